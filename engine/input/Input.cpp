@@ -1,0 +1,62 @@
+// Pointer state: events queued by the backend become per-frame edges at BeginFrame.
+#include "engine/input/Input.h"
+
+#include <array>
+
+namespace engine::Input {
+namespace {
+constexpr int kButtons = 3;
+struct State {
+    std::array<bool, kButtons> Held{};
+    std::array<bool, kButtons> Down{};
+    std::array<bool, kButtons> Up{};
+    // Pending since the last frame.
+    std::array<bool, kButtons> PendingDown{};
+    std::array<bool, kButtons> PendingUp{};
+    std::array<bool, kButtons> PendingHeld{};
+    Vec2 Position;
+    Vec2 PendingPosition;
+};
+State g_State;
+bool Valid(int b) { return b >= 0 && b < kButtons; }
+} // namespace
+
+bool GetMouseButtonDown(int b) { return Valid(b) && g_State.Down[size_t(b)]; }
+bool GetMouseButton(int b) { return Valid(b) && g_State.Held[size_t(b)]; }
+bool GetMouseButtonUp(int b) { return Valid(b) && g_State.Up[size_t(b)]; }
+Vec2 MousePosition() { return g_State.Position; }
+int TouchCount() { return g_State.Held[0] ? 1 : 0; }
+
+void FeedPointerMove(Vec2 screen) { g_State.PendingPosition = screen; }
+
+void FeedPointerDown(int b, Vec2 screen) {
+    g_State.PendingPosition = screen;
+    if (Valid(b)) {
+        g_State.PendingDown[size_t(b)] = true;
+        g_State.PendingHeld[size_t(b)] = true;
+    }
+}
+
+void FeedPointerUp(int b, Vec2 screen) {
+    g_State.PendingPosition = screen;
+    if (Valid(b)) {
+        g_State.PendingUp[size_t(b)] = true;
+        g_State.PendingHeld[size_t(b)] = false;
+    }
+}
+
+void BeginFrame() {
+    State& s = g_State;
+    s.Position = s.PendingPosition;
+    for (size_t i = 0; i < kButtons; ++i) {
+        s.Down[i] = s.PendingDown[i];
+        s.Up[i] = s.PendingUp[i];
+        // A press and release within one frame shows as down and up with the button not held.
+        s.Held[i] = s.PendingHeld[i];
+        s.PendingDown[i] = s.PendingUp[i] = false;
+    }
+}
+
+void Reset() { g_State = State{}; }
+
+} // namespace engine::Input

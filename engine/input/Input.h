@@ -1,0 +1,26 @@
+// Pointer input: the first touch or the mouse, as pressed / held / released this frame.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine::Input {
+
+/// Button 0 is the primary pointer (left mouse button or the first touch).
+bool GetMouseButtonDown(int button);
+bool GetMouseButton(int button);
+bool GetMouseButtonUp(int button);
+/// Screen position in logical pixels, origin at the lower-left corner, y up.
+Vec2 MousePosition();
+/// Touch emulation: 1 while the primary pointer is held, else 0.
+int TouchCount();
+
+// Fed by the backends (and tests) between frames; the next BeginFrame makes them visible.
+void FeedPointerMove(Vec2 screen);
+void FeedPointerDown(int button, Vec2 screen);
+void FeedPointerUp(int button, Vec2 screen);
+/// Called by the frame loop at the start of a frame: events fed since the last frame become
+/// this frame's pressed/released edges. A press and release between two frames both show.
+void BeginFrame();
+void Reset();
+
+} // namespace engine::Input

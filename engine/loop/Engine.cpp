@@ -1,0 +1,217 @@
+// The frame loop: start pass, fixed steps, Update, routines, animation, LateUpdate, render, end of frame.
+#include "engine/loop/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+namespace {
+Engine* g_Engine = nullptr;
+}
+
+Engine::Engine() {
+    TILEWISE_ASSERT(g_Engine == nullptr);
+    g_Engine = this;
+    Input::Reset();
+    m_Persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    m_Persistent->GoLive();
+    m_Active = std::make_unique<Scene>("Untitled");
+    m_Active->GoLive();
+}
+
+Engine::~Engine() {
+    for (auto& s : m_Systems) {
+        s->OnSceneUnloading(*m_Active);
+        s->OnSceneUnloading(*m_Persistent);
+    }
+    m_PendingScene.reset();
+    m_Active.reset();
+    m_Persistent.reset();
+    m_Routines.StopAll();
+    // Systems last: scene teardown may still talk to them.
+    while (!m_Systems.empty()) {
+        m_Systems.pop_back();
+    }
+    m_SystemIndex.clear();
+    g_Engine = nullptr;
+}
+
+Engine& Engine::Get() {
+    TILEWISE_ASSERT(g_Engine != nullptr);
+    return *g_Engine;
+}
+
+Engine* Engine::TryGet() { return g_Engine; }
+
+void Engine::TearDown(std::unique_ptr<Scene>& scene) {
+    if (!scene) {
+        return;
+    }
+    for (auto& s : m_Systems) {
+        s->OnSceneUnloading(*scene);
+    }
+    scene.reset();
+}
+
+void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
+    TILEWISE_ASSERT(scene != nullptr);
+    TearDown(m_Active);
+    m_Active = std::move(scene);
+    m_Active->GoLive();
+}
+
+void Engine::SwitchSceneAtEndOfFrame(std::unique_ptr<Scene> scene) { m_PendingScene = std::move(scene); }
+
+void Engine::MarkPersistent(GameObject* object) {
+    if (!object) {
+        return;
+    }
+    Transform* root = &object->GetTransform();
+    while (root->Parent()) {
+        root = root->Parent();
+    }
+    Scene& from = root->Object().GetScene();
+    from.MoveRootTo(&root->Object(), *m_Persistent);
+}
+
+template <class F>
+void Engine::ForEachBehaviour(F&& f) {
+    for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
+        const auto& list = scene->Behaviours();
+        for (size_t i = 0; i < list.size(); ++i) {
+            Behaviour* b = list[i];
+            if (b && b->m_Started && b->IsActiveAndEnabled()) {
+                f(*b);
+            }
+        }
+    }
+}
+
+void Engine::RunStarts(Scene& scene) {
+    const auto& list = scene.Behaviours();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (b && !b->m_Started && b->m_Awoken && b->IsActiveAndEnabled()) {
+            b->m_Started = true;
+            b->Start();
+        }
+    }
+}
+
+void Engine::Step(float realDelta) {
+    TimeState& t = m_Time;
+    t.UnscaledDeltaTime = std::clamp(realDelta, 0.0f, t.MaximumDeltaTime);
+    t.DeltaTime = t.UnscaledDeltaTime * t.TimeScale;
+    t.Time += double(t.DeltaTime);
+    t.UnscaledTime += double(t.UnscaledDeltaTime);
+    m_Routines.SetClocks(t.Time, t.UnscaledTime);
+    Input::BeginFrame();
+
+    RunStarts(*m_Persistent);
+    RunStarts(*m_Active);
+
+    m_FixedAccumulator += double(t.DeltaTime);
+    const double step = double(t.FixedDeltaTime);
+    // A tiny tolerance keeps 0.02 s frames at exactly one step despite float rounding.
+    while (m_FixedAccumulator + 1e-7 >= step) {
+        m_FixedAccumulator -= step;
+        t.InFixedStep = true;
+        ForEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        for (size_t i = 0; i < m_Systems.size(); ++i) {
+            m_Systems[i]->FixedStep(t.FixedDeltaTime);
+        }
+        t.FixedTime += step;
+        t.InFixedStep = false;
+    }
+    if (m_FixedAccumulator < 0.0) {
+        m_FixedAccumulator = 0.0;
+    }
+
+    for (size_t i = 0; i < m_Systems.size(); ++i) {
+        m_Systems[i]->BeforeUpdate();
+    }
+    ForEachBehaviour([](Behaviour& b) { b.Update(); });
+    m_Routines.ResumeFrame();
+    for (size_t i = 0; i < m_Systems.size(); ++i) {
+        m_Systems[i]->Animate();
+    }
+    ForEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    if (m_RenderingEnabled) {
+        for (size_t i = 0; i < m_Systems.size(); ++i) {
+            m_Systems[i]->Render();
+        }
+    }
+    m_Routines.ResumeEndOfFrame();
+
+    m_Persistent->FlushDestroyed();
+    m_Active->FlushDestroyed();
+    ++t.FrameCount;
+    if (m_PendingScene) {
+        SetActiveScene(std::move(m_PendingScene));
+    }
+}
+
+void Engine::NotifyPause(bool paused) {
+    if (m_Paused == paused) {
+        return;
+    }
+    m_Paused = paused;
+    std::vector<Behaviour*> targets;
+    for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
+        for (Behaviour* b : scene->Behaviours()) {
+            if (b && b->m_Awoken && b->IsActiveAndEnabled()) {
+                targets.push_back(b);
+            }
+        }
+    }
+    for (Behaviour* b : targets) {
+        b->OnApplicationPause(paused);
+    }
+}
+
+void Engine::NotifyQuit() {
+    std::vector<Behaviour*> targets;
+    for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
+        for (Behaviour* b : scene->Behaviours()) {
+            if (b && b->m_Awoken && b->IsActiveAndEnabled()) {
+                targets.push_back(b);
+            }
+        }
+    }
+    for (Behaviour* b : targets) {
+        b->OnApplicationQuit();
+    }
+    m_QuitRequested = true;
+}
+
+bool Engine::IsBusy() const {
+    if (m_Routines.RunningCount() > 0) {
+        return true;
+    }
+    for (const auto& probe : m_BusyProbes) {
+        if (probe()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// [SECTION] Time accessors
+
+namespace Time {
+float DeltaTime() { return Engine::Get().Time().InFixedStep ? Engine::Get().Time().FixedDeltaTime : Engine::Get().Time().DeltaTime; }
+float UnscaledDeltaTime() { return Engine::Get().Time().UnscaledDeltaTime; }
+float FixedDeltaTime() { return Engine::Get().Time().FixedDeltaTime; }
+float TimeScale() { return Engine::Get().Time().TimeScale; }
+void SetTimeScale(float scale) { Engine::Get().Time().TimeScale = std::max(0.0f, scale); }
+double TimeSinceStart() { return Engine::Get().Time().Time; }
+double UnscaledTime() { return Engine::Get().Time().UnscaledTime; }
+int64_t FrameCount() { return Engine::Get().Time().FrameCount; }
+int TargetFrameRate() { return Engine::Get().Time().TargetFrameRate; }
+void SetTargetFrameRate(int fps) { Engine::Get().Time().TargetFrameRate = fps; }
+} // namespace Time
+
+} // namespace engine

@@ -1,0 +1,102 @@
+// The running engine: scenes, clocks, routines, subsystems, and the frame loop that drives them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/loop/EngineSystem.h"
+#include "engine/loop/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Engine {
+public:
+    /// Only one engine lives at a time; it becomes the one that Get() returns.
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// @warning an engine must exist.
+    static Engine& Get();
+    static Engine* TryGet();
+
+    // [SECTION] Scenes
+    /// The scene being played; an empty "Untitled" scene until one is set.
+    Scene& ActiveScene() { return *m_Active; }
+    /// Objects that survive scene switches (singletons).
+    Scene& PersistentScene() { return *m_Persistent; }
+    /// Replaces the active scene now: the old one is torn down, the new one goes live (Awake).
+    void SetActiveScene(std::unique_ptr<Scene> scene);
+    /// Replaces the active scene at the end of the current frame.
+    void SwitchSceneAtEndOfFrame(std::unique_ptr<Scene> scene);
+    /// Scene of the engine that holds this object's scene, the persistent one included.
+    void MarkPersistent(GameObject* root);
+
+    // [SECTION] Frame loop
+    /// One frame: `realDelta` seconds of real time passed since the previous one.
+    void Step(float realDelta);
+    TimeState& Time() { return m_Time; }
+    RoutineScheduler& Routines() { return m_Routines; }
+
+    /// App life cycle, from the platform: background/foreground and quit.
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+    bool IsPaused() const { return m_Paused; }
+    void RequestQuit() { m_QuitRequested = true; }
+    bool QuitRequested() const { return m_QuitRequested; }
+    /// While false (window minimised) the render pass is skipped.
+    void SetRenderingEnabled(bool enabled) { m_RenderingEnabled = enabled; }
+    bool RenderingEnabled() const { return m_RenderingEnabled; }
+
+    /// Something animates (routines waiting, tweens, physics): the loop should not sleep long.
+    bool IsBusy() const;
+    /// Systems report ongoing work through this (tweens running, particles alive...).
+    void SetBusyProbe(std::function<bool()> probe) { m_BusyProbes.push_back(std::move(probe)); }
+
+    // [SECTION] Subsystems
+    /// The subsystem of type T, created on first use; driven in creation order.
+    template <class T>
+    T& System() {
+        auto it = m_SystemIndex.find(typeid(T));
+        if (it != m_SystemIndex.end()) {
+            return static_cast<T&>(*it->second);
+        }
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        m_SystemIndex.emplace(typeid(T), owned.get());
+        m_Systems.push_back(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        auto it = m_SystemIndex.find(typeid(T));
+        return it == m_SystemIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+private:
+    void RunStarts(Scene& scene);
+    template <class F>
+    void ForEachBehaviour(F&& f);
+    void TearDown(std::unique_ptr<Scene>& scene);
+
+    TimeState m_Time;
+    RoutineScheduler m_Routines;
+    std::unique_ptr<Scene> m_Persistent;
+    std::unique_ptr<Scene> m_Active;
+    std::unique_ptr<Scene> m_PendingScene;
+    std::vector<std::unique_ptr<EngineSystem>> m_Systems;
+    std::unordered_map<std::type_index, EngineSystem*> m_SystemIndex;
+    std::vector<std::function<bool()>> m_BusyProbes;
+    double m_FixedAccumulator = 0.0;
+    bool m_Paused = false;
+    bool m_QuitRequested = false;
+    bool m_RenderingEnabled = true;
+};
+
+} // namespace engine

@@ -1,0 +1,23 @@
+// A subsystem the frame loop drives at fixed points of every frame (tweens, physics, UI, render).
+#pragma once
+
+namespace engine {
+
+class Scene;
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    /// Before the start pass and Update: input dispatch (UI pointer events).
+    virtual void BeforeUpdate() {}
+    /// Once per fixed step, after the behaviours' FixedUpdate.
+    virtual void FixedStep(float /*dt*/) {}
+    /// After Update and the routines that resume then (tweens advance here).
+    virtual void Animate() {}
+    /// After LateUpdate: build and present the frame.
+    virtual void Render() {}
+    /// A scene is about to be torn down (its objects die next).
+    virtual void OnSceneUnloading(Scene&) {}
+};
+
+} // namespace engine

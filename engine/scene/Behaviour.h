@@ -1,0 +1,53 @@
+// Scripted components: lifecycle callbacks from the frame loop and the routines they own.
+#pragma once
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    bool Enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy, and not destroyed.
+    bool IsActiveAndEnabled() const;
+
+    // Callbacks, in frame order. Awake runs once, when the object is first active in a live scene.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    /// The app went to the background (true) or came back (false).
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationQuit() {}
+
+    /// Runs the routine at once up to its first wait. It stops with this behaviour's object.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+protected:
+    Behaviour() = default;
+    // Clones start a life of their own: enabled state is copied, lifecycle state is not.
+    Behaviour(const Behaviour& other) : Component(other), m_Enabled(other.m_Enabled) {}
+    Behaviour& operator=(const Behaviour&) = delete;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_EnabledCalled = false;
+    uint64_t m_Order = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,89 @@
+// A scene: owns its objects, knows its roots and behaviours. Built detached, then handed to the engine.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return m_Name; }
+
+    /// A new active object, a root or a child of `parent` (which must belong to this scene).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    /// Deep copy of `source` (any scene) with new ids for every object; placed under `parent`
+    /// or as a root of this scene. The clone's active flags copy the source's.
+    GameObject* Clone(const GameObject& source, Transform* parent = nullptr);
+    /// Removes the object and its subtree from the hierarchy now (OnDisable, OnDestroy, routines
+    /// stopped); the memory goes at the end of the frame, so pointers stay valid until then.
+    void Destroy(GameObject* object);
+    /// Moves a root object (and its subtree) into another scene.
+    void MoveRootTo(GameObject* root, Scene& target);
+
+    const std::vector<GameObject*>& Roots() const { return m_Roots; }
+    /// First root with this name, or nullptr.
+    GameObject* FindRoot(const std::string& name) const;
+    size_t ObjectCount() const { return m_Objects.size(); }
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* root : m_Roots) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* root : m_Roots) {
+            root->GetComponentsInChildren<T>(out, includeInactive);
+        }
+        return out;
+    }
+
+    /// True once the scene runs in the engine: only then do behaviours wake.
+    bool IsLive() const { return m_Live; }
+    /// Wakes every active behaviour in creation order. Called by the engine when it takes the scene.
+    void GoLive();
+
+    /// Behaviours in creation order (destroyed ones are null until the list is compacted).
+    const std::vector<Behaviour*>& Behaviours() const { return m_Behaviours; }
+    /// Frees objects destroyed this frame and compacts the behaviour list.
+    void FlushDestroyed();
+
+private:
+    friend class GameObject;
+    friend class Transform;
+
+    void Register(Behaviour* behaviour);
+    void Unregister(Behaviour* behaviour);
+    void AddRoot(GameObject* object);
+    void RemoveRoot(GameObject* object);
+    void DestroyRecursive(GameObject* object, bool notify);
+    GameObject* CloneRecursive(const GameObject& source, Transform* parent, CloneMap& map);
+
+    std::string m_Name;
+    bool m_Live = false;
+    bool m_Tearing = false;
+    int m_SuspendAwake = 0;
+    std::unordered_map<int, std::unique_ptr<GameObject>> m_Objects;
+    std::vector<std::unique_ptr<GameObject>> m_Graveyard;
+    std::vector<GameObject*> m_Roots;
+    std::vector<Behaviour*> m_Behaviours;
+    bool m_HasHoles = false;
+};
+
+} // namespace engine

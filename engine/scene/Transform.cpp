@@ -1,0 +1,117 @@
+// World values through the parent chain, and re-parenting that keeps world or local values.
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/Assert.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+Quat Conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+Vec3 SafeDivide(Vec3 a, Vec3 b) {
+    auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+} // namespace
+
+Mat4 Transform::LocalToWorld() const {
+    Mat4 local = LocalMatrix();
+    return m_Parent ? m_Parent->LocalToWorld() * local : local;
+}
+
+Vec3 Transform::Position() const {
+    return m_Parent ? m_Parent->LocalToWorld().TransformPoint(m_LocalPosition) : m_LocalPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    m_LocalPosition = m_Parent ? m_Parent->WorldToLocal().TransformPoint(world) : world;
+}
+
+Quat Transform::Rotation() const { return m_Parent ? (m_Parent->Rotation() * m_LocalRotation).Normalized() : m_LocalRotation; }
+
+void Transform::SetRotation(Quat world) {
+    m_LocalRotation = m_Parent ? (Conjugate(m_Parent->Rotation()) * world).Normalized() : world.Normalized();
+}
+
+Vec3 Transform::LossyScale() const {
+    return m_Parent ? Scale(m_Parent->LossyScale(), m_LocalScale) : m_LocalScale;
+}
+
+Transform* Transform::GetChild(int index) const {
+    TILEWISE_ASSERT(index >= 0 && index < ChildCount());
+    return m_Children[size_t(index)];
+}
+
+int Transform::SiblingIndex() const {
+    const std::vector<Transform*>* siblings = nullptr;
+    std::vector<Transform*> roots;
+    if (m_Parent) {
+        siblings = &m_Parent->m_Children;
+    } else {
+        for (GameObject* r : m_Owner->GetScene().Roots()) {
+            roots.push_back(&r->GetTransform());
+        }
+        siblings = &roots;
+    }
+    auto it = std::find(siblings->begin(), siblings->end(), this);
+    return it == siblings->end() ? -1 : int(it - siblings->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!m_Parent) {
+        return;
+    }
+    auto& v = m_Parent->m_Children;
+    v.erase(std::find(v.begin(), v.end(), this));
+    index = std::clamp(index, 0, int(v.size()));
+    v.insert(v.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->m_Parent) {
+        if (t == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_Parent) {
+        return;
+    }
+    TILEWISE_ASSERT(!parent || &parent->Object().GetScene() == &m_Owner->GetScene());
+    TILEWISE_ASSERT(!parent || !parent->IsChildOf(*this));
+    Vec3 worldPos = Position();
+    Quat worldRot = Rotation();
+    Vec3 worldScale = LossyScale();
+    bool wasActive = m_Owner->ActiveInHierarchy();
+
+    Scene& scene = m_Owner->GetScene();
+    if (m_Parent) {
+        auto& v = m_Parent->m_Children;
+        v.erase(std::find(v.begin(), v.end(), this));
+    } else {
+        scene.RemoveRoot(m_Owner);
+    }
+    m_Parent = parent;
+    if (parent) {
+        parent->m_Children.push_back(this);
+    } else {
+        scene.AddRoot(m_Owner);
+    }
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        m_LocalScale = parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
+    }
+    bool nowActive = m_Owner->ActiveInHierarchy();
+    if (wasActive != nowActive) {
+        m_Owner->OnHierarchyActiveChanged(nowActive);
+    }
+}
+
+} // namespace engine

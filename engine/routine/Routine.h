@@ -9,6 +9,8 @@
 //   }
 //
 // Routines resume only from the frame loop, in the order they began to wait.
+// A coroutine keeps its parameters, not a lambda's captures: write routines as member functions
+// or take state as parameters; a capturing lambda called as a coroutine dangles once it is gone.
 #pragma once
 
 #include <coroutine>

@@ -16,7 +16,10 @@ class Component {
 public:
     virtual ~Component() = default;
 
+    /// @warning the component must be attached (IsAttached()).
     GameObject& Object() const { return *m_Object; }
+    /// False only between construction and AddComponent handing it to its object.
+    bool IsAttached() const { return m_Object != nullptr; }
     Transform& GetTransform() const;
 
     /// A copy of this component for a cloned object (the engine attaches it).

@@ -24,12 +24,16 @@ GameObject::GameObject(Scene& scene, std::string name)
     Registry().emplace(m_Id, this);
 }
 
-GameObject::~GameObject() {
+void GameObject::Unregister(GameObject* object) {
     auto& reg = Registry();
-    auto it = reg.find(m_Id);
-    if (it != reg.end() && it->second == this) {
+    auto it = reg.find(object->m_Id);
+    if (it != reg.end() && it->second == object) {
         reg.erase(it);
     }
+}
+
+GameObject::~GameObject() {
+    Unregister(this);
     // Components go before the transform links they may read.
     m_Components.clear();
 }

@@ -113,6 +113,7 @@ private:
     GameObject(Scene& scene, std::string name);
 
     void Attach(std::unique_ptr<Component> component);
+    static void Unregister(GameObject* object);
     void OnHierarchyActiveChanged(bool active);
     void AwakeBehaviours();
 

@@ -74,6 +74,7 @@ void Scene::DestroyRecursive(GameObject* object, bool notify) {
     }
     bool wasActive = object->ActiveInHierarchy();
     object->m_Destroyed = true;
+    GameObject::Unregister(object);
     object->BumpIncarnation();
     for (size_t i = 0; i < object->m_Components.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(object->m_Components[i].get());

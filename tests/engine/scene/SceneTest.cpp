@@ -1,0 +1,151 @@
+// Scene graph: ids, hierarchy and world transforms, activation hooks, components, deep clones.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+#include "tests/support/engine/EngineHarness.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_Events = nullptr;
+
+class Probe : public ComponentOf<Probe, Behaviour> {
+public:
+    explicit Probe(std::string label) : Label(std::move(label)) {}
+    std::string Label;
+    GameObject* Link = nullptr;
+    void Awake() override { Push("awake"); }
+    void OnEnable() override { Push("enable"); }
+    void OnDisable() override { Push("disable"); }
+    void OnDestroy() override { Push("destroy"); }
+    void RemapReferences(const CloneMap& map) override { RemapObject(Link, map); }
+
+private:
+    void Push(const char* what) {
+        if (g_Events) {
+            g_Events->push_back(Label + ":" + what);
+        }
+    }
+};
+
+struct Marker : ComponentOf<Marker> {
+    int Value = 0;
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_Events = &events; }
+    void TearDown() override { g_Events = nullptr; }
+    engine::testing::EngineHarness h;
+    std::vector<std::string> events;
+};
+
+} // namespace
+
+TEST_F(SceneTest, WorldTransformsComposeThroughParents) {
+    Scene& s = h.ActiveScene();
+    GameObject* parent = s.CreateObject("parent");
+    GameObject* child = s.CreateObject("child", &parent->GetTransform());
+    parent->GetTransform().SetLocalPosition({10, 0, 0});
+    parent->GetTransform().SetLocalScale({2, 2, 1});
+    parent->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    child->GetTransform().SetLocalPosition({1, 0, 0});
+
+    Vec3 p = child->GetTransform().Position();
+    EXPECT_NEAR(p.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(child->GetTransform().LossyScale().x, 2.0f, 1e-5f);
+
+    child->GetTransform().SetPosition({10, 4, 0});
+    EXPECT_NEAR(child->GetTransform().LocalPosition().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(child->GetTransform().LocalPosition().y, 0.0f, 1e-4f);
+
+    // Re-parenting to the root keeps the world position by default, or the local one when asked.
+    child->GetTransform().SetParent(nullptr);
+    EXPECT_NEAR(child->GetTransform().Position().y, 4.0f, 1e-4f);
+    child->GetTransform().SetParent(&parent->GetTransform(), false);
+    EXPECT_NEAR(child->GetTransform().LocalPosition().x, 10.0f, 1e-4f);
+}
+
+TEST_F(SceneTest, ActivationFollowsTheHierarchyAndDrivesHooks) {
+    Scene& s = h.ActiveScene();
+    GameObject* root = s.CreateObject("root");
+    GameObject* child = s.CreateObject("child", &root->GetTransform());
+    child->AddComponent<Probe>("c");
+    EXPECT_EQ(events, (std::vector<std::string>{"c:awake", "c:enable"}));
+
+    root->SetActive(false);
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    child->SetActive(false);
+    root->SetActive(true);
+    EXPECT_EQ(events.back(), "c:disable");
+    child->SetActive(true);
+    EXPECT_EQ(events.back(), "c:enable");
+    s.Destroy(root);
+    EXPECT_EQ(events.back(), "c:destroy");
+    EXPECT_EQ(GameObject::FindById(child->InstanceId()), nullptr);
+}
+
+TEST_F(SceneTest, BehavioursOfAnInactiveObjectWakeOnFirstActivation) {
+    Scene& s = h.ActiveScene();
+    GameObject* obj = s.CreateObject("obj");
+    obj->SetActive(false);
+    obj->AddComponent<Probe>("p");
+    EXPECT_TRUE(events.empty());
+    obj->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"p:awake", "p:enable"}));
+}
+
+TEST_F(SceneTest, DetachedSceneWakesOnlyWhenItGoesLive) {
+    auto scene = std::make_unique<Scene>("Next");
+    GameObject* obj = scene->CreateObject("obj");
+    obj->AddComponent<Probe>("n");
+    EXPECT_TRUE(events.empty());
+    h.GetEngine().SetActiveScene(std::move(scene));
+    EXPECT_EQ(events, (std::vector<std::string>{"n:awake", "n:enable"}));
+}
+
+TEST_F(SceneTest, CloneIsDeepWithNewIdsAndRemappedReferences) {
+    Scene& s = h.ActiveScene();
+    GameObject* tmpl = s.CreateObject("brick");
+    tmpl->SetTag("Brick");
+    GameObject* marker = s.CreateObject("marker", &tmpl->GetTransform());
+    marker->GetTransform().SetLocalPosition({-1, 0, 0});
+    marker->AddComponent<Marker>()->Value = 7;
+    GameObject* dead = s.CreateObject("dead", &tmpl->GetTransform());
+    dead->SetActive(false);
+    auto* probe = tmpl->AddComponent<Probe>("t");
+    probe->Link = marker;
+    events.clear();
+
+    GameObject* clone = s.Clone(*tmpl);
+    EXPECT_NE(clone->InstanceId(), tmpl->InstanceId());
+    EXPECT_EQ(clone->Tag(), "Brick");
+    ASSERT_EQ(clone->GetTransform().ChildCount(), 2);
+    GameObject& cMarker = clone->GetTransform().GetChild(0)->Object();
+    EXPECT_NE(cMarker.InstanceId(), marker->InstanceId());
+    EXPECT_EQ(cMarker.GetComponent<Marker>()->Value, 7);
+    EXPECT_FALSE(clone->GetTransform().GetChild(1)->Object().ActiveSelf());
+    EXPECT_EQ(clone->GetComponent<Probe>()->Link, &cMarker);
+    EXPECT_EQ(events, (std::vector<std::string>{"t:awake", "t:enable"}));
+
+    EXPECT_EQ(clone->GetComponentInChildren<Marker>(), cMarker.GetComponent<Marker>());
+    std::vector<Marker*> all;
+    s.Roots()[0]->GetComponentsInChildren<Marker>(all);
+    EXPECT_EQ(all.size(), 1u);
+}
+
+TEST_F(SceneTest, IdsAreNeverReused) {
+    Scene& s = h.ActiveScene();
+    GameObject* a = s.CreateObject("a");
+    int idA = a->InstanceId();
+    s.Destroy(a);
+    h.Step();
+    GameObject* b = s.CreateObject("b");
+    EXPECT_GT(b->InstanceId(), idA);
+}

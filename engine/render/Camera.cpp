@@ -6,6 +6,30 @@
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+namespace {
+
+// Depth first over active objects, like FindObjectsOfType, but without building a list:
+// the renderer asks for the main camera every frame.
+Camera* FindMain(const GameObject& object) {
+    if (!object.ActiveSelf()) {
+        return nullptr;
+    }
+    if (object.CompareTag("MainCamera")) {
+        for (const auto& c : object.Components()) {
+            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->Enabled) {
+                return cam;
+            }
+        }
+    }
+    for (const Transform* child : object.GetTransform().Children()) {
+        if (Camera* cam = FindMain(child->Object())) {
+            return cam;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 Camera* Camera::Main() {
     Engine* e = Engine::TryGet();
@@ -13,8 +37,8 @@ Camera* Camera::Main() {
         return nullptr;
     }
     for (Scene* scene : {&e->ActiveScene(), &e->PersistentScene()}) {
-        for (Camera* cam : scene->FindObjectsOfType<Camera>()) {
-            if (cam->Enabled && cam->Object().CompareTag("MainCamera")) {
+        for (const GameObject* root : scene->Roots()) {
+            if (Camera* cam = FindMain(*root)) {
                 return cam;
             }
         }

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and starts it in a window. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+build=${TILEWISE_BUILD_DIR:-build-release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEWISE_TESTS=OFF -DTILEWISE_BENCH=OFF
+cmake --build "$build" --target tilewise -j "$(nproc 2>/dev/null || echo 2)"
+exec "$build/app/tilewise" "$@"

@@ -1,0 +1,461 @@
+// SQLite-backed key-value store. WAL journal with synchronous=NORMAL: each write is its own
+// committed transaction in the WAL, so a killed process loses nothing and never tears a value;
+// Save() checkpoints the WAL into the database with fsyncs, which also survives a power cut.
+#include "engine/store/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+// [SECTION] Prepared statements
+
+class KeyValueStore::Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_Stmt, nullptr) != SQLITE_OK) {
+            m_Stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_Stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Valid() const { return m_Stmt != nullptr; }
+    /// Ready for a fresh run: previous results and bindings dropped.
+    sqlite3_stmt* Begin() {
+        sqlite3_reset(m_Stmt);
+        sqlite3_clear_bindings(m_Stmt);
+        return m_Stmt;
+    }
+    void End() { sqlite3_reset(m_Stmt); }
+
+private:
+    sqlite3_stmt* m_Stmt = nullptr;
+};
+
+namespace {
+
+constexpr int BusyTimeoutMs = 3000;
+
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    // SQLITE_TRANSIENT: SQLite copies the bytes, the view need not outlive the call.
+    sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    int length = sqlite3_column_bytes(stmt, column);
+    return bytes ? std::string(bytes, static_cast<size_t>(length)) : std::string();
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        error = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+/// First column of the first row of a one-statement query, as text.
+bool QueryText(sqlite3* db, const char* sql, std::string& result, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    int rc = sqlite3_step(stmt);
+    bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (rc == SQLITE_ROW) {
+        result = ColumnText(stmt, 0);
+    } else if (!ok) {
+        error = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+} // namespace
+
+const char* StoreValueTypeName(StoreValueType type) {
+    switch (type) {
+    case StoreValueType::Int: return "int";
+    case StoreValueType::Float: return "float";
+    case StoreValueType::String: return "string";
+    }
+    return "?";
+}
+
+// [SECTION] Opening
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore());
+    store->m_Path = file;
+    std::string error;
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    if (ec) {
+        error = "cannot create its folder: " + ec.message();
+    } else if (store->Setup(file.string(), error)) {
+        store->m_Persistent = true;
+        return store;
+    }
+    store->Close();
+    Log::Error("prefs: cannot use the store file " + file.string() + " (" + error +
+               "); values are kept in memory for this run and will not be saved");
+    std::string memoryError;
+    if (!store->Setup(":memory:", memoryError)) {
+        Log::Error("prefs: the in-memory store failed too (" + memoryError + ")");
+    }
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore());
+    std::string error;
+    if (!store->Setup(":memory:", error)) {
+        Log::Error("prefs: cannot open an in-memory store (" + error + ")");
+    }
+    return store;
+}
+
+bool KeyValueStore::Setup(const std::string& target, std::string& error) {
+    const bool inMemory = target == ":memory:";
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(target.c_str(), &m_Db, flags, nullptr) != SQLITE_OK) {
+        error = m_Db ? sqlite3_errmsg(m_Db) : "out of memory";
+        return false;
+    }
+    sqlite3_extended_result_codes(m_Db, 1);
+    sqlite3_busy_timeout(m_Db, BusyTimeoutMs);
+    if (sqlite3_db_readonly(m_Db, "main") == 1) {
+        error = "the file is read-only";
+        return false;
+    }
+    // A damaged or foreign file shows here ("file is not a database", or a failed check).
+    std::string check;
+    if (!QueryText(m_Db, "PRAGMA quick_check", check, error)) {
+        return false;
+    }
+    if (check != "ok") {
+        error = "the file is damaged: " + check;
+        return false;
+    }
+    // A table of that name written by something else is not ours to reuse. Checked before
+    // anything is changed, so a file we refuse is left exactly as it was.
+    {
+        sqlite3_stmt* info = nullptr;
+        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &info,
+                               nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(m_Db);
+            return false;
+        }
+        std::vector<std::string> columns;
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            columns.push_back(ColumnText(info, 0));
+        }
+        sqlite3_finalize(info);
+        if (!columns.empty() && columns != std::vector<std::string>{"key", "type", "value"}) {
+            error = "the file holds a 'prefs' table of another layout";
+            return false;
+        }
+    }
+    if (!inMemory) {
+        std::string mode;
+        if (!QueryText(m_Db, "PRAGMA journal_mode=WAL", mode, error)) {
+            return false;
+        }
+        // Without WAL (some file systems) a rollback journal with full syncs is just as safe.
+        const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+        if (!Exec(m_Db, sync, error)) {
+            return false;
+        }
+    }
+    if (!Exec(m_Db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+              error)) {
+        return false;
+    }
+    // Prove we can write (a read-only folder only shows when the WAL has to be created).
+    if (!Exec(m_Db, "BEGIN IMMEDIATE", error) || !Exec(m_Db, "COMMIT", error)) {
+        return false;
+    }
+    m_Put = std::make_unique<Statement>(m_Db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
+    m_Get = std::make_unique<Statement>(m_Db, "SELECT type, value FROM prefs WHERE key = ?1");
+    m_Has = std::make_unique<Statement>(m_Db, "SELECT 1 FROM prefs WHERE key = ?1");
+    m_Delete = std::make_unique<Statement>(m_Db, "DELETE FROM prefs WHERE key = ?1");
+    m_DeleteAll = std::make_unique<Statement>(m_Db, "DELETE FROM prefs");
+    m_List = std::make_unique<Statement>(m_Db, "SELECT key, type, value FROM prefs ORDER BY key");
+    for (auto* stmt : {m_Put.get(), m_Get.get(), m_Has.get(), m_Delete.get(), m_DeleteAll.get(), m_List.get()}) {
+        if (!stmt->Valid()) {
+            error = sqlite3_errmsg(m_Db);
+            return false;
+        }
+    }
+    return true;
+}
+
+void KeyValueStore::Close() {
+    m_Put.reset();
+    m_Get.reset();
+    m_Has.reset();
+    m_Delete.reset();
+    m_DeleteAll.reset();
+    m_List.reset();
+    if (m_Db) {
+        // Closing the last connection checkpoints the WAL into the database file.
+        sqlite3_close_v2(m_Db);
+        m_Db = nullptr;
+    }
+}
+
+KeyValueStore::~KeyValueStore() { Close(); }
+
+// [SECTION] Writes
+
+void KeyValueStore::ReportWriteFailure(std::string_view what, std::string_view key) {
+    Log::Error(Log::Str("prefs: could not ", what, " '", key, "': ", m_Db ? sqlite3_errmsg(m_Db) : "no store"));
+}
+
+void KeyValueStore::Put(std::string_view key, const StoreEntry& entry) {
+    std::lock_guard lock(m_Mutex);
+    if (!m_Put) {
+        ReportWriteFailure("write", key);
+        return;
+    }
+    sqlite3_stmt* stmt = m_Put->Begin();
+    BindText(stmt, 1, key);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(entry.Type()));
+    if (const int* i = std::get_if<int>(&entry.Value)) {
+        sqlite3_bind_int(stmt, 3, *i);
+    } else if (const float* f = std::get_if<float>(&entry.Value)) {
+        // SQLite turns NaN into NULL; a float row holding NULL therefore reads back as NaN.
+        sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+    } else {
+        BindText(stmt, 3, std::get<std::string>(entry.Value));
+    }
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        ReportWriteFailure("write", key);
+    }
+    m_Put->End();
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) { Put(key, StoreEntry{{}, value}); }
+void KeyValueStore::SetFloat(std::string_view key, float value) { Put(key, StoreEntry{{}, value}); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    Put(key, StoreEntry{{}, std::string(value)});
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(m_Mutex);
+    if (!m_Delete) {
+        return;
+    }
+    sqlite3_stmt* stmt = m_Delete->Begin();
+    BindText(stmt, 1, key);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        ReportWriteFailure("delete", key);
+    }
+    m_Delete->End();
+}
+
+void KeyValueStore::DeleteAll() {
+    std::lock_guard lock(m_Mutex);
+    if (!m_DeleteAll) {
+        return;
+    }
+    if (sqlite3_step(m_DeleteAll->Begin()) != SQLITE_DONE) {
+        ReportWriteFailure("delete", "every key");
+    }
+    m_DeleteAll->End();
+}
+
+void KeyValueStore::Save() {
+    std::lock_guard lock(m_Mutex);
+    if (!m_Db || !m_Persistent) {
+        return;
+    }
+    int logFrames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
+    if (rc != SQLITE_OK) {
+        Log::Error(Log::Str("prefs: saving to ", m_Path.string(), " failed: ", sqlite3_errmsg(m_Db)));
+    }
+}
+
+// [SECTION] Reads
+
+std::optional<StoreEntry> KeyValueStore::ReadRow(sqlite3_stmt* stmt, int first, std::string_view key) {
+    // Columns first, first + 1: type, value. The file is outside input: anything unexpected
+    // reads as missing.
+    const int valueColumn = first + 1;
+    sqlite3_int64 type = sqlite3_column_int64(stmt, first);
+    int storage = sqlite3_column_type(stmt, valueColumn);
+    const char* problem = nullptr;
+    StoreEntry entry{std::string(key), 0};
+    if (sqlite3_column_type(stmt, first) != SQLITE_INTEGER) {
+        problem = "no value type";
+    } else if (type == static_cast<int>(StoreValueType::Int)) {
+        sqlite3_int64 v = sqlite3_column_int64(stmt, valueColumn);
+        if (storage != SQLITE_INTEGER || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            problem = "not an int";
+        } else {
+            entry.Value = static_cast<int>(v);
+        }
+    } else if (type == static_cast<int>(StoreValueType::Float)) {
+        if (storage == SQLITE_NULL) {
+            entry.Value = std::numeric_limits<float>::quiet_NaN();
+        } else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+            entry.Value = static_cast<float>(sqlite3_column_double(stmt, valueColumn));
+        } else {
+            problem = "not a float";
+        }
+    } else if (type == static_cast<int>(StoreValueType::String)) {
+        if (storage != SQLITE_TEXT) {
+            problem = "not a string";
+        } else {
+            entry.Value = ColumnText(stmt, valueColumn);
+        }
+    } else {
+        problem = "an unknown value type";
+    }
+    if (problem) {
+        if (m_ReportedKeys.insert(std::string(key)).second) {
+            Log::Error(Log::Str("prefs: the value stored under '", key, "' is damaged (", problem,
+                                "); reading it as missing"));
+        }
+        return std::nullopt;
+    }
+    return entry;
+}
+
+std::optional<StoreEntry> KeyValueStore::Get(std::string_view key) {
+    std::lock_guard lock(m_Mutex);
+    if (!m_Get) {
+        return std::nullopt;
+    }
+    sqlite3_stmt* stmt = m_Get->Begin();
+    BindText(stmt, 1, key);
+    std::optional<StoreEntry> result;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        result = ReadRow(stmt, 0, key);
+    } else if (rc != SQLITE_DONE) {
+        Log::Error(Log::Str("prefs: could not read '", key, "': ", sqlite3_errmsg(m_Db)));
+    }
+    m_Get->End();
+    return result;
+}
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) {
+    auto entry = Get(key);
+    const int* value = entry ? std::get_if<int>(&entry->Value) : nullptr;
+    return value ? *value : defaultValue;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) {
+    auto entry = Get(key);
+    const float* value = entry ? std::get_if<float>(&entry->Value) : nullptr;
+    return value ? *value : defaultValue;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
+    auto entry = Get(key);
+    std::string* value = entry ? std::get_if<std::string>(&entry->Value) : nullptr;
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) {
+    std::lock_guard lock(m_Mutex);
+    if (!m_Has) {
+        return false;
+    }
+    sqlite3_stmt* stmt = m_Has->Begin();
+    BindText(stmt, 1, key);
+    bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    m_Has->End();
+    return found;
+}
+
+std::vector<StoreEntry> KeyValueStore::Entries() {
+    std::lock_guard lock(m_Mutex);
+    std::vector<StoreEntry> entries;
+    if (!m_List) {
+        return entries;
+    }
+    sqlite3_stmt* stmt = m_List->Begin();
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (auto entry = ReadRow(stmt, 1, ColumnText(stmt, 0))) {
+            entries.push_back(std::move(*entry));
+        }
+    }
+    m_List->End();
+    return entries;
+}
+
+// [SECTION] The process-wide store
+
+namespace {
+
+std::unique_ptr<KeyValueStore>& DefaultStore() {
+    static std::unique_ptr<KeyValueStore> store;
+    return store;
+}
+
+KeyValueStore& Install(std::unique_ptr<KeyValueStore> store) {
+    auto& slot = DefaultStore();
+    if (slot) {
+        slot->Save();
+    }
+    slot = std::move(store);
+    return *slot;
+}
+
+} // namespace
+
+KeyValueStore& PlayerPrefs::OpenDataDir(const std::filesystem::path& dataDir) {
+    return Install(KeyValueStore::Open(dataDir / FileName));
+}
+
+KeyValueStore& PlayerPrefs::OpenFile(const std::filesystem::path& file) { return Install(KeyValueStore::Open(file)); }
+
+KeyValueStore& PlayerPrefs::OpenInMemory() { return Install(KeyValueStore::OpenInMemory()); }
+
+void PlayerPrefs::Close() {
+    auto& slot = DefaultStore();
+    if (slot) {
+        slot->Save();
+        slot.reset();
+    }
+}
+
+KeyValueStore& PlayerPrefs::Store() {
+    auto& slot = DefaultStore();
+    if (!slot) {
+        Log::Info("prefs: no store was opened; values are kept in memory for this run");
+        slot = KeyValueStore::OpenInMemory();
+    }
+    return *slot;
+}
+
+std::filesystem::path DefaultDataDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        return std::filesystem::path(xdg) / "tilewise";
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "tilewise";
+    }
+    return std::filesystem::path("tilewise-data");
+}
+
+} // namespace engine

@@ -1,0 +1,126 @@
+// The persistent key-value store: typed int, float and string values by key in one SQLite file,
+// with an in-memory fallback when the file can't be used.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// The type a key's value was written with. Reading it as another type gives the caller's default.
+enum class StoreValueType { Int = 0, Float = 1, String = 2 };
+
+/// One stored value, as the store holds it.
+struct StoreEntry {
+    std::string Key;
+    std::variant<int, float, std::string> Value;
+
+    StoreValueType Type() const { return static_cast<StoreValueType>(Value.index()); }
+};
+
+/// Name of a value type as the maintenance tools print it: "int", "float", "string".
+const char* StoreValueTypeName(StoreValueType type);
+
+class KeyValueStore {
+public:
+    /// Opens (or creates, with its folders) the store file. When the file or its folder can't be
+    /// used, or the file is damaged, one error is logged and the store keeps its values in memory
+    /// for this run; the file itself is left untouched. Never fails.
+    static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
+    /// A store that lives only as long as the process.
+    static std::unique_ptr<KeyValueStore> OpenInMemory();
+
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Every write is committed before it returns: a killed process loses nothing already written.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    /// The stored value, or `defaultValue` when the key is missing or holds another type.
+    int GetInt(std::string_view key, int defaultValue = 0);
+    float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    /// The key's value with its type; none when missing (or unreadable).
+    std::optional<StoreEntry> Get(std::string_view key);
+
+    bool HasKey(std::string_view key);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    /// Makes everything written so far durable on disk (survives a power cut, not only a kill).
+    void Save();
+
+    /// Every readable entry, ordered by key.
+    std::vector<StoreEntry> Entries();
+
+    /// False when the store fell back to memory (or was opened in memory).
+    bool IsPersistent() const { return m_Persistent; }
+    /// The file this store was asked to use (empty for an in-memory store).
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    class Statement;
+
+    KeyValueStore() = default;
+    bool Setup(const std::string& target, std::string& error);
+    void Close();
+    void Put(std::string_view key, const StoreEntry& entry);
+    std::optional<StoreEntry> ReadRow(sqlite3_stmt* stmt, int first, std::string_view key);
+    void ReportWriteFailure(std::string_view what, std::string_view key);
+
+    std::mutex m_Mutex;
+    sqlite3* m_Db = nullptr;
+    std::unique_ptr<Statement> m_Put, m_Get, m_Has, m_Delete, m_DeleteAll, m_List;
+    std::filesystem::path m_Path;
+    bool m_Persistent = false;
+    std::set<std::string, std::less<>> m_ReportedKeys;
+};
+
+/// The process-wide store the game uses. app/main (or a test) opens it; until then, first use
+/// opens an in-memory store and says so once in the log.
+class PlayerPrefs {
+public:
+    /// Name of the store file inside a data directory.
+    static constexpr const char* FileName = "prefs.sqlite3";
+
+    /// Opens `<dataDir>/prefs.sqlite3` as the default store (the previous one is saved and closed).
+    static KeyValueStore& OpenDataDir(const std::filesystem::path& dataDir);
+    static KeyValueStore& OpenFile(const std::filesystem::path& file);
+    static KeyValueStore& OpenInMemory();
+    /// Saves and closes the default store; the next use opens an in-memory one.
+    static void Close();
+    static KeyValueStore& Store();
+
+    static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+    static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+    static int GetInt(std::string_view key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+        return Store().GetFloat(key, defaultValue);
+    }
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
+        return Store().GetString(key, defaultValue);
+    }
+    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+    static void DeleteAll() { Store().DeleteAll(); }
+    static void Save() { Store().Save(); }
+};
+
+/// `$XDG_DATA_HOME/tilewise`, else `$HOME/.local/share/tilewise`, else `./tilewise-data`.
+std::filesystem::path DefaultDataDirectory();
+
+} // namespace engine

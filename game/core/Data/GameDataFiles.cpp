@@ -1,0 +1,202 @@
+// Checked loading of the data files.
+#include "game/core/Data/GameDataFiles.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace KeloPuzzle {
+
+namespace {
+
+BoardData LoadBoard(const JsonFile& f) {
+    BoardData d;
+    d.width = f.Int("width", 4, 16);
+    d.height = f.Int("height", 6, 24);
+    return d;
+}
+
+GamePlayData LoadGamePlay(const JsonFile& f) {
+    GamePlayData d;
+    d.arrScoreDifficultLevel1 = f.AscendingInts("arrScoreDifficultLevel1");
+    d.arrScoreDifficultLevel2 = f.AscendingInts("arrScoreDifficultLevel2");
+    d.arrScoreDifficultLevel3 = f.AscendingInts("arrScoreDifficultLevel3");
+    d.arrDifficultLevel1 = f.AscendingInts("arrDifficultLevel1");
+    d.arrDifficultLevel2 = f.AscendingInts("arrDifficultLevel2");
+    d.arrDifficultLevel3 = f.AscendingInts("arrDifficultLevel3");
+    return d;
+}
+
+StringData LoadStrings(const JsonFile& f) {
+    StringData d;
+    std::pair<const char*, std::string*> fields[] = {
+        {"keyHighScore", &d.keyHighScore},   {"keySaveGame", &d.keySaveGame},
+        {"keyIsMute", &d.keyIsMute},         {"keyTutorial", &d.keyTutorial},
+        {"keyNumberPlay", &d.keyNumberPlay}, {"keyDurationTime", &d.keyDurationTime},
+    };
+    std::set<std::string> seen;
+    for (auto& [name, target] : fields) {
+        *target = f.String(name, false);
+        if (!seen.insert(*target).second) {
+            f.Fail(name, "a key distinct from the other keys, but \"" + *target + "\" is used twice");
+        }
+    }
+    return d;
+}
+
+EffectData LoadEffects(const JsonFile& f) {
+    EffectData d;
+    const nlohmann::json& type = f.Member("EffectType");
+    if (type == "Scale") {
+        d.EffectType = Component::EffectType::Scale;
+    } else if (type == "Wave") {
+        d.EffectType = Component::EffectType::Wave;
+    } else if (type == "Spin") {
+        d.EffectType = Component::EffectType::Spin;
+    } else {
+        f.Fail("EffectType", "one of \"Scale\", \"Wave\", \"Spin\"", &type);
+    }
+    constexpr float kMax = 10.0f;
+    d.TimeDestroyPerBrick = f.Float("TimeDestroyPerBrick", 0.0f, kMax);
+    d.TimeDelayPerBrick = f.Float("TimeDelayPerBrick", 0.0f, kMax);
+    d.MoveUpDuration = f.Float("MoveUpDuration", 0.0f, kMax);
+    d.FallDuration = f.Float("FallDuration", 0.0f, kMax);
+    d.TimeDelayFall = f.Float("TimeDelayFall", 0.0f, kMax);
+    d.FadeoutDuration = f.Float("FadeoutDuration", 0.0f, kMax);
+    d.TimeExplose = f.Float("TimeExplose", 0.0f, kMax);
+    d.ExploseDuration = f.Float("ExploseDuration", 0.0f, kMax);
+    d.ElectroDuration = f.Float("ElectroDuration", 0.0f, kMax);
+    return d;
+}
+
+HintData LoadHint(const JsonFile& f) {
+    HintData d;
+    d.HintDelayTime = f.Float("HintDelayTime", 0.0f, 600.0f);
+    const nlohmann::json& curve = f.Member("HintCurve");
+    if (!curve.is_array() || curve.size() < 2) {
+        f.Fail("HintCurve", "a list of at least two keys {time, value, inTangent, outTangent}", &curve);
+    }
+    for (size_t i = 0; i < curve.size(); ++i) {
+        std::string field = "HintCurve[" + std::to_string(i) + "]";
+        if (!curve[i].is_object()) {
+            f.Fail(field, "a key {time, value, inTangent, outTangent}", &curve[i]);
+        }
+        CurveKey k;
+        k.time = f.Float("time", 0.0f, 1000.0f, &curve[i]);
+        k.value = f.Float("value", -1000.0f, 1000.0f, &curve[i]);
+        k.inTangent = f.Float("inTangent", -1e6f, 1e6f, &curve[i]);
+        k.outTangent = f.Float("outTangent", -1e6f, 1e6f, &curve[i]);
+        if (!d.HintCurve.empty() && k.time <= d.HintCurve.back().time) {
+            f.Fail(field, "key times in ascending order");
+        }
+        d.HintCurve.push_back(k);
+    }
+    return d;
+}
+
+TutorialData LoadTutorial(const JsonFile& f, int boardWidth) {
+    TutorialData d;
+    const nlohmann::json& rows = f.Member("dataTut");
+    if (!rows.is_array() || int(rows.size()) < kTutorialRowsUsed) {
+        f.Fail("dataTut", "a list of at least " + std::to_string(kTutorialRowsUsed) + " prepared rows", &rows);
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::string rowField = "dataTut[" + std::to_string(r) + "]";
+        const nlohmann::json& row = f.Member("rowData", &rows[r]);
+        if (!row.is_array()) {
+            f.Fail(rowField + ".rowData", "a list of bricks", &row);
+        }
+        RowDataTut out;
+        std::vector<bool> used(size_t(boardWidth), false);
+        for (size_t b = 0; b < row.size(); ++b) {
+            std::string field = rowField + ".rowData[" + std::to_string(b) + "]";
+            if (!row[b].is_object()) {
+                f.Fail(field, "a brick {size, colStart, color}", &row[b]);
+            }
+            BrickDataTut brick;
+            int size = f.Int("size", 0, 3, &row[b]);
+            brick.size = Component::BrickSize(size);
+            brick.colStart = f.Int("colStart", 0, boardWidth - 1 - size, &row[b]);
+            brick.color = f.Int("color", 0, 5, &row[b]);
+            for (int c = brick.colStart; c <= brick.colStart + size; ++c) {
+                if (used[size_t(c)]) {
+                    f.Fail(field, "bricks of one row on separate cells, but column " + std::to_string(c) +
+                                      " is covered twice");
+                }
+                used[size_t(c)] = true;
+            }
+            out.rowData.push_back(brick);
+        }
+        d.dataTut.push_back(std::move(out));
+    }
+    return d;
+}
+
+} // namespace
+
+std::vector<std::vector<int>> ParseSpawnTable(const std::string& jsonText, int boardWidth,
+                                              const std::string& fileName) {
+    nlohmann::json table;
+    try {
+        table = nlohmann::json::parse(jsonText);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw DataError(fileName + ": field \"dataSpawn\": not valid JSON (" + e.what() + ")");
+    }
+    JsonFile ctx = JsonFile::Parse("{}", fileName);
+    if (!table.is_array() || int(table.size()) < kMinSpawnPatterns) {
+        ctx.Fail("dataSpawn", "a list of at least " + std::to_string(kMinSpawnPatterns) + " row patterns", &table);
+    }
+    std::vector<std::vector<int>> out;
+    for (size_t i = 0; i < table.size(); ++i) {
+        std::string field = "dataSpawn[" + std::to_string(i) + "]";
+        const nlohmann::json& pattern = table[i];
+        if (!pattern.is_array() || pattern.empty()) {
+            ctx.Fail(field, "a non-empty list of brick widths", &pattern);
+        }
+        std::vector<int> widths;
+        int sum = 0;
+        for (const auto& w : pattern) {
+            if (!w.is_number_integer() || w.get<long long>() < 1 || w.get<long long>() > 4) {
+                ctx.Fail(field, "brick widths from 1 to 4", &pattern);
+            }
+            widths.push_back(w.get<int>());
+            sum += widths.back();
+        }
+        if (sum > boardWidth) {
+            ctx.Fail(field, "widths that add up to at most the board width " + std::to_string(boardWidth) +
+                                ", but they add up to " + std::to_string(sum));
+        }
+        out.push_back(std::move(widths));
+    }
+    return out;
+}
+
+GameDataFiles LoadGameDataFiles(const std::filesystem::path& dir) {
+    if (!std::filesystem::is_directory(dir)) {
+        throw DataError(dir.string() + ": the data folder does not exist");
+    }
+    GameDataFiles d;
+    d.Board = LoadBoard(JsonFile::Load(dir / "board.json"));
+    {
+        JsonFile spawn = JsonFile::Load(dir / "spawn.json");
+        const nlohmann::json& table = spawn.Member("dataSpawn");
+        // The table may be written as JSON or as the JSON text of it.
+        std::string text = table.is_string() ? table.get<std::string>() : table.dump();
+        ParseSpawnTable(text, d.Board.width, spawn.Name());
+        d.Spawn.dataSpawn = text;
+    }
+    d.GamePlay = LoadGamePlay(JsonFile::Load(dir / "gameplay.json"));
+    d.Strings = LoadStrings(JsonFile::Load(dir / "strings.json"));
+    d.Effects = LoadEffects(JsonFile::Load(dir / "effects.json"));
+    d.Hint = LoadHint(JsonFile::Load(dir / "hint.json"));
+    d.Tutorial = LoadTutorial(JsonFile::Load(dir / "tutorial.json"), d.Board.width);
+    return d;
+}
+
+std::filesystem::path DefaultAssetsDir() {
+    if (const char* env = std::getenv("TILEWISE_ASSETS"); env && *env) {
+        return env;
+    }
+    return TILEWISE_ASSETS_DIR;
+}
+
+} // namespace KeloPuzzle

@@ -1,0 +1,137 @@
+// The data files: the shipped ones load, and every kind of broken file stops with a message that
+// names the file, the field and what was expected.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/Data/GameDataFiles.h"
+
+using namespace KeloPuzzle;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A copy of the shipped data folder that a test may break.
+class DataFolder {
+public:
+    DataFolder() {
+        std::random_device rd;
+        m_Dir = fs::temp_directory_path() / ("tilewise-data-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(m_Dir);
+        for (const auto& e : fs::directory_iterator(DefaultAssetsDir())) {
+            if (e.path().extension() == ".json") {
+                fs::copy_file(e.path(), m_Dir / e.path().filename());
+            }
+        }
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
+    }
+    const fs::path& Dir() const { return m_Dir; }
+
+    nlohmann::ordered_json Read(const std::string& file) const {
+        std::ifstream in(m_Dir / file);
+        return nlohmann::ordered_json::parse(in);
+    }
+    void Write(const std::string& file, const std::string& text) const { std::ofstream(m_Dir / file) << text; }
+    void Write(const std::string& file, const nlohmann::ordered_json& j) const { Write(file, j.dump(2)); }
+
+private:
+    fs::path m_Dir;
+};
+
+std::string LoadError(const fs::path& dir) {
+    try {
+        LoadGameDataFiles(dir);
+    } catch (const DataError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(GameDataFilesTest, ShippedFilesLoad) {
+    GameDataFiles d = LoadGameDataFiles(DefaultAssetsDir());
+    EXPECT_EQ(d.Board.width, 8);
+    EXPECT_EQ(d.GamePlay.arrScoreDifficultLevel2.size(), 20u);
+    EXPECT_EQ(d.GamePlay.arrDifficultLevel2.size(), 4u);
+    EXPECT_GE(d.Tutorial.dataTut.size(), size_t(kTutorialRowsUsed));
+    EXPECT_EQ(ParseSpawnTable(d.Spawn.dataSpawn, d.Board.width).size(), 20u);
+    EXPECT_FLOAT_EQ(d.Hint.HintDelayTime, 5.0f);
+}
+
+TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
+    using Json = nlohmann::ordered_json;
+    struct Case {
+        const char* Name;
+        const char* File;
+        std::function<void(Json&)> Break; // null: write the raw text below instead
+        const char* RawText;
+        std::vector<const char*> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"bad json", "board.json", nullptr, "{\"width\": 8,", {"board.json", "not valid JSON"}},
+        {"missing field", "board.json", [](Json& j) { j.erase("height"); }, nullptr,
+         {"board.json", "\"height\"", "to be present"}},
+        {"mistyped field", "board.json", [](Json& j) { j["width"] = "8"; }, nullptr,
+         {"board.json", "\"width\"", "expected an integer"}},
+        {"empty thresholds", "gameplay.json", [](Json& j) { j["arrDifficultLevel2"] = Json::array(); }, nullptr,
+         {"gameplay.json", "\"arrDifficultLevel2\"", "non-empty list"}},
+        {"descending thresholds", "gameplay.json",
+         [](Json& j) { j["arrScoreDifficultLevel1"] = Json::array({10, 30, 20}); }, nullptr,
+         {"gameplay.json", "\"arrScoreDifficultLevel1\"", "ascending", "20 at index 2"}},
+        {"too few patterns", "spawn.json", [](Json& j) { j["dataSpawn"].erase(j["dataSpawn"].begin()); }, nullptr,
+         {"spawn.json", "\"dataSpawn\"", "at least 20 row patterns"}},
+        {"width out of range", "spawn.json", [](Json& j) { j["dataSpawn"][4] = Json::array({5, 1}); }, nullptr,
+         {"spawn.json", "\"dataSpawn[4]\"", "widths from 1 to 4"}},
+        {"pattern too wide", "spawn.json", [](Json& j) { j["dataSpawn"][7] = Json::array({4, 4, 1}); }, nullptr,
+         {"spawn.json", "\"dataSpawn[7]\"", "at most the board width 8", "add up to 9"}},
+        {"duplicate keys", "strings.json", [](Json& j) { j["keyIsMute"] = j["keyHighScore"]; }, nullptr,
+         {"strings.json", "\"keyIsMute\"", "distinct", "used twice"}},
+        {"empty key", "strings.json", [](Json& j) { j["keySaveGame"] = ""; }, nullptr,
+         {"strings.json", "\"keySaveGame\"", "non-empty string"}},
+        {"too few tutorial rows", "tutorial.json", [](Json& j) { j["dataTut"].erase(j["dataTut"].begin()); },
+         nullptr, {"tutorial.json", "\"dataTut\"", "at least 7 prepared rows"}},
+        {"tutorial brick off the board", "tutorial.json",
+         [](Json& j) { j["dataTut"][0]["rowData"][1]["colStart"] = 6; }, nullptr,
+         {"tutorial.json", "\"colStart\"", "from 0 to 5"}},
+        {"negative duration", "effects.json", [](Json& j) { j["FallDuration"] = -1; }, nullptr,
+         {"effects.json", "\"FallDuration\"", "a number from 0"}},
+        {"unknown effect", "effects.json", [](Json& j) { j["EffectType"] = "Fade"; }, nullptr,
+         {"effects.json", "\"EffectType\"", "\"Scale\""}},
+        {"curve keys out of order", "hint.json", [](Json& j) { j["HintCurve"][2]["time"] = 0.25; }, nullptr,
+         {"hint.json", "\"HintCurve[2]\"", "ascending"}},
+        {"missing file", "hint.json", nullptr, nullptr, {"hint.json", "cannot read"}},
+    };
+    for (const Case& c : cases) {
+        DataFolder folder;
+        if (c.Break) {
+            Json j = folder.Read(c.File);
+            c.Break(j);
+            folder.Write(c.File, j);
+        } else if (c.RawText) {
+            folder.Write(c.File, std::string(c.RawText));
+        } else {
+            fs::remove(folder.Dir() / c.File);
+        }
+        std::string message = LoadError(folder.Dir());
+        for (const char* expected : c.Expected) {
+            EXPECT_NE(message.find(expected), std::string::npos)
+                << c.Name << ": \"" << expected << "\" not in: " << message;
+        }
+    }
+}
+
+TEST(GameDataFilesTest, SpawnTableMayBeGivenAsJsonText) {
+    DataFolder folder;
+    auto j = folder.Read("spawn.json");
+    j["dataSpawn"] = j["dataSpawn"].dump();
+    folder.Write("spawn.json", j);
+    EXPECT_EQ(LoadError(folder.Dir()), "");
+}

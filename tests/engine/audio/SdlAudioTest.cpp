@@ -1,0 +1,82 @@
+// The SDL_mixer backend opens SDL's dummy device, and falls back to silence when it can't open.
+#include "engine/backends/sdl/SdlAudio.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("SDL_AUDIODRIVER");
+        m_Saved = old ? old : "";
+        m_HadValue = old != nullptr;
+    }
+    void TearDown() override {
+        if (m_HadValue) {
+            setenv("SDL_AUDIODRIVER", m_Saved.c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+
+private:
+    std::string m_Saved;
+    bool m_HadValue = false;
+};
+
+TEST_F(SdlAudioTest, DummyDriverPlaysAndStopsVoices) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto backend = CreateSdlAudioBackend();
+    ASSERT_EQ(backend->Name(), "sdl");
+
+    // A stereo clip at a rate the device does not use: the backend converts it.
+    AudioClipPtr clip = AudioClip::FromSamples(std::vector<float>(22050 * 2, 0.2f), 22050, 2, "tone");
+    ASSERT_TRUE(backend->Start(1, clip, 0.5f, true));
+    ASSERT_TRUE(backend->Start(2, clip, 1.0f, false));
+    EXPECT_TRUE(backend->IsPlaying(1));
+    EXPECT_TRUE(backend->IsPlaying(2));
+    backend->SetVolume(1, 0.1f);
+    backend->Stop(1);
+    EXPECT_FALSE(backend->IsPlaying(1));
+    EXPECT_FALSE(backend->IsPlaying(7)) << "unknown voices never play";
+    backend->Update();
+
+    // More voices than the initial channels: the mixer grows instead of dropping them.
+    for (VoiceId v = 10; v < 80; ++v) {
+        EXPECT_TRUE(backend->Start(v, clip, 0.0f, true)) << v;
+    }
+    EXPECT_TRUE(backend->IsPlaying(10));
+    EXPECT_TRUE(backend->IsPlaying(79));
+    backend->StopAll();
+    EXPECT_FALSE(backend->IsPlaying(79));
+    EXPECT_FALSE(backend->Start(99, nullptr, 1.0f, false));
+    AudioClipPtr empty = AudioClip::FromSamples({}, 8000, 1, "empty");
+    EXPECT_FALSE(backend->Start(100, empty, 1.0f, false));
+}
+
+TEST_F(SdlAudioTest, MissingDeviceFallsBackToSilenceWithOneLogLine) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Log::SetQuiet(true);
+    Log::Capture log;
+    auto backend = CreateSdlAudioBackend();
+    Log::SetQuiet(false);
+    EXPECT_EQ(backend->Name(), "silent");
+    EXPECT_NE(dynamic_cast<SilentAudioBackend*>(backend.get()), nullptr);
+    EXPECT_EQ(log.Count("running silent"), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("audio: no sound device ("));
+
+    // The device can still be opened afterwards: the failed attempt left nothing half-open.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(CreateSdlAudioBackend()->Name(), "sdl");
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,225 @@
+// Secure entries: material derived once per process (PBKDF2-HMAC-SHA1, 1000 iterations) from the
+// build configuration or from Configure(); damaged or tampered entries read as absent.
+#include "game/persistence/SecurityPlayerPrefs.h"
+
+#include <algorithm>
+#include <set>
+
+#include "SecureStoreBuildConfig.h" // generated from the build's secure-store configuration
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/persistence/detail/SecureCodec.h"
+#include "game/persistence/detail/ValueText.h"
+
+std::string SecurityPlayerPrefs::_saltForKey;
+std::array<uint8_t, SecurityPlayerPrefs::keySize / 8> SecurityPlayerPrefs::_keys{};
+std::array<uint8_t, SecurityPlayerPrefs::blockSize / 8> SecurityPlayerPrefs::_iv{};
+bool SecurityPlayerPrefs::s_Ready = false;
+
+namespace {
+
+constexpr int Iterations = 1000;
+constexpr size_t PassphraseLength = 32;
+constexpr size_t SaltLength = 8;
+
+bool s_DerivationFailed = false;
+
+/// Entry names already reported as unreadable: one message per entry, however often it is read.
+std::set<std::string>& ReportedEntries() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+bool IsPrintableAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+std::string_view AsText(const unsigned char* bytes, size_t length) {
+    return {reinterpret_cast<const char*>(bytes), length};
+}
+
+} // namespace
+
+// [SECTION] Material
+
+bool SecurityPlayerPrefs::Derive(std::string_view keySaltPassphrase, std::string_view cipherPassphrase,
+                                 std::span<const uint8_t> salt) {
+    auto saltBytes = SecureCodec::Pbkdf2HmacSha1(keySaltPassphrase, salt, Iterations, blockSize / 8);
+    auto cipherBytes = SecureCodec::Pbkdf2HmacSha1(cipherPassphrase, salt, Iterations, (keySize + blockSize) / 8);
+    if (!saltBytes || !cipherBytes) {
+        return false;
+    }
+    _saltForKey = SecureCodec::Base64Encode(*saltBytes);
+    std::copy_n(cipherBytes->begin(), _keys.size(), _keys.begin());
+    std::copy_n(cipherBytes->begin() + static_cast<std::ptrdiff_t>(_keys.size()), _iv.size(), _iv.begin());
+    return true;
+}
+
+bool SecurityPlayerPrefs::Configure(std::string_view keySaltPassphrase, std::string_view cipherPassphrase,
+                                    std::span<const uint8_t> salt) {
+    if (keySaltPassphrase.size() != PassphraseLength || cipherPassphrase.size() != PassphraseLength ||
+        !IsPrintableAscii(keySaltPassphrase) || !IsPrintableAscii(cipherPassphrase) || salt.size() != SaltLength) {
+        engine::Log::Error("secure prefs: rejected a configuration (pass phrases need 32 printable ASCII "
+                           "characters, the salt 8 bytes); keeping the current one");
+        return false;
+    }
+    if (!Derive(keySaltPassphrase, cipherPassphrase, salt)) {
+        engine::Log::Error("secure prefs: deriving the keys failed; keeping the current configuration");
+        return false;
+    }
+    s_Ready = true;
+    s_DerivationFailed = false;
+    ReportedEntries().clear();
+    return true;
+}
+
+void SecurityPlayerPrefs::UseBuildConfiguration() {
+    s_Ready = false;
+    s_DerivationFailed = false;
+    ReportedEntries().clear();
+}
+
+bool SecurityPlayerPrefs::EnsureMaterial() {
+    if (s_Ready || s_DerivationFailed) {
+        return s_Ready;
+    }
+    namespace config = SecureStoreBuildConfig;
+    s_Ready = Derive(AsText(config::KeySaltPassphrase, sizeof config::KeySaltPassphrase),
+                     AsText(config::CipherPassphrase, sizeof config::CipherPassphrase), config::Salt);
+    if (!s_Ready) {
+        s_DerivationFailed = true;
+        engine::Log::Error("secure prefs: deriving the keys failed; secure values are neither read nor written");
+    }
+    return s_Ready;
+}
+
+// [SECTION] Primitives
+
+std::string SecurityPlayerPrefs::MakeHash(std::string_view text) { return SecureCodec::Md5Hex(text); }
+
+std::vector<uint8_t> SecurityPlayerPrefs::Encrypt(std::span<const uint8_t> data) {
+    if (!EnsureMaterial()) {
+        return {};
+    }
+    return SecureCodec::AesCbcEncrypt(data, _keys, _iv).value_or(std::vector<uint8_t>{});
+}
+
+std::optional<std::vector<uint8_t>> SecurityPlayerPrefs::Decrypt(std::span<const uint8_t> data) {
+    if (!EnsureMaterial()) {
+        return std::nullopt;
+    }
+    return SecureCodec::AesCbcDecrypt(data, _keys, _iv);
+}
+
+std::string SecurityPlayerPrefs::Encrypt(std::string_view input) {
+    return SecureCodec::Base64Encode(Encrypt(SecureCodec::Bytes(input)));
+}
+
+std::optional<std::string> SecurityPlayerPrefs::Decrypt(std::string_view input) {
+    auto cipher = SecureCodec::Base64Decode(input);
+    if (!cipher) {
+        return std::nullopt;
+    }
+    auto plain = Decrypt(*cipher);
+    if (!plain) {
+        return std::nullopt;
+    }
+    return SecureCodec::Text(*plain);
+}
+
+// [SECTION] Entries
+
+std::string SecurityPlayerPrefs::EntryKey(std::string_view key) {
+    EnsureMaterial();
+    std::string salted(key);
+    salted += _saltForKey;
+    return MakeHash(salted);
+}
+
+std::optional<std::string> SecurityPlayerPrefs::Unseal(std::string_view stored, EntryProblem& problem) {
+    auto text = Decrypt(stored);
+    if (!text) {
+        problem = EntryProblem::NotDecodable;
+        return std::nullopt;
+    }
+    if (text->size() < static_cast<size_t>(_hashLen)) {
+        problem = EntryProblem::TooShort;
+        return std::nullopt;
+    }
+    const size_t split = text->size() - static_cast<size_t>(_hashLen);
+    std::string value = text->substr(0, split);
+    if (MakeHash(value) != std::string_view(*text).substr(split)) {
+        problem = EntryProblem::TagMismatch;
+        return std::nullopt;
+    }
+    problem = EntryProblem::None;
+    return value;
+}
+
+std::optional<std::string> SecurityPlayerPrefs::ReadEntry(std::string_view stored) {
+    EntryProblem problem;
+    return Unseal(stored, problem);
+}
+
+void SecurityPlayerPrefs::SetSecurityValue(const std::string& key, const std::string& value) {
+    std::string sealed = Encrypt(value + MakeHash(value));
+    if (sealed.empty()) {
+        engine::Log::Error("secure prefs: could not encrypt the value for '" + key + "'; it was not stored");
+        return;
+    }
+    engine::PlayerPrefs::SetString(EntryKey(key), sealed);
+}
+
+std::string SecurityPlayerPrefs::GetSecurityValue(const std::string& key) {
+    const std::string entry = EntryKey(key);
+    const std::string stored = engine::PlayerPrefs::GetString(entry, "");
+    if (stored.empty() || !s_Ready) {
+        return {};
+    }
+    EntryProblem problem;
+    auto value = Unseal(stored, problem);
+    if (!value) {
+        if (ReportedEntries().insert(entry).second) {
+            const char* reason = problem == EntryProblem::NotDecodable ? "is not valid Base64 or does not decrypt"
+                                 : problem == EntryProblem::TooShort   ? "is too short to hold its check"
+                                                                       : "fails its integrity check";
+            engine::Log::Error("secure prefs: the entry for '" + key + "' " + reason + "; reading it as absent");
+        }
+        return {};
+    }
+    return *value;
+}
+
+void SecurityPlayerPrefs::SetInt(const std::string& key, int value) { SetSecurityValue(key, ValueText::FromInt(value)); }
+void SecurityPlayerPrefs::SetLong(const std::string& key, int64_t value) {
+    SetSecurityValue(key, ValueText::FromInt(value));
+}
+void SecurityPlayerPrefs::SetFloat(const std::string& key, float value) {
+    SetSecurityValue(key, ValueText::FromFloat(value));
+}
+void SecurityPlayerPrefs::SetString(const std::string& key, const std::string& value) { SetSecurityValue(key, value); }
+
+int SecurityPlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    return ValueText::ToInt(GetSecurityValue(key)).value_or(defaultValue);
+}
+
+int64_t SecurityPlayerPrefs::GetLong(const std::string& key, int64_t defaultValue) {
+    return ValueText::ToLong(GetSecurityValue(key)).value_or(defaultValue);
+}
+
+float SecurityPlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    return ValueText::ToFloat(GetSecurityValue(key)).value_or(defaultValue);
+}
+
+std::string SecurityPlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    std::string value = GetSecurityValue(key);
+    return value.empty() ? defaultValue : value;
+}
+
+bool SecurityPlayerPrefs::HasKey(const std::string& key) { return !GetSecurityValue(key).empty(); }
+
+void SecurityPlayerPrefs::DeleteKey(const std::string& key) { engine::PlayerPrefs::DeleteKey(EntryKey(key)); }
+
+void SecurityPlayerPrefs::DeleteAll() { engine::PlayerPrefs::DeleteAll(); }
+
+void SecurityPlayerPrefs::Save() { engine::PlayerPrefs::Save(); }

@@ -3,12 +3,12 @@
 // Save() checkpoints the WAL into the database with fsyncs, which also survives a power cut.
 #include "engine/store/KeyValueStore.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+
+#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 
@@ -87,9 +87,12 @@ bool QueryText(sqlite3* db, const char* sql, std::string& result, std::string& e
 
 const char* StoreValueTypeName(StoreValueType type) {
     switch (type) {
-    case StoreValueType::Int: return "int";
-    case StoreValueType::Float: return "float";
-    case StoreValueType::String: return "string";
+    case StoreValueType::Int:
+        return "int";
+    case StoreValueType::Float:
+        return "float";
+    case StoreValueType::String:
+        return "string";
     }
     return "?";
 }
@@ -155,8 +158,8 @@ bool KeyValueStore::Setup(const std::string& target, std::string& error) {
     // anything is changed, so a file we refuse is left exactly as it was.
     {
         sqlite3_stmt* info = nullptr;
-        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &info,
-                               nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &info, nullptr) !=
+            SQLITE_OK) {
             error = sqlite3_errmsg(m_Db);
             return false;
         }
@@ -218,7 +221,9 @@ void KeyValueStore::Close() {
     }
 }
 
-KeyValueStore::~KeyValueStore() { Close(); }
+KeyValueStore::~KeyValueStore() {
+    Close();
+}
 
 // [SECTION] Writes
 
@@ -249,8 +254,12 @@ void KeyValueStore::Put(std::string_view key, const StoreEntry& entry) {
     m_Put->End();
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { Put(key, StoreEntry{{}, value}); }
-void KeyValueStore::SetFloat(std::string_view key, float value) { Put(key, StoreEntry{{}, value}); }
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    Put(key, StoreEntry{{}, value});
+}
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+    Put(key, StoreEntry{{}, value});
+}
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     Put(key, StoreEntry{{}, std::string(value)});
 }
@@ -425,9 +434,13 @@ KeyValueStore& PlayerPrefs::OpenDataDir(const std::filesystem::path& dataDir) {
     return Install(KeyValueStore::Open(dataDir / FileName));
 }
 
-KeyValueStore& PlayerPrefs::OpenFile(const std::filesystem::path& file) { return Install(KeyValueStore::Open(file)); }
+KeyValueStore& PlayerPrefs::OpenFile(const std::filesystem::path& file) {
+    return Install(KeyValueStore::Open(file));
+}
 
-KeyValueStore& PlayerPrefs::OpenInMemory() { return Install(KeyValueStore::OpenInMemory()); }
+KeyValueStore& PlayerPrefs::OpenInMemory() {
+    return Install(KeyValueStore::OpenInMemory());
+}
 
 void PlayerPrefs::Close() {
     auto& slot = DefaultStore();

@@ -30,13 +30,11 @@ public:
     virtual bool HasKey(const std::string& key) = 0;
 
     /// A record, an optional or pointer to one (null when empty), or nullptr.
-    template <class T>
-    void SetObject(const std::string& key, const T& value) {
+    template <class T> void SetObject(const std::string& key, const T& value) {
         SetObjectJson(key, JsonValue::From(value));
     }
     /// The stored record, or `defaultValue` when there is none or it doesn't read as a T.
-    template <class T>
-    T GetObject(const std::string& key, T defaultValue) {
+    template <class T> T GetObject(const std::string& key, T defaultValue) {
         return GetObject<T>(key, std::optional<T>()).value_or(std::move(defaultValue));
     }
     /// The stored record, or `defaultValue` (by default none).

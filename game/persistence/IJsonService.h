@@ -20,14 +20,10 @@ public:
     virtual std::optional<nlohmann::ordered_json> Parse(std::string_view json) const = 0;
 
     /// Every member under its own name, in declaration order, nulls included.
-    template <class T>
-    std::string ToJson(const T& obj) const {
-        return Serialize(JsonValue::From(obj));
-    }
+    template <class T> std::string ToJson(const T& obj) const { return Serialize(JsonValue::From(obj)); }
     /// A new T from JSON text; none for an empty text or the JSON text for null, and none
     /// (logged) for text that is not JSON or does not fit T.
-    template <class T>
-    std::optional<T> FromJson(std::string_view json) const {
+    template <class T> std::optional<T> FromJson(std::string_view json) const {
         if (json.empty()) {
             return std::nullopt;
         }

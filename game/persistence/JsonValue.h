@@ -19,57 +19,48 @@
 // 0.10000000149011612). Floats inside containers are written as plain doubles.
 #define TILEWISE_JSON_TO(v1) nlohmann_json_j[#v1] = ::JsonValue::detail::Member(nlohmann_json_t.v1);
 
-#define TILEWISE_JSON_ENABLE_IF_JSON(T) \
+#define TILEWISE_JSON_ENABLE_IF_JSON(T)                                                                                \
     template <class T, std::enable_if_t<nlohmann::detail::is_basic_json<T>::value, int> = 0>
 
-#define TILEWISE_JSON_RECORD(Type, ...) \
-    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) \
-    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) { \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TILEWISE_JSON_TO, __VA_ARGS__)) \
-    } \
-    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) \
-    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) { \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM, __VA_ARGS__)) \
+#define TILEWISE_JSON_RECORD(Type, ...)                                                                                \
+    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType)                                                                        \
+    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t){NLOHMANN_JSON_EXPAND(             \
+        NLOHMANN_JSON_PASTE(TILEWISE_JSON_TO, __VA_ARGS__))} TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) friend void   \
+    from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                                           \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM, __VA_ARGS__))                                     \
     }
 
-#define TILEWISE_JSON_RECORD_WITH_DEFAULT(Type, ...) \
-    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) \
-    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) { \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TILEWISE_JSON_TO, __VA_ARGS__)) \
-    } \
-    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) \
-    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) { \
-        Type nlohmann_json_default_obj; \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__)) \
+#define TILEWISE_JSON_RECORD_WITH_DEFAULT(Type, ...)                                                                   \
+    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType)                                                                        \
+    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t){NLOHMANN_JSON_EXPAND(             \
+        NLOHMANN_JSON_PASTE(TILEWISE_JSON_TO, __VA_ARGS__))} TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) friend void   \
+    from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                                           \
+        Type nlohmann_json_default_obj;                                                                                \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                        \
     }
 
 /// The same for a type that can't take friends: use at namespace scope, next to the type.
-#define TILEWISE_JSON_RECORD_NON_INTRUSIVE(Type, ...) \
-    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) \
-    inline void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) { \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TILEWISE_JSON_TO, __VA_ARGS__)) \
-    } \
-    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) \
-    inline void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) { \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM, __VA_ARGS__)) \
+#define TILEWISE_JSON_RECORD_NON_INTRUSIVE(Type, ...)                                                                  \
+    TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType)                                                                        \
+    inline void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t){NLOHMANN_JSON_EXPAND(             \
+        NLOHMANN_JSON_PASTE(TILEWISE_JSON_TO, __VA_ARGS__))} TILEWISE_JSON_ENABLE_IF_JSON(BasicJsonType) inline void   \
+    from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                                           \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM, __VA_ARGS__))                                     \
     }
 
 // std::optional members are null when empty. Newer nlohmann releases bring their own.
-#if NLOHMANN_JSON_VERSION_MAJOR == 3 && \
+#if NLOHMANN_JSON_VERSION_MAJOR == 3 &&                                                                                \
     (NLOHMANN_JSON_VERSION_MINOR < 11 || (NLOHMANN_JSON_VERSION_MINOR == 11 && NLOHMANN_JSON_VERSION_PATCH < 3))
 namespace nlohmann {
-template <class T>
-struct adl_serializer<std::optional<T>> {
-    template <class BasicJsonType>
-    static void to_json(BasicJsonType& json, const std::optional<T>& value) {
+template <class T> struct adl_serializer<std::optional<T>> {
+    template <class BasicJsonType> static void to_json(BasicJsonType& json, const std::optional<T>& value) {
         if (value) {
             json = *value;
         } else {
             json = nullptr;
         }
     }
-    template <class BasicJsonType>
-    static void from_json(const BasicJsonType& json, std::optional<T>& value) {
+    template <class BasicJsonType> static void from_json(const BasicJsonType& json, std::optional<T>& value) {
         if (json.is_null()) {
             value.reset();
         } else {
@@ -83,18 +74,13 @@ struct adl_serializer<std::optional<T>> {
 namespace JsonValue {
 
 namespace detail {
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsSmartPointer : std::false_type {};
+template <class T, class D> struct IsSmartPointer<std::unique_ptr<T, D>> : std::true_type {};
+template <class T> struct IsSmartPointer<std::shared_ptr<T>> : std::true_type {};
 template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsSmartPointer : std::false_type {};
-template <class T, class D>
-struct IsSmartPointer<std::unique_ptr<T, D>> : std::true_type {};
-template <class T>
-struct IsSmartPointer<std::shared_ptr<T>> : std::true_type {};
-template <class T>
-constexpr bool IsCharPointer = std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>;
+constexpr bool IsCharPointer = std::is_pointer_v<T>&& std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>;
 
 /// Logs that a JSON value did not fit the record it was read as (never the value itself).
 void ReportMismatch(std::string_view where, const char* reason);
@@ -102,8 +88,7 @@ void ReportMismatch(std::string_view where, const char* reason);
 /// The double whose shortest text is the float's shortest text.
 double ShortestDouble(float value);
 
-template <class T>
-decltype(auto) Member(const T& value) {
+template <class T> decltype(auto) Member(const T& value) {
     if constexpr (std::is_same_v<T, float>) {
         return ShortestDouble(value);
     } else {
@@ -113,8 +98,7 @@ decltype(auto) Member(const T& value) {
 } // namespace detail
 
 /// The JSON form of a value; null for a null record.
-template <class T>
-nlohmann::ordered_json From(const T& value) {
+template <class T> nlohmann::ordered_json From(const T& value) {
     if constexpr (std::is_same_v<T, std::nullptr_t>) {
         return nullptr;
     } else if constexpr (detail::IsOptional<T>::value) {
@@ -127,8 +111,7 @@ nlohmann::ordered_json From(const T& value) {
 }
 
 /// The value read as T; none for null, and none (logged, naming `where`) when it doesn't fit T.
-template <class T>
-std::optional<T> To(const nlohmann::ordered_json& json, std::string_view where = "JSON text") {
+template <class T> std::optional<T> To(const nlohmann::ordered_json& json, std::string_view where = "JSON text") {
     if (json.is_null()) {
         return std::nullopt;
     }

@@ -10,9 +10,15 @@ using engine::PlayerPrefs;
 PlayerPrefsModule::PlayerPrefsModule(std::shared_ptr<IJsonService> service)
     : jsonService(service ? std::move(service) : std::make_shared<JsonDotNetModule>()) {}
 
-void PlayerPrefsModule::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
-void PlayerPrefsModule::SetBool(const std::string& key, bool value) { PlayerPrefs::SetInt(key, value ? 1 : 0); }
-void PlayerPrefsModule::SetFloat(const std::string& key, float value) { PlayerPrefs::SetFloat(key, value); }
+void PlayerPrefsModule::SetInt(const std::string& key, int value) {
+    PlayerPrefs::SetInt(key, value);
+}
+void PlayerPrefsModule::SetBool(const std::string& key, bool value) {
+    PlayerPrefs::SetInt(key, value ? 1 : 0);
+}
+void PlayerPrefsModule::SetFloat(const std::string& key, float value) {
+    PlayerPrefs::SetFloat(key, value);
+}
 void PlayerPrefsModule::SetString(const std::string& key, const std::string& value) {
     PlayerPrefs::SetString(key, value);
 }
@@ -21,7 +27,9 @@ void PlayerPrefsModule::SetObjectJson(const std::string& key, const nlohmann::or
     PlayerPrefs::SetString(key, jsonService->Serialize(value));
 }
 
-int PlayerPrefsModule::GetInt(const std::string& key, int defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); }
+int PlayerPrefsModule::GetInt(const std::string& key, int defaultValue) {
+    return PlayerPrefs::GetInt(key, defaultValue);
+}
 
 bool PlayerPrefsModule::GetBool(const std::string& key, bool defaultValue) {
     int value = PlayerPrefs::GetInt(key, -1);
@@ -52,5 +60,9 @@ std::optional<nlohmann::ordered_json> PlayerPrefsModule::GetObjectJson(const std
     return value;
 }
 
-void PlayerPrefsModule::Save() { PlayerPrefs::Save(); }
-bool PlayerPrefsModule::HasKey(const std::string& key) { return PlayerPrefs::HasKey(key); }
+void PlayerPrefsModule::Save() {
+    PlayerPrefs::Save();
+}
+bool PlayerPrefsModule::HasKey(const std::string& key) {
+    return PlayerPrefs::HasKey(key);
+}

@@ -1,11 +1,11 @@
 // The prefs maintenance command over the platform store and the secure entries.
 #include "game/persistence/PrefsCommand.h"
 
-#include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <ostream>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/SecurityPlayerPrefs.h"
@@ -67,7 +67,7 @@ PrefsCommand::PrefsCommand(CLI::App& app) {
     m_Get->add_flag("--secure", m_Secure, "Read the secure entry of KEY");
     m_Get->add_option("KEY", m_Key, "The key")->required();
 
-    m_Set = m_Prefs->add_subcommand("set", "Store a value (use -- before a negative number)");
+    m_Set = m_Prefs->add_subcommand("set", "Store a value (put -- before a VALUE that looks like an option)");
     m_Set->add_flag("--secure", m_Secure, "Write the secure entry of KEY");
     auto* asInt = m_Set->add_flag("--int", m_AsInt, "Store VALUE as an int");
     auto* asFloat = m_Set->add_flag("--float", m_AsFloat, "Store VALUE as a float");
@@ -82,7 +82,9 @@ PrefsCommand::PrefsCommand(CLI::App& app) {
     m_Delete->add_option("KEY", m_Key, "The key")->required();
 }
 
-bool PrefsCommand::Chosen() const { return m_Prefs->parsed(); }
+bool PrefsCommand::Chosen() const {
+    return m_Prefs->parsed();
+}
 
 int PrefsCommand::Run(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
     const std::filesystem::path file = dataDir / engine::PlayerPrefs::FileName;
@@ -126,7 +128,8 @@ int PrefsCommand::List(std::ostream& out) {
         }
         ++count;
         auto text = SecurityPlayerPrefs::ReadEntry(std::get<std::string>(entry.Value));
-        out << entry.Key << '\t' << (text ? "text\t" + Quoted(*text) : std::string("unreadable with this build")) << '\n';
+        out << entry.Key << '\t' << (text ? "text\t" + Quoted(*text) : std::string("unreadable with this build"))
+            << '\n';
     }
     out << count << " secure entries\n";
     return EXIT_DONE;
@@ -194,6 +197,8 @@ int PrefsCommand::Delete(std::ostream& err) {
     return EXIT_DONE;
 }
 
-std::unique_ptr<PrefsCommand> AddPrefsCommand(CLI::App& app) { return std::make_unique<PrefsCommand>(app); }
+std::unique_ptr<PrefsCommand> AddPrefsCommand(CLI::App& app) {
+    return std::make_unique<PrefsCommand>(app);
+}
 
 } // namespace KeloPuzzle

@@ -8,7 +8,9 @@
 SecurePlayerPrefsModule::SecurePlayerPrefsModule(std::shared_ptr<IJsonService> service)
     : jsonService(service ? std::move(service) : std::make_shared<JsonDotNetModule>()) {}
 
-void SecurePlayerPrefsModule::SetInt(const std::string& key, int value) { SecurityPlayerPrefs::SetInt(key, value); }
+void SecurePlayerPrefsModule::SetInt(const std::string& key, int value) {
+    SecurityPlayerPrefs::SetInt(key, value);
+}
 void SecurePlayerPrefsModule::SetBool(const std::string& key, bool value) {
     SecurityPlayerPrefs::SetInt(key, value ? 1 : 0);
 }
@@ -57,5 +59,9 @@ std::optional<nlohmann::ordered_json> SecurePlayerPrefsModule::GetObjectJson(con
     return value;
 }
 
-void SecurePlayerPrefsModule::Save() { SecurityPlayerPrefs::Save(); }
-bool SecurePlayerPrefsModule::HasKey(const std::string& key) { return SecurityPlayerPrefs::HasKey(key); }
+void SecurePlayerPrefsModule::Save() {
+    SecurityPlayerPrefs::Save();
+}
+bool SecurePlayerPrefsModule::HasKey(const std::string& key) {
+    return SecurityPlayerPrefs::HasKey(key);
+}

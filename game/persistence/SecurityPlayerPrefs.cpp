@@ -95,7 +95,9 @@ bool SecurityPlayerPrefs::EnsureMaterial() {
 
 // [SECTION] Primitives
 
-std::string SecurityPlayerPrefs::MakeHash(std::string_view text) { return SecureCodec::Md5Hex(text); }
+std::string SecurityPlayerPrefs::MakeHash(std::string_view text) {
+    return SecureCodec::Md5Hex(text);
+}
 
 std::vector<uint8_t> SecurityPlayerPrefs::Encrypt(std::span<const uint8_t> data) {
     if (!EnsureMaterial()) {
@@ -190,14 +192,18 @@ std::string SecurityPlayerPrefs::GetSecurityValue(const std::string& key) {
     return *value;
 }
 
-void SecurityPlayerPrefs::SetInt(const std::string& key, int value) { SetSecurityValue(key, ValueText::FromInt(value)); }
+void SecurityPlayerPrefs::SetInt(const std::string& key, int value) {
+    SetSecurityValue(key, ValueText::FromInt(value));
+}
 void SecurityPlayerPrefs::SetLong(const std::string& key, int64_t value) {
     SetSecurityValue(key, ValueText::FromInt(value));
 }
 void SecurityPlayerPrefs::SetFloat(const std::string& key, float value) {
     SetSecurityValue(key, ValueText::FromFloat(value));
 }
-void SecurityPlayerPrefs::SetString(const std::string& key, const std::string& value) { SetSecurityValue(key, value); }
+void SecurityPlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    SetSecurityValue(key, value);
+}
 
 int SecurityPlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     return ValueText::ToInt(GetSecurityValue(key)).value_or(defaultValue);
@@ -216,10 +222,18 @@ std::string SecurityPlayerPrefs::GetString(const std::string& key, const std::st
     return value.empty() ? defaultValue : value;
 }
 
-bool SecurityPlayerPrefs::HasKey(const std::string& key) { return !GetSecurityValue(key).empty(); }
+bool SecurityPlayerPrefs::HasKey(const std::string& key) {
+    return !GetSecurityValue(key).empty();
+}
 
-void SecurityPlayerPrefs::DeleteKey(const std::string& key) { engine::PlayerPrefs::DeleteKey(EntryKey(key)); }
+void SecurityPlayerPrefs::DeleteKey(const std::string& key) {
+    engine::PlayerPrefs::DeleteKey(EntryKey(key));
+}
 
-void SecurityPlayerPrefs::DeleteAll() { engine::PlayerPrefs::DeleteAll(); }
+void SecurityPlayerPrefs::DeleteAll() {
+    engine::PlayerPrefs::DeleteAll();
+}
 
-void SecurityPlayerPrefs::Save() { engine::PlayerPrefs::Save(); }
+void SecurityPlayerPrefs::Save() {
+    engine::PlayerPrefs::Save();
+}

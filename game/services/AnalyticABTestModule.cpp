@@ -8,7 +8,9 @@
 
 namespace {
 
-int GroupCount(const ABTestConfig& config) { return static_cast<int>(config.ListEventsAB.size()); }
+int GroupCount(const ABTestConfig& config) {
+    return static_cast<int>(config.ListEventsAB.size());
+}
 
 } // namespace
 
@@ -55,7 +57,8 @@ void AnalyticABTestModule::SetUpTest(const std::vector<ABTestConfig>* configs, i
             continue;
         }
         const std::string versionKey = "Ver" + config.KeyName;
-        const bool stale = config.IsOverride && m_Data->HasKey(versionKey) && m_Data->GetInt(versionKey, 0) < versionCode;
+        const bool stale =
+            config.IsOverride && m_Data->HasKey(versionKey) && m_Data->GetInt(versionKey, 0) < versionCode;
         if (!stale && m_Data->HasKey(config.KeyName)) {
             continue;
         }
@@ -120,7 +123,7 @@ int AnalyticABTestModule::GetValue(const std::string& keyNameAB) const {
 }
 
 const ABTestConfig* AnalyticABTestModule::GetConfig(const std::string& keyNameAB) const {
-    auto it = std::find_if(m_Configs.begin(), m_Configs.end(),
-                           [&](const ABTestConfig& c) { return c.KeyName == keyNameAB; });
+    auto it =
+        std::find_if(m_Configs.begin(), m_Configs.end(), [&](const ABTestConfig& c) { return c.KeyName == keyNameAB; });
     return it != m_Configs.end() ? &*it : nullptr;
 }

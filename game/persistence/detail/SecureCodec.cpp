@@ -1,9 +1,9 @@
 // OpenSSL-backed primitives of the secure store. Every cipher call owns its own context.
 #include "game/persistence/detail/SecureCodec.h"
 
-#include <openssl/evp.h>
-
 #include <memory>
+
+#include <openssl/evp.h>
 
 namespace SecureCodec {
 namespace {
@@ -12,7 +12,9 @@ struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-int ToInt(size_t size) { return static_cast<int>(size); }
+int ToInt(size_t size) {
+    return static_cast<int>(size);
+}
 
 std::optional<std::vector<uint8_t>> AesCbc(bool encrypt, std::span<const uint8_t> data, std::span<const uint8_t> key,
                                            std::span<const uint8_t> iv) {
@@ -74,7 +76,8 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
     size_t padding = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        bool letter =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (c == '=') {
             ++padding;
         } else if (!letter || padding > 0) {

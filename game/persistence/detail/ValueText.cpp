@@ -6,8 +6,7 @@
 namespace ValueText {
 namespace {
 
-template <class T>
-std::optional<T> Parse(std::string_view text) {
+template <class T> std::optional<T> Parse(std::string_view text) {
     T value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -31,8 +30,14 @@ std::string FromFloat(float value) {
     return std::string(buffer, result.ptr);
 }
 
-std::optional<int> ToInt(std::string_view text) { return Parse<int>(text); }
-std::optional<int64_t> ToLong(std::string_view text) { return Parse<int64_t>(text); }
-std::optional<float> ToFloat(std::string_view text) { return Parse<float>(text); }
+std::optional<int> ToInt(std::string_view text) {
+    return Parse<int>(text);
+}
+std::optional<int64_t> ToLong(std::string_view text) {
+    return Parse<int64_t>(text);
+}
+std::optional<float> ToFloat(std::string_view text) {
+    return Parse<float>(text);
+}
 
 } // namespace ValueText

@@ -1,8 +1,5 @@
 // The SQLite key-value store: typed values, reopening, damaged files and kills mid-write.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "engine/store/KeyValueStore.h"
 
 #include <cmath>
 #include <csignal>
@@ -12,9 +9,13 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "engine/core/Log.h"
-#include "engine/store/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 using engine::KeyValueStore;
@@ -177,7 +178,9 @@ TEST(KeyValueStore, KillNineLosesNothingAlreadyWritten) {
     TempDir dir;
     const fs::path file = dir.Path() / "prefs.sqlite3";
     constexpr int AckBeforeKill = 300;
-    auto payload = [](int i) { return std::string(static_cast<size_t>(500 + i % 700), static_cast<char>('a' + i % 26)); };
+    auto payload = [](int i) {
+        return std::string(static_cast<size_t>(500 + i % 700), static_cast<char>('a' + i % 26));
+    };
 
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

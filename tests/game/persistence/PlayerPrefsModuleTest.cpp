@@ -1,15 +1,16 @@
 // The plain store and the JSON service: bools as ints, records as compact JSON, bad text.
-#include <gtest/gtest.h>
+#include "game/persistence/PlayerPrefsModule.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "StoreFixture.h"
 #include "engine/core/Log.h"
 #include "game/persistence/JsonDotNetModule.h"
-#include "game/persistence/PlayerPrefsModule.h"
 
 using engine::PlayerPrefs;
 
@@ -59,8 +60,12 @@ TEST_F(PlainStore, GetBoolReadsTheIntWithMinusOneAsMissing) {
         bool expected;
     };
     const Case cases[] = {
-        {"5", 5, false, true},         {"1", 1, false, true},          {"0", 0, true, false},
-        {"-1 (default)", -1, true, true}, {"-1 (default)", -1, false, false}, {"missing", std::nullopt, true, true},
+        {"5", 5, false, true},
+        {"1", 1, false, true},
+        {"0", 0, true, false},
+        {"-1 (default)", -1, true, true},
+        {"-1 (default)", -1, false, false},
+        {"missing", std::nullopt, true, true},
         {"-2", -2, false, true},
     };
     for (const auto& c : cases) {
@@ -80,7 +85,8 @@ TEST_F(PlainStore, GetBoolReadsTheIntWithMinusOneAsMissing) {
 
 TEST_F(PlainStore, RecordsAreCompactJsonInDeclarationOrder) {
     Snapshot snap{1200, 0.1f, std::nullopt, {{0, 3}, {2, 1}}, true};
-    const std::string expected = R"({"score":1200,"time":0.1,"label":null,"cells":[{"row":0,"col":3},{"row":2,"col":1}],"active":true})";
+    const std::string expected =
+        R"({"score":1200,"time":0.1,"label":null,"cells":[{"row":0,"col":3},{"row":2,"col":1}],"active":true})";
     EXPECT_EQ(m_Json->ToJson(snap), expected);
     m_Plain.SetObject("Snapshot", snap);
     EXPECT_EQ(PlayerPrefs::GetString("Snapshot"), expected);

@@ -1,17 +1,17 @@
 // The prefs maintenance command on a real data directory.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <CLI/CLI.hpp>
+#include "game/persistence/PrefsCommand.h"
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <gtest/gtest.h>
 
 #include "StoreFixture.h"
 #include "engine/core/Log.h"
-#include "game/persistence/PrefsCommand.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         std::random_device rd;
         m_Dir = fs::temp_directory_path() / ("tilewise-prefs-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-        ASSERT_TRUE(SecurityPlayerPrefs::Configure(storetest::KeySaltPassphrase, storetest::CipherPassphrase,
-                                                   storetest::Salt));
+        ASSERT_TRUE(
+            SecurityPlayerPrefs::Configure(storetest::KeySaltPassphrase, storetest::CipherPassphrase, storetest::Salt));
     }
     void TearDown() override {
         std::error_code ec;
@@ -63,7 +63,8 @@ TEST_F(PrefsCommandTest, SetGetListAndDeleteTypedValues) {
     EXPECT_EQ(Run("prefs set --int NumberPlay 12").code, 0);
     EXPECT_EQ(Run("prefs set --float DurationTime 0.1").code, 0);
     EXPECT_EQ(Run("prefs set --string Name \"two words\"").code, 0);
-    EXPECT_EQ(Run("prefs set --int Offset -- -3").code, 0);
+    EXPECT_EQ(Run("prefs set --int Offset -3").code, 0);
+    EXPECT_EQ(Run("prefs set --string Flag -- --on").code, 0);
     EXPECT_EQ(Run("prefs set NumberPlay 13").code, 0) << "typed by what the key holds";
 
     Result get = Run("prefs get NumberPlay");
@@ -73,7 +74,9 @@ TEST_F(PrefsCommandTest, SetGetListAndDeleteTypedValues) {
 
     Result list = Run("prefs list");
     EXPECT_EQ(list.code, 0);
-    EXPECT_EQ(list.out, "DurationTime\tfloat\t0.1\nName\tstring\t\"two words\"\nNumberPlay\tint\t13\nOffset\tint\t-3\n");
+    EXPECT_EQ(list.out,
+              "DurationTime\tfloat\t0.1\nFlag\tstring\t\"--on\"\nName\tstring\t\"two words\"\nNumberPlay\tint\t13\n"
+              "Offset\tint\t-3\n");
 
     EXPECT_EQ(Run("prefs delete Name").code, 0);
     Result gone = Run("prefs get Name");
@@ -121,8 +124,8 @@ TEST_F(PrefsCommandTest, SecureEntriesShowHashedNames) {
     ASSERT_TRUE(SecurityPlayerPrefs::Configure(storetest::KeySaltPassphrase, storetest::CipherPassphrase, otherSalt));
     EXPECT_NE(Run("prefs list --secure").out.find("unreadable with this build"), std::string::npos);
     EXPECT_EQ(Run("prefs get --secure HighScore").code, 1);
-    ASSERT_TRUE(SecurityPlayerPrefs::Configure(storetest::KeySaltPassphrase, storetest::CipherPassphrase,
-                                               storetest::Salt));
+    ASSERT_TRUE(
+        SecurityPlayerPrefs::Configure(storetest::KeySaltPassphrase, storetest::CipherPassphrase, storetest::Salt));
 
     EXPECT_EQ(Run("prefs delete --secure HighScore").code, 0);
     EXPECT_EQ(Run("prefs list --secure").out, "0 secure entries\n");

@@ -1,10 +1,10 @@
 // The secure store's primitives against published vectors and the openssl command line.
-#include <gtest/gtest.h>
+#include "game/persistence/detail/SecureCodec.h"
 
 #include <string>
 #include <vector>
 
-#include "game/persistence/detail/SecureCodec.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -93,8 +93,14 @@ TEST(SecureCodec, CipherTextThatDoesNotDecryptGivesNone) {
 TEST(SecureCodec, Base64RoundTripsAndRejectsMalformedText) {
     // RFC 4648 section 10, plus bytes outside ASCII (printf '\xff\xfe\x00\x01' | base64).
     const std::pair<std::string, std::string> valid[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},    {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00\x01", 4), "//4AAQ=="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\xff\xfe\x00\x01", 4), "//4AAQ=="},
     };
     for (const auto& [plain, text] : valid) {
         EXPECT_EQ(SecureCodec::Base64Encode(SecureCodec::Bytes(plain)), text);

@@ -1,8 +1,8 @@
 // The secure store: the exact entry format, and how damaged or tampered entries read.
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "StoreFixture.h"
 #include "engine/core/Log.h"
@@ -49,7 +49,10 @@ TEST_F(SecureStore, EntriesMatchTheReferenceFormat) {
         {"HighScore", [&] { m_Secure.SetInt("HighScore", 1200); }, HighScoreEntryKey, HighScore1200},
         {"DurationTime", [&] { m_Secure.SetFloat("DurationTime", 0.1f); }, "adb4f4298d95bda84aca3d05f613708f",
          "H2ABvP3211REuDaqQ+QvpnIkQr+qvD03qOo5PFiBZFVqSq5ejdtY0qZcBR8yy296"},
-        {"SaveGame", [&] { m_Secure.SetObject("SaveGame", Progress{7, std::nullopt}); },
+        {"SaveGame",
+         [&] {
+             m_Secure.SetObject("SaveGame", Progress{7, std::nullopt});
+         },
          "1769e3dfac5ce4a1e12310223e9fa3c5",
          "r2rTaL6k8GUNGBXgONB/ZKT/p0Bx7ks3YixVlWZ1M2pzgeW/MLlZsdO3vmclcEeUaxBNPUq4ZM3ZKiujvlR37Q=="},
     };
@@ -83,7 +86,8 @@ TEST_F(SecureStore, DamagedEntriesReadAsAbsentAndAreReportedOncePerKey) {
         const char* stored;
     };
     const Case cases[] = {
-        {"tag of another text (1201 + tag of 1200)", "Qug9pwlmjjo0wzLLXEqS0OF09605DwpxgcKhoXjvStJKoXbOUjndmAVaXVnaO6AX"},
+        {"tag of another text (1201 + tag of 1200)",
+         "Qug9pwlmjjo0wzLLXEqS0OF09605DwpxgcKhoXjvStJKoXbOUjndmAVaXVnaO6AX"},
         {"shorter than a tag ('abc')", "ADTw9RkkPcncxhLblhLEwg=="},
         {"not Base64", "sESSbxuMrJK0srDvIcz+MCTAvuypg8aFOOVn4YwuX1oXID87xMn1AFKTmnXDSF!a"},
         {"not whole blocks", "sESSbxuMrJK0srDvIcz+MCTAvuypg8aFOOVn4YwuX1oXID87"},

@@ -1,10 +1,10 @@
 // Test material for the secure store and a fixture with a fresh in-memory platform store.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
+
+#include <gtest/gtest.h>
 
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/SecurityPlayerPrefs.h"

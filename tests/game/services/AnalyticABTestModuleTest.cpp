@@ -1,15 +1,16 @@
 // A/B tests: draws, their storage across launches, version overrides, forced groups, reporting.
-#include <gtest/gtest.h>
+#include "game/services/AnalyticABTestModule.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/PlayerPrefsModule.h"
-#include "game/services/AnalyticABTestModule.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST(ABTestDraw, WeightsDecideTheIndex) {
         {{0, 5}, 2, {0, 4000, 0}, {0, 4000, 0}},
         {{3, 1}, 2, {2800, 800, 0}, {3200, 1200, 0}},
         {{1, 1}, 2, {1800, 1800, 0}, {2200, 2200, 0}},
-        {{-3, 2, 2}, 3, {0, 3000, 0}, {0, 4000, 1000}}, // the negative weight shrinks the sum
+        {{-3, 2, 2}, 3, {0, 3000, 0}, {0, 4000, 1000}},  // the negative weight shrinks the sum
         {{0, 0}, 2, {1800, 1800, 0}, {2200, 2200, 0}},   // no positive weight: uniform
         {{}, 3, {1150, 1150, 1150}, {1520, 1520, 1520}}, // no weights: uniform
     };

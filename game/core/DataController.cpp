@@ -1,0 +1,33 @@
+// Data records into the registry; the best score from the secure store.
+#include "game/core/DataController.h"
+
+#include "engine/scene/GameObject.h"
+#include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/services/ServicesManager.h"
+
+namespace KeloPuzzle {
+
+void DataController::LocateController() {
+    Controllers::Add<BoardData>(m_BoardData);
+    Controllers::Add<BrickData>(m_BrickData);
+    Controllers::Add<PrefabsData>(m_PrefabsData);
+    Controllers::Add<SpawnData>(m_SpawnData);
+    Controllers::Add<GamePlayData>(m_GamePlayData);
+    Controllers::Add<StringData>(m_StringData);
+    Controllers::Add<SpriteData>(m_SpriteData);
+    Controllers::Add<EffectData>(m_EffectData);
+    Controllers::Add<TutorialData>(m_TutorialData);
+    Controllers::Add<HintData>(m_HintData);
+}
+
+void DataController::BehaviourAwake() {
+    if (m_StringData == nullptr) {
+        return;
+    }
+    Components::Player().bestScore = ServicesManager::DataSecure()->GetInt(m_StringData->keyHighScore, 0);
+}
+
+bool DataController::IsActive() { return Object().ActiveSelf(); }
+
+} // namespace KeloPuzzle

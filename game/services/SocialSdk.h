@@ -1,0 +1,20 @@
+// The desktop stand-in for the social SDK started with the services: it initialises at once and
+// writes the app activation it is told about to the log.
+#pragma once
+
+#include <functional>
+
+class SocialSdk {
+public:
+    static bool IsInitialized() { return s_Initialized; }
+    /// Initialises and then calls `onInitialized` (at once on the desktop).
+    static void Init(const std::function<void()>& onInitialized);
+    static void ActivateApp();
+    /// Back to a fresh process (harnesses only).
+    static void ResetForTests() { s_Initialized = false; s_Activations = 0; }
+    static int Activations() { return s_Activations; }
+
+private:
+    static inline bool s_Initialized = false;
+    static inline int s_Activations = 0;
+};

@@ -1,0 +1,65 @@
+// Scenes by name, and asynchronous loading with held activation: a scene is built a slice at a time
+// into a detached scene while the current one keeps running, then swapped in when allowed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/loop/EngineSystem.h"
+
+namespace engine {
+
+class Scene;
+
+/// Builds one scene in slices. Each call to Build does a bounded piece of work and returns the
+/// fraction done so far (0..1); 1 means the scene is complete.
+class SceneBuilder {
+public:
+    virtual ~SceneBuilder() = default;
+    virtual float Build(Scene& scene) = 0;
+};
+
+/// A running load. While activation is held, Progress stops at 0.9 once the scene is built.
+class SceneLoadOperation {
+public:
+    float Progress() const { return m_Progress; }
+    bool IsDone() const { return m_Done; }
+    bool AllowSceneActivation = true;
+
+private:
+    friend class SceneManager;
+    float m_Progress = 0.0f;
+    bool m_Built = false;
+    bool m_Done = false;
+    std::unique_ptr<SceneBuilder> m_Builder;
+    std::unique_ptr<Scene> m_Scene;
+};
+
+class SceneManager : public EngineSystem {
+public:
+    using Factory = std::function<std::unique_ptr<SceneBuilder>()>;
+
+    static SceneManager& Get();
+
+    /// Makes a scene loadable by name.
+    void Register(const std::string& name, Factory factory);
+    bool IsRegistered(const std::string& name) const { return m_Factories.count(name) != 0; }
+
+    /// Builds the scene at once and makes it the active one. False for an unknown name.
+    bool LoadScene(const std::string& name);
+    /// Starts building the scene over the next frames; nullptr for an unknown name. One load at a time.
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
+
+    /// Time spent building per frame, so the current scene stays responsive.
+    double BudgetSeconds = 0.008;
+
+    void BeforeUpdate() override;
+
+private:
+    std::unordered_map<std::string, Factory> m_Factories;
+    std::shared_ptr<SceneLoadOperation> m_Current;
+};
+
+} // namespace engine

@@ -250,7 +250,8 @@ void RoutineScheduler::ResumeFrame() {
     m_NextFrameRun.clear();
     auto cmp = [](const Timed& a, const Timed& b) { return a.Due > b.Due || (a.Due == b.Due && a.Seq > b.Seq); };
     auto collect = [&](std::vector<Timed>& heap, double now) {
-        while (!heap.empty() && heap.front().Due <= now) {
+        // The same small tolerance as tweens: 25 frames of 0.02 s add up to slightly less than 0.5 s.
+        while (!heap.empty() && heap.front().Due <= now + 1e-5) {
             std::pop_heap(heap.begin(), heap.end(), cmp);
             due.push_back({heap.back().Seq, heap.back().Id});
             heap.pop_back();

@@ -3,9 +3,11 @@
 
 #include <random>
 
+#include "engine/backends/sdl/FrameImage.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine::testing {
 
@@ -42,6 +44,12 @@ Vec2 EngineHarness::WorldToScreen(Vec2 world) {
         return cam->WorldToScreenPoint(Vec3(world)).XY();
     }
     return world;
+}
+
+bool EngineHarness::SavePng(const std::string& path) {
+    RenderSystem& render = m_Engine->System<RenderSystem>();
+    render.BuildFrame();
+    return SaveFramePng(render.Frame(), path);
 }
 
 void EngineHarness::PressAt(Vec2 world) { Input::FeedPointerDown(0, WorldToScreen(world)); }

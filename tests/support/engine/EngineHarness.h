@@ -34,6 +34,9 @@ public:
     /// Press, move in `steps` frames to `to`, release, stepping a frame between each.
     void Drag(Vec2 from, Vec2 to, int steps = 6);
 
+    /// Writes a picture of the scene as it is now (logical screen size) as a PNG. False on failure.
+    bool SavePng(const std::string& path);
+
     /// Screen position of a world point through the main camera (the identity without one).
     static Vec2 WorldToScreen(Vec2 world);
 

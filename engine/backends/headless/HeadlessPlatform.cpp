@@ -1,0 +1,95 @@
+// Headless backend: virtual-clock stepping, kept frames, offscreen screenshots, and its run loop.
+#include "engine/backends/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+
+#include "engine/backends/sdl/FrameImage.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+HeadlessPlatform::HeadlessPlatform(Engine& engine) : m_Engine(&engine) {
+    RenderSystem& rs = engine.System<RenderSystem>();
+    m_Previous = rs.Backend();
+    rs.SetBackend(this);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    if (Engine::TryGet() == m_Engine) {
+        if (auto* rs = m_Engine->FindSystem<RenderSystem>(); rs && rs->Backend() == this) {
+            rs->SetBackend(m_Previous);
+        }
+    }
+}
+
+void HeadlessPlatform::Step(float dt) {
+    m_Engine->Step(dt);
+}
+
+void HeadlessPlatform::StepFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) {
+        m_Engine->Step(dt);
+    }
+}
+
+void HeadlessPlatform::StepSeconds(double seconds, float dt) {
+    if (!(dt > 0.0f)) {
+        return;
+    }
+    const double end = m_Engine->Time().UnscaledTime + seconds - 1e-6;
+    while (m_Engine->Time().UnscaledTime < end) {
+        m_Engine->Step(dt);
+    }
+}
+
+void HeadlessPlatform::Present(const DrawList& frame) {
+    m_Last = frame;
+    ++m_Presents;
+    m_Redraw = false;
+}
+
+bool HeadlessPlatform::SavePng(const std::string& path, const DrawList* frame) {
+    return SaveFramePng(frame ? *frame : m_Last, path);
+}
+
+int HeadlessPlatform::LogicalWidth() const {
+    return Screen::Width();
+}
+int HeadlessPlatform::LogicalHeight() const {
+    return Screen::Height();
+}
+
+int RunHeadless(Engine& engine, const RunOptions& options, RunStats* stats) {
+    RunStats local;
+    RunStats& s = stats ? *stats : local;
+    s = RunStats{};
+    HeadlessPlatform platform(engine);
+    const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+    const float dt = options.FrameTime > 0.0f ? options.FrameTime : 1.0f / float(std::clamp(fps, 1, 1000));
+    while (!engine.QuitRequested()) {
+        if (options.MaxFrames > 0 && s.Frames >= options.MaxFrames) {
+            break;
+        }
+        if (options.MaxSeconds > 0.0 && s.Seconds >= options.MaxSeconds - 1e-6) {
+            break;
+        }
+        platform.Step(dt);
+        ++s.Frames;
+        s.Seconds += double(dt);
+    }
+    s.FramesPresented = platform.PresentCount();
+    if (!options.ScreenshotPath.empty()) {
+        if (platform.PresentCount() == 0) {
+            // Nothing ran: picture the scene as it stands.
+            engine.System<RenderSystem>().BuildFrame();
+            return platform.SavePng(options.ScreenshotPath, &engine.System<RenderSystem>().Frame()) ? 0 : 1;
+        }
+        return platform.SavePng(options.ScreenshotPath) ? 0 : 1;
+    }
+    return 0;
+}
+
+} // namespace engine

@@ -1,0 +1,295 @@
+// Draw list to SDL_RenderGeometry: y flip, tint, clip rectangles, batching and the texture cache.
+#include "engine/backends/sdl/SdlDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Textures unused for this many draws are dropped (a hidden object's texture survives a while).
+constexpr uint64_t kEvictAfterDraws = 600;
+// Far beyond any screen, small enough for the software rasteriser's integer maths.
+constexpr float kCoordLimit = 1.0e5f;
+
+Uint8 ToByte(float v) {
+    if (!(v > 0.0f)) {
+        return 0;
+    }
+    return v >= 1.0f ? 255 : Uint8(std::lround(v * 255.0f));
+}
+
+float Bounded(float v) {
+    return std::clamp(v, -kCoordLimit, kCoordLimit);
+}
+
+// Our rectangles are y-up from the bottom; SDL's are y-down from the top.
+bool ToSdlClip(const Rect& clip, float height, SDL_Rect& out) {
+    const long left = std::lround(Bounded(clip.x));
+    const long right = std::lround(Bounded(clip.x + clip.w));
+    const long bottom = std::lround(Bounded(clip.y));
+    const long top = std::lround(Bounded(clip.y + clip.h));
+    out.x = int(left);
+    out.y = int(std::lround(height) - top);
+    out.w = int(right - left);
+    out.h = int(top - bottom);
+    return out.w > 0 && out.h > 0;
+}
+
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    const uint64_t ia = a.Tex ? a.Tex->Id : 0;
+    const uint64_t ib = b.Tex ? b.Tex->Id : 0;
+    return ia == ib && a.HasClip == b.HasClip && (!a.HasClip || a.Clip == b.Clip);
+}
+
+bool Finite(const DrawVertex& v) {
+    return std::isfinite(v.Position.x) && std::isfinite(v.Position.y) && std::isfinite(v.Uv.x) && std::isfinite(v.Uv.y);
+}
+
+bool Near(float a, float b, float tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+} // namespace
+
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : m_Renderer(renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_Renderer, &info) == 0) {
+        m_MaxTextureWidth = info.max_texture_width;
+        m_MaxTextureHeight = info.max_texture_height;
+    }
+}
+
+SdlDrawer::~SdlDrawer() {
+    DropTextures();
+}
+
+void SdlDrawer::DropTextures() {
+    for (auto& [id, c] : m_Cache) {
+        if (c.Handle) {
+            SDL_DestroyTexture(c.Handle);
+        }
+    }
+    m_Cache.clear();
+}
+
+SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
+    Cached& c = m_Cache[tex->Id];
+    c.LastUsed = m_Generation;
+    if (c.Version == tex->Version && (c.Handle || c.Failed)) {
+        return c.Handle;
+    }
+    c.Source = tex;
+    c.Version = tex->Version;
+    c.Failed = false;
+    const bool valid = tex->Width > 0 && tex->Height > 0 &&
+                       tex->Pixels.size() == size_t(tex->Width) * size_t(tex->Height) * 4 &&
+                       (m_MaxTextureWidth <= 0 || tex->Width <= m_MaxTextureWidth) &&
+                       (m_MaxTextureHeight <= 0 || tex->Height <= m_MaxTextureHeight);
+    if (!valid) {
+        Log::Error(Log::Str("texture '", tex->Name, "' (", tex->Width, "x", tex->Height,
+                            ") cannot be uploaded: bad size or pixel count"));
+        c.Failed = true;
+        return nullptr;
+    }
+    if (c.Handle && (c.Width != tex->Width || c.Height != tex->Height)) {
+        SDL_DestroyTexture(c.Handle);
+        c.Handle = nullptr;
+    }
+    if (!c.Handle) {
+        c.Handle =
+            SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tex->Width, tex->Height);
+        if (!c.Handle) {
+            Log::Error(Log::Str("texture '", tex->Name, "' cannot be created: ", SDL_GetError()));
+            c.Failed = true;
+            return nullptr;
+        }
+        c.Width = tex->Width;
+        c.Height = tex->Height;
+        SDL_SetTextureBlendMode(c.Handle, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(c.Handle, SDL_ScaleModeLinear);
+    }
+    if (SDL_UpdateTexture(c.Handle, nullptr, tex->Pixels.data(), tex->Width * 4) != 0) {
+        Log::Error(Log::Str("texture '", tex->Name, "' cannot be uploaded: ", SDL_GetError()));
+        SDL_DestroyTexture(c.Handle);
+        c.Handle = nullptr;
+        c.Failed = true;
+    }
+    return c.Handle;
+}
+
+void SdlDrawer::AppendItem(const DrawList& list, const DrawItem& item, float height) {
+    auto vertices = list.Vertices(item);
+    auto indices = list.Indices(item);
+    for (const DrawVertex& v : vertices) {
+        if (!Finite(v)) {
+            return;
+        }
+    }
+    const int base = int(m_Vertices.size());
+    for (const DrawVertex& v : vertices) {
+        const Color c = item.Tint * v.Col;
+        SDL_Vertex out;
+        out.position = {Bounded(v.Position.x), Bounded(height - v.Position.y)};
+        out.color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+        out.tex_coord = {v.Uv.x, v.Uv.y};
+        m_Vertices.push_back(out);
+    }
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        if (indices[t] < vertices.size() && indices[t + 1] < vertices.size() && indices[t + 2] < vertices.size()) {
+            m_Indices.push_back(base + int(indices[t]));
+            m_Indices.push_back(base + int(indices[t + 1]));
+            m_Indices.push_back(base + int(indices[t + 2]));
+        }
+    }
+}
+
+// Axis-aligned, evenly coloured quads (most sprites and UI) go through RenderCopy / FillRect:
+// SDL's software renderer samples those exactly, where its triangle path loses up to a texel.
+bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height, RectDraw& out) const {
+    static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    auto v = list.Vertices(item);
+    auto idx = list.Indices(item);
+    if (v.size() != 4 || idx.size() != 6 || !std::equal(idx.begin(), idx.end(), kQuad)) {
+        return false;
+    }
+    for (const DrawVertex& vertex : v) {
+        if (!Finite(vertex) || !(vertex.Col == v[0].Col)) {
+            return false;
+        }
+    }
+    // Edge 0-1 runs along screen x and texture u, edge 0-3 along screen y and texture v.
+    constexpr float kPx = 0.01f, kUv = 1e-6f;
+    if (!Near(v[0].Position.y, v[1].Position.y, kPx) || !Near(v[3].Position.y, v[2].Position.y, kPx) ||
+        !Near(v[0].Position.x, v[3].Position.x, kPx) || !Near(v[1].Position.x, v[2].Position.x, kPx) ||
+        !Near(v[0].Uv.y, v[1].Uv.y, kUv) || !Near(v[3].Uv.y, v[2].Uv.y, kUv) || !Near(v[0].Uv.x, v[3].Uv.x, kUv) ||
+        !Near(v[1].Uv.x, v[2].Uv.x, kUv)) {
+        return false;
+    }
+    const float x0 = Bounded(std::min(v[0].Position.x, v[1].Position.x));
+    const float x1 = Bounded(std::max(v[0].Position.x, v[1].Position.x));
+    const float y0 = Bounded(std::min(v[0].Position.y, v[3].Position.y));
+    const float y1 = Bounded(std::max(v[0].Position.y, v[3].Position.y));
+    out.Dst = {x0, height - y1, x1 - x0, y1 - y0};
+    const Color c = item.Tint * v[0].Col;
+    out.Colour = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    out.Flip = SDL_FLIP_NONE;
+    if (!item.Tex) {
+        return true;
+    }
+
+    const float u0 = std::min(v[0].Uv.x, v[1].Uv.x), u1 = std::max(v[0].Uv.x, v[1].Uv.x);
+    const float t0 = std::min(v[0].Uv.y, v[3].Uv.y), t1 = std::max(v[0].Uv.y, v[3].Uv.y);
+    if (u0 < -kUv || t0 < -kUv || u1 > 1.0f + kUv || t1 > 1.0f + kUv) {
+        return false; // repeats or reaches outside the image: leave it to the triangles
+    }
+    const float w = float(item.Tex->Width), h = float(item.Tex->Height);
+    out.Src.x = int(std::lround(u0 * w));
+    out.Src.y = int(std::lround(t0 * h));
+    out.Src.w = int(std::lround(u1 * w)) - out.Src.x;
+    out.Src.h = int(std::lround(t1 * h)) - out.Src.y;
+    if (out.Src.w <= 0 || out.Src.h <= 0) {
+        return false;
+    }
+    // Which corner holds the image's left and top edges decides the mirroring.
+    const bool v0Left = v[0].Position.x <= v[1].Position.x;
+    const DrawVertex& left = v0Left ? v[0] : v[1];
+    const DrawVertex& right = v0Left ? v[1] : v[0];
+    const bool v0Top = v[0].Position.y >= v[3].Position.y;
+    const DrawVertex& top = v0Top ? v[0] : v[3];
+    const DrawVertex& bottom = v0Top ? v[3] : v[0];
+    if (left.Uv.x > right.Uv.x) {
+        out.Flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (top.Uv.y > bottom.Uv.y) {
+        out.Flip |= SDL_FLIP_VERTICAL;
+    }
+    return true;
+}
+
+void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex) {
+    if (!tex) {
+        SDL_SetRenderDrawColor(m_Renderer, r.Colour.r, r.Colour.g, r.Colour.b, r.Colour.a);
+        SDL_RenderFillRectF(m_Renderer, &r.Dst);
+        return;
+    }
+    SDL_SetTextureColorMod(tex, r.Colour.r, r.Colour.g, r.Colour.b);
+    SDL_SetTextureAlphaMod(tex, r.Colour.a);
+    if (r.Flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(m_Renderer, tex, &r.Src, &r.Dst);
+    } else {
+        SDL_RenderCopyExF(m_Renderer, tex, &r.Src, &r.Dst, 0.0, nullptr, SDL_RendererFlip(r.Flip));
+    }
+    // Triangles take their colour from the vertices alone.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+}
+
+void SdlDrawer::Flush(SDL_Texture* tex) {
+    if (!m_Indices.empty()) {
+        SDL_RenderGeometry(m_Renderer, tex, m_Vertices.data(), int(m_Vertices.size()), m_Indices.data(),
+                           int(m_Indices.size()));
+    }
+    m_Vertices.clear();
+    m_Indices.clear();
+}
+
+void SdlDrawer::Draw(const DrawList& list) {
+    ++m_Generation;
+    const float height = float(list.Height());
+    const Color clear = list.ClearColor();
+    SDL_RenderSetClipRect(m_Renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_Renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+    SDL_RenderClear(m_Renderer);
+
+    const auto& items = list.Items();
+    size_t i = 0;
+    while (i < items.size()) {
+        const DrawItem& first = items[i];
+        size_t end = i + 1;
+        while (end < items.size() && SameBatch(items[end], first)) {
+            ++end;
+        }
+        SDL_Texture* tex = first.Tex ? Upload(first.Tex) : nullptr;
+        SDL_Rect clip{};
+        const bool visible = (!first.Tex || tex) && (!first.HasClip || ToSdlClip(first.Clip, height, clip));
+        if (visible) {
+            SDL_RenderSetClipRect(m_Renderer, first.HasClip ? &clip : nullptr);
+            m_Vertices.clear();
+            m_Indices.clear();
+            for (size_t k = i; k < end; ++k) {
+                // Keep the order: triangles gathered so far go out before a rectangle is drawn.
+                RectDraw rect;
+                if (AsRect(list, items[k], height, rect)) {
+                    Flush(tex);
+                    DrawRect(rect, tex);
+                } else {
+                    AppendItem(list, items[k], height);
+                }
+            }
+            Flush(tex);
+        }
+        i = end;
+    }
+    SDL_RenderSetClipRect(m_Renderer, nullptr);
+    Evict();
+}
+
+void SdlDrawer::Evict() {
+    for (auto it = m_Cache.begin(); it != m_Cache.end();) {
+        const Cached& c = it->second;
+        if (c.Source.expired() || c.LastUsed + kEvictAfterDraws < m_Generation) {
+            if (c.Handle) {
+                SDL_DestroyTexture(c.Handle);
+            }
+            it = m_Cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace engine

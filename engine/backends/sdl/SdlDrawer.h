@@ -1,0 +1,64 @@
+// Draws a draw list on an SDL renderer (window or offscreen surface), so every output draws alike.
+// Keeps the renderer's copies of engine textures and drops those no longer used.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class SdlDrawer {
+public:
+    /// @warning the renderer must outlive the drawer.
+    explicit SdlDrawer(SDL_Renderer* renderer);
+    ~SdlDrawer();
+    SdlDrawer(const SdlDrawer&) = delete;
+    SdlDrawer& operator=(const SdlDrawer&) = delete;
+
+    /// Clears to the list's clear colour and draws its items in list order. The renderer's
+    /// coordinate space must be the list's logical size.
+    void Draw(const DrawList& list);
+    /// Forgets every uploaded texture (after a device reset the renderer's textures are gone).
+    void DropTextures();
+    size_t TextureCount() const { return m_Cache.size(); }
+
+private:
+    struct Cached {
+        std::weak_ptr<Texture> Source;
+        SDL_Texture* Handle = nullptr;
+        uint64_t Version = 0;
+        int Width = 0;
+        int Height = 0;
+        uint64_t LastUsed = 0;
+        bool Failed = false;
+    };
+
+    SDL_Texture* Upload(const TexturePtr& tex);
+    void AppendItem(const DrawList& list, const DrawItem& item, float height);
+    struct RectDraw {
+        SDL_FRect Dst{};
+        SDL_Rect Src{};
+        SDL_Color Colour{};
+        int Flip = 0;
+    };
+    bool AsRect(const DrawList& list, const DrawItem& item, float height, RectDraw& out) const;
+    void DrawRect(const RectDraw& rect, SDL_Texture* tex);
+    void Flush(SDL_Texture* tex);
+    void Evict();
+
+    SDL_Renderer* m_Renderer;
+    int m_MaxTextureWidth = 0;
+    int m_MaxTextureHeight = 0;
+    uint64_t m_Generation = 0;
+    std::unordered_map<uint64_t, Cached> m_Cache;
+    std::vector<SDL_Vertex> m_Vertices;
+    std::vector<int> m_Indices;
+};
+
+} // namespace engine

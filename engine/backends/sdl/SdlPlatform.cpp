@@ -1,0 +1,434 @@
+// SDL window backend: start-up, window sizing, renderer choice, events to input and life cycle, presenting.
+#include "engine/backends/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+#include <climits>
+
+#include "engine/backends/sdl/FrameImage.h"
+#include "engine/backends/sdl/SdlDrawer.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+
+// Largest size of the same aspect as (w, h) that fits in (maxW, maxH), never larger than (w, h).
+void FitInside(int& w, int& h, int maxW, int maxH) {
+    if (maxW <= 0 || maxH <= 0) {
+        return;
+    }
+    const double scale = std::min({1.0, double(maxW) / double(w), double(maxH) / double(h)});
+    w = std::max(1, int(std::floor(double(w) * scale)));
+    h = std::max(1, int(std::floor(double(h) * scale)));
+}
+
+int PointerButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+struct SdlPlatform::Impl {
+    Engine* Owner = nullptr;
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    std::unique_ptr<SdlDrawer> Drawer;
+    bool VideoStarted = false;
+    bool UrlOpenerInstalled = false;
+    Uint32 WindowId = 0;
+    std::string Error;
+    std::string RendererName;
+    bool Software = false;
+    int LogicalW = 0;
+    int LogicalH = 0;
+    DrawList Last;
+    bool HasLast = false;
+    bool Redraw = true;
+    // Window and app state behind pause and rendering.
+    bool Minimised = false;
+    bool Hidden = false;
+    bool Focused = true;
+    bool Background = false;
+    bool Paused = false;
+    bool QuitPending = false;
+    bool QuitSent = false;
+    bool HasFinger = false;
+    SDL_FingerID Finger = 0;
+
+    bool Fail(std::string message) {
+        Error = std::move(message);
+        Log::Error(Error);
+        return false;
+    }
+    Engine* LiveEngine() const { return Owner && Engine::TryGet() == Owner ? Owner : nullptr; }
+    // SDL gives logical pixels from the top; the engine wants them from the bottom.
+    Vec2 FromMouse(int x, int y) const { return {float(x), float(LogicalH) - float(y)}; }
+    // With a logical size SDL normalises touch positions over the logical area.
+    Vec2 FromTouch(float x, float y) const { return {x * float(LogicalW), (1.0f - y) * float(LogicalH)}; }
+    bool Handle(const SDL_Event& e);
+    void HandleWindow(const SDL_WindowEvent& w);
+    void UpdateLifecycle();
+};
+
+SdlPlatform::SdlPlatform() : m(std::make_unique<Impl>()) {}
+
+SdlPlatform::~SdlPlatform() {
+    Close();
+}
+
+bool SdlPlatform::IsOpen() const {
+    return m->Renderer != nullptr;
+}
+const std::string& SdlPlatform::LastError() const {
+    return m->Error;
+}
+bool SdlPlatform::Minimised() const {
+    return m->Minimised || m->Hidden || m->Background;
+}
+uint32_t SdlPlatform::WindowId() const {
+    return m->Window ? m->WindowId : 0;
+}
+std::string SdlPlatform::RendererName() const {
+    return m->RendererName;
+}
+bool SdlPlatform::SoftwareRenderer() const {
+    return m->Software;
+}
+int SdlPlatform::LogicalWidth() const {
+    return m->LogicalW;
+}
+int SdlPlatform::LogicalHeight() const {
+    return m->LogicalH;
+}
+bool SdlPlatform::NeedsRedraw() const {
+    return m->Redraw;
+}
+
+// [SECTION] Opening and closing
+
+bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
+    if (IsOpen()) {
+        return m->Fail("window: already open");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Losing focus pauses the game; it should not also drop out of fullscreen.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return m->Fail(std::string("window: SDL video cannot start: ") + SDL_GetError());
+    }
+    m->VideoStarted = true;
+    m->LogicalW = Screen::Width();
+    m->LogicalH = Screen::Height();
+
+    int w = std::clamp(options.Width, 1, kMaxWindowSide);
+    int h = std::clamp(options.Height, 1, kMaxWindowSide);
+    SDL_Rect usable{};
+    const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    if (haveUsable) {
+        FitInside(w, h, usable.w, usable.h);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.Fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    m->Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!m->Window) {
+        std::string why = SDL_GetError();
+        Close();
+        return m->Fail("window: cannot be created: " + why);
+    }
+    if (haveUsable && !options.Fullscreen) {
+        // The usable area includes the title bar; shrink once more when the decorations are known.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(m->Window, &top, &left, &bottom, &right) == 0 && (top + bottom) > 0) {
+            int fw = w, fh = h;
+            FitInside(fw, fh, usable.w - left - right, usable.h - top - bottom);
+            if (fw != w || fh != h) {
+                SDL_SetWindowSize(m->Window, fw, fh);
+                SDL_SetWindowPosition(m->Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            }
+        }
+    }
+
+    if (!options.ForceSoftware) {
+        m->Renderer = SDL_CreateRenderer(m->Window, -1, SDL_RENDERER_ACCELERATED);
+        if (!m->Renderer) {
+            Log::Info(Log::Str("window: no GPU renderer (", SDL_GetError(), "), using the software one"));
+        }
+    }
+    if (!m->Renderer) {
+        m->Renderer = SDL_CreateRenderer(m->Window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!m->Renderer) {
+        std::string why = SDL_GetError();
+        Close();
+        return m->Fail("window: no renderer: " + why);
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m->Renderer, &info) == 0) {
+        m->RendererName = info.name ? info.name : "";
+        m->Software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    SDL_RenderSetLogicalSize(m->Renderer, m->LogicalW, m->LogicalH);
+    m->Drawer = std::make_unique<SdlDrawer>(m->Renderer);
+    m->WindowId = SDL_GetWindowID(m->Window);
+
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(m->Window)), &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0.0f) {
+        Screen::SetDpi(ddpi);
+    }
+    Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    m->UrlOpenerInstalled = true;
+
+    m->Owner = &engine;
+    m->Redraw = true;
+    m->Minimised = m->Hidden = m->Background = false;
+    m->Focused = true;
+    m->Paused = m->QuitPending = m->QuitSent = m->HasFinger = false;
+    engine.SetRenderingEnabled(true);
+    engine.System<RenderSystem>().SetBackend(this);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m->Window, &ww, &wh);
+    Log::Info(Log::Str("window ", ww, "x", wh, ", logical ", m->LogicalW, "x", m->LogicalH, ", renderer ",
+                       m->RendererName, m->Software ? " (software)" : ""));
+    return true;
+}
+
+void SdlPlatform::Close() {
+    if (Engine* engine = m->LiveEngine()) {
+        if (auto* rs = engine->FindSystem<RenderSystem>(); rs && rs->Backend() == this) {
+            rs->SetBackend(nullptr);
+        }
+    }
+    m->Owner = nullptr;
+    if (m->UrlOpenerInstalled) {
+        Application::SetUrlOpener(nullptr);
+        m->UrlOpenerInstalled = false;
+    }
+    m->Drawer.reset();
+    if (m->Renderer) {
+        SDL_DestroyRenderer(m->Renderer);
+        m->Renderer = nullptr;
+    }
+    if (m->Window) {
+        SDL_DestroyWindow(m->Window);
+        m->Window = nullptr;
+    }
+    if (m->VideoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m->VideoStarted = false;
+    }
+    m->HasLast = false;
+}
+
+// [SECTION] Events
+
+bool SdlPlatform::PumpEvents() {
+    if (!IsOpen()) {
+        return false;
+    }
+    bool input = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        input |= m->Handle(e);
+    }
+    m->UpdateLifecycle();
+    return input;
+}
+
+bool SdlPlatform::WaitEvents(double timeoutSeconds) {
+    if (!IsOpen()) {
+        return false;
+    }
+    const double ms = std::clamp(timeoutSeconds * 1000.0, 0.0, double(INT_MAX));
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, int(ms))) {
+        return false;
+    }
+    m->Handle(e);
+    PumpEvents();
+    return true;
+}
+
+bool SdlPlatform::Impl::Handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        QuitPending = true;
+        return false;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        Background = true;
+        return false;
+    case SDL_APP_DIDENTERFOREGROUND:
+        Background = false;
+        Redraw = true;
+        return false;
+    case SDL_WINDOWEVENT:
+        if (e.window.windowID == WindowId) {
+            HandleWindow(e.window);
+        }
+        return false;
+    case SDL_RENDER_TARGETS_RESET:
+        Redraw = true;
+        return false;
+    case SDL_RENDER_DEVICE_RESET:
+        if (Drawer) {
+            Drawer->DropTextures();
+        }
+        Redraw = true;
+        return false;
+    case SDL_MOUSEMOTION:
+        // Touches also arrive as mouse events; the finger events below handle them.
+        if (e.motion.which == SDL_TOUCH_MOUSEID) {
+            return false;
+        }
+        Input::FeedPointerMove(FromMouse(e.motion.x, e.motion.y));
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int button = PointerButton(e.button.button);
+        if (e.button.which == SDL_TOUCH_MOUSEID || button < 0) {
+            return false;
+        }
+        const Vec2 p = FromMouse(e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            Input::FeedPointerDown(button, p);
+        } else {
+            Input::FeedPointerUp(button, p);
+        }
+        return true;
+    }
+    case SDL_FINGERDOWN:
+        if (HasFinger) {
+            return false; // only the first finger is the pointer
+        }
+        HasFinger = true;
+        Finger = e.tfinger.fingerId;
+        Input::FeedPointerDown(0, FromTouch(e.tfinger.x, e.tfinger.y));
+        return true;
+    case SDL_FINGERMOTION:
+        if (!HasFinger || e.tfinger.fingerId != Finger) {
+            return false;
+        }
+        Input::FeedPointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
+        return true;
+    case SDL_FINGERUP:
+        if (!HasFinger || e.tfinger.fingerId != Finger) {
+            return false;
+        }
+        HasFinger = false;
+        Input::FeedPointerUp(0, FromTouch(e.tfinger.x, e.tfinger.y));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SdlPlatform::Impl::HandleWindow(const SDL_WindowEvent& w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+        Hidden = false;
+        Redraw = true;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        Hidden = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        Minimised = false;
+        Redraw = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        Redraw = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Focused = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        Focused = false;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        QuitPending = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::Impl::UpdateLifecycle() {
+    Engine* engine = LiveEngine();
+    if (!engine) {
+        return;
+    }
+    const bool invisible = Minimised || Hidden || Background;
+    const bool paused = invisible || !Focused;
+    if (paused != Paused) {
+        Paused = paused;
+        engine->NotifyPause(paused);
+    }
+    if (engine->RenderingEnabled() == invisible) {
+        engine->SetRenderingEnabled(!invisible);
+        if (!invisible) {
+            Redraw = true;
+        }
+    }
+    if (QuitPending && !QuitSent) {
+        QuitSent = true;
+        engine->NotifyQuit();
+    }
+}
+
+// [SECTION] Presenting
+
+void SdlPlatform::Present(const DrawList& frame) {
+    if (!m->Renderer || !m->Drawer) {
+        return;
+    }
+    if (frame.Width() > 0 && frame.Height() > 0 && (frame.Width() != m->LogicalW || frame.Height() != m->LogicalH)) {
+        m->LogicalW = frame.Width();
+        m->LogicalH = frame.Height();
+        SDL_RenderSetLogicalSize(m->Renderer, m->LogicalW, m->LogicalH);
+    }
+    m->Drawer->Draw(frame);
+    SDL_RenderPresent(m->Renderer);
+    m->Last = frame;
+    m->HasLast = true;
+    m->Redraw = false;
+}
+
+bool SdlPlatform::SavePng(const std::string& path, const DrawList* frame) {
+    const DrawList* source = frame ? frame : (m->HasLast ? &m->Last : nullptr);
+    if (!source) {
+        Log::Error("screenshot: no frame was presented yet");
+        return false;
+    }
+    return SaveFramePng(*source, path);
+}
+
+} // namespace engine

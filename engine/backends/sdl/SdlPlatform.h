@@ -1,0 +1,65 @@
+// The desktop window: SDL video, one resizable window and its renderer, the event pump feeding
+// pointer input and the app life cycle, and drawing of presented frames (letterboxed to the logical size).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Engine;
+
+struct WindowOptions {
+    std::string Title = "Tilewise";
+    /// Window size in screen coordinates; shrunk to fit the display's usable area (aspect kept).
+    int Width = 540;
+    int Height = 960;
+    bool Fullscreen = false;
+    /// Use SDL's software renderer even where a GPU one exists.
+    bool ForceSoftware = false;
+};
+
+class SdlPlatform final : public RenderBackend {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    /// Starts SDL video, opens the window and renderer at engine::Screen's logical size, installs
+    /// the URL opener and attaches to the engine's render system. False (see LastError) on failure.
+    bool Open(Engine& engine, const WindowOptions& options);
+    /// Detaches from the engine and closes the window (also done by the destructor).
+    void Close();
+    bool IsOpen() const;
+    const std::string& LastError() const;
+
+    /// Handles every pending event. True when pointer input arrived.
+    bool PumpEvents();
+    /// Blocks up to `timeoutSeconds` for an event, then handles all pending ones. True when any came.
+    bool WaitEvents(double timeoutSeconds);
+    /// Minimised or hidden: nothing is drawn and the loop should block on events.
+    bool Minimised() const;
+
+    /// SDL's id of the window (0 when closed), as carried by its window events.
+    uint32_t WindowId() const;
+    /// The SDL render driver in use ("opengl", "software", ...).
+    std::string RendererName() const;
+    bool SoftwareRenderer() const;
+
+    // RenderBackend
+    void Present(const DrawList& frame) override;
+    bool NeedsRedraw() const override;
+    bool SavePng(const std::string& path, const DrawList* frame = nullptr) override;
+    int LogicalWidth() const override;
+    int LogicalHeight() const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace engine

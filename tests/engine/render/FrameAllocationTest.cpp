@@ -1,0 +1,80 @@
+// A frame in steady state allocates nothing: building, comparing and presenting reuse their memory.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+std::atomic<bool> g_Counting{false};
+std::atomic<long> g_Allocations{0};
+} // namespace
+
+// Counts allocations of the whole test program while a test asks for it. GCC sees malloc/free
+// inside replaced operators as a mismatch once they are inlined; here they are the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_Counting.load(std::memory_order_relaxed)) {
+        g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace engine::testing {
+namespace {
+
+using FrameAllocationTest = RenderFixture;
+
+TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
+    HeadlessPlatform platform(H.GetEngine());
+    AddCamera();
+    GameObject* mask = Active().CreateObject("mask");
+    mask->AddComponent<SpriteMask>()->Size = {2, 2};
+    GameObject* parent = Active().CreateObject("parent");
+    std::vector<SpriteRenderer*> sprites;
+    for (int i = 0; i < 40; ++i) {
+        SpriteRenderer* r = AddSprite(
+            "s" + std::to_string(i), {float(i % 8) * 0.5f - 2.0f, float(i / 8) * 0.4f - 1.0f, 0},
+            Color(float(i % 3) / 2.0f, 1, 1), i % 2 ? "Brick" : "Default", i % 5, {}, &parent->GetTransform());
+        r->Mask = i % 4 == 0 ? MaskInteraction::VisibleInsideMask : MaskInteraction::None;
+        sprites.push_back(r);
+    }
+    Render().AddDrawSource([](DrawList& list, const RenderView& view) {
+        const Vec2 c[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        list.AddQuad(nullptr, c, c, Color::White(), {DrawPass::Overlay, 0, 0, 0},
+                     view.MaskClip ? &*view.MaskClip : nullptr);
+    });
+    // Warm up: the lists reach their size, both buffers get presented once.
+    for (int i = 0; i < 4; ++i) {
+        sprites[0]->GetTransform().SetPosition({float(i) * 0.01f, 0, 0});
+        Render().Render();
+    }
+
+    const uint64_t presented = platform.PresentCount();
+    g_Allocations = 0;
+    g_Counting = true;
+    for (int i = 0; i < 20; ++i) {
+        // Every other frame an unmasked sprite moves within the view, so the frame keeps its size
+        // while both the skip and the present paths run.
+        if (i % 2 == 0) {
+            sprites[size_t(i + 1)]->GetTransform().SetPosition({0.1f * float(i % 7), 0.05f, 0});
+        }
+        Render().Render();
+    }
+    g_Counting = false;
+    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_EQ(platform.PresentCount(), presented + 10);
+}
+
+} // namespace
+} // namespace engine::testing

@@ -1,0 +1,86 @@
+// The drawer's texture cache: uploads once, again when the pixels change, and lets go of dead textures.
+#include "engine/backends/sdl/SdlDrawer.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+class SdlDrawerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(m_Surface, nullptr);
+        m_Renderer = SDL_CreateSoftwareRenderer(m_Surface);
+        ASSERT_NE(m_Renderer, nullptr);
+        m_Drawer = std::make_unique<SdlDrawer>(m_Renderer);
+    }
+    void TearDown() override {
+        m_Drawer.reset();
+        SDL_DestroyRenderer(m_Renderer);
+        SDL_FreeSurface(m_Surface);
+    }
+
+    // The whole 8 x 8 target covered by the texture.
+    static DrawList Covering(const TexturePtr& tex) {
+        DrawList list;
+        list.Reset(8, 8, Color::Black());
+        const Vec2 corners[4] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+        const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        list.AddQuad(tex, corners, uvs, Color::White(), {});
+        return list;
+    }
+
+    uint8_t Red() const { return static_cast<const uint8_t*>(m_Surface->pixels)[4 * 4 + 4 * m_Surface->pitch]; }
+
+    SDL_Surface* m_Surface = nullptr;
+    SDL_Renderer* m_Renderer = nullptr;
+    std::unique_ptr<SdlDrawer> m_Drawer;
+};
+
+TEST_F(SdlDrawerTest, UploadsAgainOnlyWhenTheVersionGrows) {
+    auto tex = Texture::Create(1, 1, {255, 0, 0, 255}, "one");
+    m_Drawer->Draw(Covering(tex));
+    EXPECT_EQ(Red(), 255);
+    EXPECT_EQ(m_Drawer->TextureCount(), 1u);
+
+    // New pixels without a new version are not seen: the uploaded copy is reused.
+    tex->Pixels = {0, 0, 255, 255};
+    m_Drawer->Draw(Covering(tex));
+    EXPECT_EQ(Red(), 255);
+    tex->MarkChanged();
+    m_Drawer->Draw(Covering(tex));
+    EXPECT_EQ(Red(), 0);
+
+    // A resized texture gets a new renderer texture of the new size.
+    tex->Width = 2;
+    tex->Pixels = {255, 0, 0, 255, 255, 0, 0, 255};
+    tex->MarkChanged();
+    m_Drawer->Draw(Covering(tex));
+    EXPECT_EQ(Red(), 255);
+    EXPECT_EQ(m_Drawer->TextureCount(), 1u);
+}
+
+TEST_F(SdlDrawerTest, DropsTexturesThatNoLongerExist) {
+    auto first = Texture::Create(1, 1, {255, 0, 0, 255});
+    auto second = Texture::Create(1, 1, {0, 255, 0, 255});
+    {
+        DrawList both = Covering(first);
+        const Vec2 c[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        both.AddQuad(second, c, c, Color::White(), {});
+        m_Drawer->Draw(both);
+    }
+    EXPECT_EQ(m_Drawer->TextureCount(), 2u);
+    second.reset();
+    m_Drawer->Draw(Covering(first));
+    EXPECT_EQ(m_Drawer->TextureCount(), 1u);
+    m_Drawer->DropTextures();
+    EXPECT_EQ(m_Drawer->TextureCount(), 0u);
+    m_Drawer->Draw(Covering(first));
+    EXPECT_EQ(Red(), 255) << "uploaded again after a drop";
+}
+
+} // namespace
+} // namespace engine

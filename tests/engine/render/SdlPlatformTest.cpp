@@ -1,0 +1,158 @@
+// The desktop window on SDL's dummy video driver: a short run with a screenshot, window events and pointer input.
+#include "engine/backends/sdl/SdlPlatform.h"
+
+#include <cstdlib>
+
+#include "engine/backends/sdl/RunWindowed.h"
+#include "engine/input/Input.h"
+#include "tests/engine/render/PictureFixture.h"
+
+namespace engine::testing {
+namespace {
+
+class WindowTest : public PictureFixture {
+protected:
+    void SetUp() override {
+        PictureFixture::SetUp();
+        // ctest sets this; a direct run of the binary must not open real windows either.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    }
+    // The window the size of the logical screen: pointer coordinates come through unscaled.
+    WindowOptions Small() const {
+        WindowOptions w;
+        w.Width = kWidth;
+        w.Height = kHeight;
+        return w;
+    }
+};
+
+TEST_F(WindowTest, RunsFramesAndWritesTheLastOneAsPng) {
+    BuildQuarters();
+    RunStats stats;
+    const auto file = m_Dir / "window.png";
+    RunOptions options;
+    options.MaxFrames = 4;
+    options.ScreenshotPath = file.string();
+    EXPECT_EQ(RunWindowed(H.GetEngine(), Small(), options, &stats), 0);
+    EXPECT_EQ(stats.Frames, 4);
+    EXPECT_EQ(stats.FramesPresented, 1u);
+    ExpectQuarters(file);
+    EXPECT_EQ(Render().Backend(), nullptr) << "the closed window detached itself";
+}
+
+class LifecycleProbe : public ComponentOf<LifecycleProbe, Behaviour> {
+public:
+    std::vector<std::string>* Log = nullptr;
+    void OnApplicationPause(bool paused) override { Log->push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { Log->push_back("quit"); }
+};
+
+void PushWindowEvent(uint32_t windowId, SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId;
+    e.window.event = Uint8(id);
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, WindowEventsDrivePauseRenderingAndQuit) {
+    std::vector<std::string> log;
+    Active().CreateObject("probe")->AddComponent<LifecycleProbe>()->Log = &log;
+    SdlPlatform window;
+    ASSERT_TRUE(window.Open(H.GetEngine(), Small())) << window.LastError();
+    window.PumpEvents();
+    const uint32_t id = window.WindowId();
+
+    PushWindowEvent(id, SDL_WINDOWEVENT_MINIMIZED);
+    window.PumpEvents();
+    EXPECT_TRUE(window.Minimised());
+    EXPECT_FALSE(H.GetEngine().RenderingEnabled());
+    PushWindowEvent(id, SDL_WINDOWEVENT_RESTORED);
+    window.PumpEvents();
+    EXPECT_FALSE(window.Minimised());
+    EXPECT_TRUE(H.GetEngine().RenderingEnabled());
+    EXPECT_TRUE(window.NeedsRedraw());
+    // An exposed or resized window is drawn again even though the frame did not change.
+    H.Step(2);
+    const uint64_t presented = Render().FramesPresented();
+    H.Step();
+    EXPECT_EQ(Render().FramesPresented(), presented);
+    for (SDL_WindowEventID redraw : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        PushWindowEvent(id, redraw);
+        window.PumpEvents();
+        H.Step();
+    }
+    EXPECT_EQ(Render().FramesPresented(), presented + 2);
+
+    PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(id + 100, SDL_WINDOWEVENT_FOCUS_GAINED); // another window's: ignored
+    window.PumpEvents();
+    EXPECT_TRUE(H.GetEngine().RenderingEnabled()) << "an unfocused window still draws";
+    PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
+    window.PumpEvents();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    PushWindowEvent(id, SDL_WINDOWEVENT_CLOSE);
+    window.PumpEvents();
+    EXPECT_TRUE(H.GetEngine().QuitRequested());
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "resume", "pause", "resume", "quit"}));
+}
+
+TEST_F(WindowTest, PointerEventsArriveInLogicalPixelsFromTheBottom) {
+    SdlPlatform window;
+    ASSERT_TRUE(window.Open(H.GetEngine(), Small())) << window.LastError();
+    window.PumpEvents();
+    const uint32_t id = window.WindowId();
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 30;
+    e.button.y = 20;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(window.PumpEvents());
+    H.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::MousePosition(), Vec2(30, 80));
+
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 30;
+    e.button.y = 20;
+    SDL_PushEvent(&e);
+    window.PumpEvents();
+    H.Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+
+    // The first finger is the pointer; a second one is ignored until the first lifts.
+    auto finger = [&](Uint32 type, SDL_FingerID fingerId, float x, float y) {
+        SDL_Event t{};
+        t.type = type;
+        t.tfinger.fingerId = fingerId;
+        t.tfinger.x = x;
+        t.tfinger.y = y;
+        SDL_PushEvent(&t);
+        window.PumpEvents();
+        H.Step();
+    };
+    finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_NEAR(Input::MousePosition().x, 50.0f, 1.0f);
+    EXPECT_NEAR(Input::MousePosition().y, 75.0f, 1.0f);
+    finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+    EXPECT_NEAR(Input::MousePosition().x, 50.0f, 1.0f);
+    finger(SDL_FINGERUP, 8, 0.9f, 0.9f);
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "the first finger is still down";
+    finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+    EXPECT_NEAR(Input::MousePosition().x, 100.0f, 1.0f);
+    finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
+} // namespace
+} // namespace engine::testing

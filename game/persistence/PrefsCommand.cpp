@@ -80,6 +80,11 @@ PrefsCommand::PrefsCommand(CLI::App& app) {
     m_Delete = m_Prefs->add_subcommand("delete", "Delete one stored value");
     m_Delete->add_flag("--secure", m_Secure, "Delete the secure entry of KEY");
     m_Delete->add_option("KEY", m_Key, "The key")->required();
+
+    // The app's own options (--data-dir) may also come after the subcommand.
+    for (CLI::App* sub : {m_Prefs, m_List, m_Get, m_Set, m_Delete}) {
+        sub->fallthrough();
+    }
 }
 
 bool PrefsCommand::Chosen() const {

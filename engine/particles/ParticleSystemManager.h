@@ -1,0 +1,57 @@
+// The engine subsystem that runs every particle system each frame and draws their particles with the
+// sprites; it also tells the frame loop while particles are alive.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/loop/EngineSystem.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class ParticleSystem;
+struct RenderView;
+
+/// Reach it with Engine::Get().System<ParticleSystemManager>(); the first ParticleSystem brings it in.
+/// Systems advance in Animate (game time, or real time when asked) in the order they were made, and
+/// are drawn in DrawPass::World, one mesh per system, sorted by its sorting layer and order like a
+/// sprite on the same object.
+class ParticleSystemManager : public EngineSystem {
+public:
+    ParticleSystemManager();
+    ~ParticleSystemManager() override;
+    ParticleSystemManager(const ParticleSystemManager&) = delete;
+    ParticleSystemManager& operator=(const ParticleSystemManager&) = delete;
+
+    void Animate() override;
+
+    /// Some simulated system is playing or has particles alive.
+    bool HasLiveParticles() const;
+    size_t SystemCount() const { return m_Systems.size(); }
+
+    /// Appends one mesh per simulated system with visible particles. The render system calls this.
+    void Draw(DrawList& list, const RenderView& view);
+
+    /// A fresh emitter seed: the global random seed mixed with a count of plays, so a seeded game
+    /// plays the same effects without taking numbers from the game's own sequence.
+    static uint64_t NextAutoSeed();
+
+    // Systems join and leave on their own.
+    void Add(ParticleSystem* system);
+    void Remove(ParticleSystem* system);
+
+private:
+    void AppendMesh(DrawList& list, const RenderView& view, const ParticleSystem& system);
+    void RunStopActions();
+
+    std::vector<ParticleSystem*> m_Systems;
+    // Scratch kept between frames: building a frame allocates nothing once they have grown.
+    std::vector<ParticleSystem*> m_Stopped;
+    std::vector<DrawVertex> m_Vertices;
+    std::vector<uint32_t> m_Indices;
+    uint64_t m_Plays = 0;
+    int m_DrawSourceId = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,93 @@
+// One headless frame of a busy scene: 200 sprites, 50 running tweens and 20 routines, and whether a
+// steady frame allocates.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
+
+namespace {
+std::atomic<long> g_Allocations{0};
+}
+
+// Counting replacements of the global allocation functions (malloc/free underneath).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size) {
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+class Spinner : public ComponentOf<Spinner, Behaviour> {
+public:
+    void Start() override { StartRoutine(Loop(&GetTransform())); }
+    static Routine Loop(Transform* t) {
+        for (;;) {
+            co_await Seconds{0.05f};
+            t->Rotate({0, 0, 1});
+            co_await NextFrame{};
+        }
+    }
+};
+
+struct BusyScene {
+    Engine engine;
+    HeadlessPlatform platform{engine};
+
+    BusyScene() {
+        Random::Seed(7);
+        Scene& s = engine.ActiveScene();
+        GameObject* cam = s.CreateObject("Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>()->OrthographicSize = 9.6f;
+        std::vector<uint8_t> px(32 * 32 * 4, 255);
+        auto sprite = Sprite::FromTexture(Texture::Create(32, 32, px, "white"), 32.0f);
+        for (int i = 0; i < 200; ++i) {
+            GameObject* obj = s.CreateObject("sprite");
+            obj->GetTransform().SetPosition({float(i % 20) * 0.5f - 5.0f, float(i / 20) - 5.0f, 0});
+            auto* r = obj->AddComponent<SpriteRenderer>();
+            r->Sprite = sprite;
+            r->SortingOrder = i % 7;
+            if (i < 50) {
+                Tweens::MoveY(obj->GetTransform(), 8.0f, 2.0f).SetLoops(-1, LoopType::Yoyo);
+            }
+            if (i >= 50 && i < 70) {
+                obj->AddComponent<Spinner>();
+            }
+        }
+        platform.StepFrames(120, 1.0f / 60.0f); // warm up: buffers reach their size
+    }
+};
+
+void BM_BusyFrame(benchmark::State& state) {
+    BusyScene scene;
+    long before = g_Allocations.load();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        scene.platform.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    long allocs = g_Allocations.load() - before;
+    state.counters["allocs_per_frame"] = double(allocs) / double(frames);
+}
+BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

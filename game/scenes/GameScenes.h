@@ -1,0 +1,33 @@
+// The game's two scenes, registered by name with the engine's scene manager: the loading scene the
+// app opens on, and "MainGame", built in slices while the loading screen shows.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/loop/SceneManager.h"
+#include "game/core/Data/GameDataFiles.h"
+#include "game/services/ServicesConfig.h"
+
+namespace KeloPuzzle {
+
+constexpr const char* kLoadingSceneName = "Loading";
+constexpr const char* kMainGameSceneName = "MainGame";
+
+/// What the app checked before starting: the data files and the settings.
+struct GameLaunch {
+    std::filesystem::path AssetsDir;
+    GameDataFiles Data;
+    ServicesConfig Services;
+    /// Opened by the privacy-policy button of the loading screen.
+    std::string PrivacyPolicyUrl = "https://tilewise.org/privacy";
+};
+
+/// Registers "Loading" and "MainGame" with the scene manager of the running engine.
+void RegisterGameScenes(const GameLaunch& launch);
+
+std::unique_ptr<engine::SceneBuilder> CreateLoadingSceneBuilder(std::shared_ptr<const GameLaunch> launch);
+std::unique_ptr<engine::SceneBuilder> CreateMainGameSceneBuilder(std::shared_ptr<const GameLaunch> launch);
+
+} // namespace KeloPuzzle

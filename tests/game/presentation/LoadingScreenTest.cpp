@@ -1,0 +1,105 @@
+// The loading screen: at least 1.5 s on screen, the bar follows the load below 0.9, then a full
+// bar for one frame before the game scene replaces it.
+#include <gtest/gtest.h>
+
+#include "engine/loop/SceneManager.h"
+#include "engine/ui/UIImage.h"
+#include "game/presentation/LoadingScreen.h"
+#include "game/scenes/GameScenes.h"
+#include "tests/support/engine/EngineHarness.h"
+
+using namespace KeloPuzzle;
+
+namespace {
+
+/// A game scene that takes `slices` calls to build.
+class SlowBuilder final : public engine::SceneBuilder {
+public:
+    explicit SlowBuilder(int slices) : m_Slices(slices) {}
+    float Build(engine::Scene& scene) override {
+        if (++m_Done >= m_Slices) {
+            scene.CreateObject("GameRoot");
+            return 1.0f;
+        }
+        return float(m_Done) / float(m_Slices);
+    }
+
+private:
+    int m_Slices;
+    int m_Done = 0;
+};
+
+struct Frame {
+    float Fill;
+    bool InGame;
+    double Time;
+};
+
+std::vector<Frame> RunLoading(engine::testing::EngineHarness& h, int slices) {
+    auto launch = std::make_shared<GameLaunch>();
+    engine::SceneManager& scenes = engine::SceneManager::Get();
+    scenes.Register(kLoadingSceneName, [launch] { return CreateLoadingSceneBuilder(launch); });
+    scenes.Register(kMainGameSceneName, [slices] { return std::make_unique<SlowBuilder>(slices); });
+    // One slice per frame, so a "slow" load really spans frames.
+    scenes.BudgetSeconds = 0.0;
+    scenes.LoadScene(kLoadingSceneName);
+    std::vector<Frame> frames;
+    for (int i = 0; i < 400; ++i) {
+        h.Step(1, 1.0f / 60.0f);
+        engine::Scene& active = h.ActiveScene();
+        bool inGame = active.Name() == kMainGameSceneName;
+        float fill = -1.0f;
+        if (!inGame) {
+            if (auto* screen = active.FindObjectOfType<LoadingScreen>()) {
+                fill = screen->fillImg->FillAmount;
+            }
+        }
+        frames.push_back({fill, inGame, h.GetEngine().Time().UnscaledTime});
+        if (inGame) {
+            break;
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(LoadingScreenTest, InstantLoadStillShowsTheScreenForAboutOneAndAHalfSeconds) {
+    engine::testing::EngineHarness h;
+    std::vector<Frame> frames = RunLoading(h, 1);
+    ASSERT_TRUE(frames.back().InGame);
+    double switchedAt = frames.back().Time;
+    EXPECT_GE(switchedAt, 1.5);
+    EXPECT_LE(switchedAt, 1.6);
+    // The frames just before the switch show the full bar; before that it never was full.
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_FLOAT_EQ(frames[frames.size() - 2].Fill, 1.0f);
+    int full = 0;
+    for (const Frame& f : frames) {
+        full += f.Fill == 1.0f ? 1 : 0;
+    }
+    EXPECT_GE(full, 1);
+    EXPECT_LE(full, 2);
+}
+
+TEST(LoadingScreenTest, SlowLoadFollowsTheProgressBelowNineTenthsThenJumpsToFull) {
+    engine::testing::EngineHarness h;
+    std::vector<Frame> frames = RunLoading(h, 200);
+    ASSERT_TRUE(frames.back().InGame);
+    float last = 0.0f;
+    bool sawPartial = false;
+    for (const Frame& f : frames) {
+        if (f.InGame || f.Fill < 0.0f) {
+            continue;
+        }
+        if (f.Fill < 1.0f) {
+            EXPECT_GE(f.Fill, last) << "the bar never goes back";
+            EXPECT_LT(f.Fill, 0.9f);
+            sawPartial = sawPartial || (f.Fill > 0.3f && f.Fill < 0.85f);
+            last = f.Fill;
+        }
+    }
+    EXPECT_TRUE(sawPartial);
+    EXPECT_GT(frames.back().Time, 3.0); // 200 one-slice frames outlast the minimum time
+    EXPECT_FLOAT_EQ(frames[frames.size() - 2].Fill, 1.0f);
+}

@@ -1,0 +1,128 @@
+// Sound design in code: short enveloped tones, glides and noise bursts, mixed into clips.
+#include "game/presentation/GameSounds.h"
+
+#include "engine/audio/Synth.h"
+#include "game/presentation/SoundList.h"
+
+namespace KeloPuzzle {
+namespace {
+
+using namespace engine::Synth;
+constexpr int kRate = 44100;
+
+Tone Note(float freq, float duration, float amp, Wave wave = Wave::Sine, float decay = 8.0f) {
+    Tone t;
+    t.Shape = wave;
+    t.Frequency = freq;
+    t.Duration = duration;
+    t.Amplitude = amp;
+    t.Env.Attack = 0.004f;
+    t.Env.DecayRate = decay;
+    t.Env.Release = 0.03f;
+    return t;
+}
+
+/// Notes one after another: (frequency, start time) pairs of one length.
+std::vector<float> Arpeggio(std::initializer_list<std::pair<float, float>> notes, float length, float amp,
+                            Wave wave = Wave::Triangle) {
+    std::vector<float> out;
+    for (auto [freq, at] : notes) {
+        MixInto(out, Render(Note(freq, length, amp, wave, 6.0f), kRate), 1.0f, SampleAt(at, kRate));
+    }
+    return out;
+}
+
+engine::AudioClipPtr Clip(std::vector<float> samples, const char* name) {
+    return engine::AudioClip::FromSamples(std::move(samples), kRate, 1, name);
+}
+
+std::vector<float> Click() {
+    std::vector<float> s = Render(Note(1320.0f, 0.05f, 0.35f, Wave::Triangle, 60.0f), kRate);
+    Noise n;
+    n.Duration = 0.02f;
+    n.Amplitude = 0.12f;
+    n.Smoothing = 0.5f;
+    MixInto(s, Render(n, kRate));
+    return s;
+}
+
+std::vector<float> Zap() {
+    Tone t = Note(1800.0f, 0.35f, 0.3f, Wave::Saw, 9.0f);
+    t.FrequencyEnd = 220.0f;
+    std::vector<float> s = Render(t, kRate);
+    Noise n;
+    n.Duration = 0.3f;
+    n.Amplitude = 0.25f;
+    n.Smoothing = 0.2f;
+    n.Env.DecayRate = 10.0f;
+    n.Seed = 7;
+    MixInto(s, Render(n, kRate));
+    return s;
+}
+
+std::vector<float> Whoosh(float from, float to, float duration, float amp, uint32_t seed) {
+    Tone t = Note(from, duration, amp, Wave::Sine, 5.0f);
+    t.FrequencyEnd = to;
+    std::vector<float> s = Render(t, kRate);
+    Noise n;
+    n.Duration = duration;
+    n.Amplitude = amp * 0.5f;
+    n.Smoothing = 0.85f;
+    n.Env.DecayRate = 6.0f;
+    n.Seed = seed;
+    MixInto(s, Render(n, kRate));
+    return s;
+}
+
+std::vector<float> MusicLoop() {
+    // Eight seconds of a slow four-chord pad with a quiet arpeggio on top; it loops seamlessly
+    // because every note has faded before the end.
+    std::vector<float> out(SampleAt(8.0f, kRate), 0.0f);
+    const float chords[4][3] = {{220.0f, 277.2f, 329.6f},
+                                {196.0f, 246.9f, 293.7f},
+                                {174.6f, 220.0f, 261.6f},
+                                {196.0f, 246.9f, 329.6f}};
+    for (int c = 0; c < 4; ++c) {
+        for (float f : chords[c]) {
+            Tone t = Note(f, 1.95f, 0.05f, Wave::Sine, 0.6f);
+            t.Env.Attack = 0.35f;
+            t.Env.Release = 0.5f;
+            MixInto(out, Render(t, kRate), 1.0f, SampleAt(float(c) * 2.0f, kRate));
+        }
+        for (int i = 0; i < 4; ++i) {
+            Tone t = Note(chords[c][i % 3] * 2.0f, 0.45f, 0.025f, Wave::Triangle, 5.0f);
+            MixInto(out, Render(t, kRate), 1.0f, SampleAt(float(c) * 2.0f + float(i) * 0.5f, kRate));
+        }
+    }
+    out.resize(SampleAt(8.0f, kRate));
+    return out;
+}
+
+} // namespace
+
+GameSounds BuildGameSounds() {
+    GameSounds g;
+    g.Normal.resize(kSoundListCount);
+    g.Normal[int(SoundList::BUTTON_CLICK)] = Clip(Click(), "button_click");
+    g.Normal[int(SoundList::RESTART)] = Clip(Arpeggio({{392.0f, 0.0f}, {523.3f, 0.07f}, {659.3f, 0.14f}}, 0.25f, 0.3f),
+                                            "restart");
+    g.Normal[int(SoundList::LIGHTING)] = Clip(Zap(), "lightning");
+    g.Normal[int(SoundList::GAMEOVER)] =
+        Clip(Arpeggio({{392.0f, 0.0f}, {349.2f, 0.2f}, {311.1f, 0.4f}, {261.6f, 0.6f}}, 0.5f, 0.3f), "game_over");
+    g.Normal[int(SoundList::GAMEOVER_HIGH_SCORE)] = Clip(
+        Arpeggio({{523.3f, 0.0f}, {659.3f, 0.12f}, {784.0f, 0.24f}, {1046.5f, 0.36f}}, 0.6f, 0.3f), "high_score");
+    g.Normal[int(SoundList::NEW_RECORD)] =
+        Clip(Arpeggio({{784.0f, 0.0f}, {1046.5f, 0.1f}, {1318.5f, 0.2f}}, 0.4f, 0.28f, Wave::Sine), "new_record");
+    g.Normal[int(SoundList::MOVESUCCESS)] = Clip(Whoosh(300.0f, 520.0f, 0.12f, 0.3f, 3), "move");
+    g.Normal[int(SoundList::COUNTING)] = Clip(Render(Note(880.0f, 0.12f, 0.3f, Wave::Square, 25.0f), kRate), "count");
+    g.Normal[int(SoundList::CUP_RING)] =
+        Clip(Arpeggio({{1318.5f, 0.0f}, {1568.0f, 0.05f}}, 0.9f, 0.22f, Wave::Sine), "cup_ring");
+    g.ClearLine = Clip(Arpeggio({{523.3f, 0.0f}, {784.0f, 0.05f}}, 0.3f, 0.3f), "clear_line");
+    g.ClearLine2 = Clip(Arpeggio({{659.3f, 0.0f}, {880.0f, 0.05f}, {1174.7f, 0.1f}}, 0.35f, 0.3f), "clear_line_combo");
+    g.ClearLineGray = Clip(Whoosh(220.0f, 80.0f, 0.8f, 0.35f, 11), "grey_out");
+    g.NumberCount = Clip(Render(Note(1567.0f, 0.035f, 0.18f, Wave::Square, 80.0f), kRate), "tick");
+    g.Music = Clip(MusicLoop(), "music");
+    return g;
+}
+
+} // namespace KeloPuzzle

@@ -1,0 +1,20 @@
+// The named sound cues; each indexes the clip list of the sound controller.
+#pragma once
+
+namespace KeloPuzzle {
+
+enum class SoundList {
+    BUTTON_CLICK = 0,
+    RESTART = 1,
+    LIGHTING = 2,
+    GAMEOVER = 3,
+    GAMEOVER_HIGH_SCORE = 4,
+    NEW_RECORD = 5,
+    MOVESUCCESS = 6,
+    COUNTING = 7,
+    CUP_RING = 8,
+};
+
+constexpr int kSoundListCount = 9;
+
+} // namespace KeloPuzzle

@@ -1,0 +1,135 @@
+// The game binary as a player or packager meets it: help, version, bad options, broken data files
+// (message and exit code), a headless run with a screenshot, and the prefs command on its store.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int Code = -1;
+    std::string Output; // stdout and stderr together
+};
+
+Result Run(const std::string& args, const fs::path& home) {
+    std::string cmd = "env XDG_STATE_HOME='" + (home / "state").string() + "' XDG_DATA_HOME='" +
+                      (home / "data").string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                      std::string(TILEWISE_BINARY) + "' " + args + " 2>&1";
+    Result r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        r.Output.append(buf.data(), n);
+    }
+    int status = pclose(pipe);
+    r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class TempHome {
+public:
+    TempHome() {
+        std::random_device rd;
+        m_Dir = fs::temp_directory_path() / ("tilewise-e2e-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(m_Dir);
+    }
+    ~TempHome() {
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
+    }
+    const fs::path& Dir() const { return m_Dir; }
+
+private:
+    fs::path m_Dir;
+};
+
+} // namespace
+
+TEST(CommandLineTest, HelpVersionAndBadOptions) {
+    TempHome home;
+    Result help = Run("--help", home.Dir());
+    EXPECT_EQ(help.Code, 0);
+    for (const char* option : {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--screenshot",
+                               "--fullscreen", "--assets", "prefs"}) {
+        EXPECT_NE(help.Output.find(option), std::string::npos) << option;
+    }
+    Result version = Run("--version", home.Dir());
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_NE(version.Output.find("tilewise "), std::string::npos);
+    EXPECT_EQ(Run("--frames -3", home.Dir()).Code, 2);
+    EXPECT_EQ(Run("--no-such-option", home.Dir()).Code, 2);
+    EXPECT_EQ(Run("--frames 5 --seconds 1", home.Dir()).Code, 2);
+}
+
+TEST(CommandLineTest, BrokenDataFilesStopStartUpWithTheirMessage) {
+    struct Case {
+        const char* File;
+        const char* Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"board.json", "{\"width\": 8", "board.json: not valid JSON"},
+        {"board.json", "{\"width\": \"8\", \"height\": 10}", "board.json: field \"width\": expected an integer"},
+        {"gameplay.json", "{}", "gameplay.json: field \"arrScoreDifficultLevel1\": expected the field to be present"},
+        {"spawn.json", "{\"dataSpawn\": [[1,1]]}", "at least 20 row patterns"},
+        {"strings.json",
+         "{\"keyHighScore\":\"a\",\"keySaveGame\":\"a\",\"keyIsMute\":\"b\",\"keyTutorial\":\"c\","
+         "\"keyNumberPlay\":\"d\",\"keyDurationTime\":\"e\"}",
+         "strings.json: field \"keySaveGame\": a key distinct"},
+        {"tutorial.json", "{\"dataTut\": []}", "at least 7 prepared rows"},
+        {"services.json", "{\"bundleVersion\": 1}", "services.json: field \"IsNoAds\""},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        fs::path assets = home.Dir() / "assets";
+        fs::create_directories(assets);
+        for (const auto& e : fs::directory_iterator(TILEWISE_SOURCE_ASSETS)) {
+            if (e.path().extension() == ".json") {
+                fs::copy_file(e.path(), assets / e.path().filename());
+            }
+        }
+        std::ofstream(assets / c.File) << c.Text;
+        Result r = Run("--headless --frames 1 --assets '" + assets.string() + "'", home.Dir());
+        EXPECT_EQ(r.Code, 2) << c.File << ": " << r.Output;
+        EXPECT_NE(r.Output.find(c.Expected), std::string::npos) << c.File << ": " << r.Output;
+    }
+}
+
+TEST(CommandLineTest, HeadlessRunWritesAScreenshotAndThePrefsCommandReadsItsStore) {
+    TempHome home;
+    fs::path shot = home.Dir() / "shots" / "out.png";
+    fs::path data = home.Dir() / "mydata";
+    Result run = Run("--headless --seconds 3 --seed 5 --data-dir '" + data.string() + "' --screenshot '" +
+                         shot.string() + "'",
+                     home.Dir());
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    ASSERT_TRUE(fs::exists(shot));
+    std::ifstream png(shot, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_TRUE(fs::exists(home.Dir() / "state" / "tilewise" / "tilewise.log"));
+
+    // The services mark the first start in the plain store; the maintenance command sees it.
+    Result list = Run("prefs list --data-dir '" + data.string() + "'", home.Dir());
+    EXPECT_EQ(list.Code, 0) << list.Output;
+    EXPECT_NE(list.Output.find("ServiceFirstTime"), std::string::npos) << list.Output;
+    EXPECT_EQ(Run("prefs set --int Answer 42 --data-dir '" + data.string() + "'", home.Dir()).Code, 0);
+    Result get = Run("prefs get Answer --data-dir '" + data.string() + "'", home.Dir());
+    EXPECT_EQ(get.Code, 0);
+    EXPECT_NE(get.Output.find("int\t42"), std::string::npos) << get.Output;
+    EXPECT_EQ(Run("prefs get Missing --data-dir '" + data.string() + "'", home.Dir()).Code, 1);
+}

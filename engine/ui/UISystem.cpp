@@ -1,0 +1,478 @@
+// The UI pass of each frame: canvas layout, pointer dispatch to buttons, and drawing of the canvases.
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIImageGeometry.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UIRectMask.h"
+#include "engine/ui/UIText.h"
+
+namespace engine {
+namespace {
+
+// [SECTION] Projection of canvases onto the screen
+
+struct Projection {
+    bool HasCamera = false;
+    Rect World;
+    int Width = 0;
+    int Height = 0;
+};
+
+Projection CurrentProjection() {
+    Projection p;
+    p.Width = Screen::Width();
+    p.Height = Screen::Height();
+    if (const Camera* cam = Camera::Main()) {
+        p.HasCamera = true;
+        p.World = cam->WorldView();
+    }
+    return p;
+}
+
+Projection ProjectionOf(const RenderView& view) {
+    return {view.Cam != nullptr, view.World, view.Width, view.Height};
+}
+
+// Where a canvas's local units land on the screen, and how its items sort.
+struct CanvasFrame {
+    Mat4 Root;
+    float PixelsPerUnit = 1.0f;
+    DrawPass Pass = DrawPass::Overlay;
+    int Layer = 0;
+    int Order = 0;
+};
+
+bool FrameOf(Canvas& canvas, const Projection& proj, CanvasFrame& out) {
+    out.Order = canvas.SortingOrder;
+    if (canvas.RenderMode == CanvasRenderMode::ScreenSpaceOverlay) {
+        const float f = canvas.ScaleFactor();
+        const Vec2 size = canvas.Size();
+        const UIRect* rect = canvas.RootRect();
+        const Vec2 pivot = rect ? rect->Pivot() : Vec2{0.5f, 0.5f};
+        out.Root = Mat4::TRS({pivot.x * size.x * f, pivot.y * size.y * f, 0.0f}, Quat{}, {f, f, 1.0f});
+        out.PixelsPerUnit = f;
+        out.Pass = DrawPass::Overlay;
+        out.Layer = 0;
+        return true;
+    }
+    // A world-space canvas shows through the main camera only, like the sprites around it.
+    if (!proj.HasCamera || !(proj.World.w > 0.0f) || !(proj.World.h > 0.0f)) {
+        return false;
+    }
+    const float sx = float(proj.Width) / proj.World.w, sy = float(proj.Height) / proj.World.h;
+    const Mat4 toScreen = Mat4::TRS({-proj.World.x * sx, -proj.World.y * sy, 0.0f}, Quat{}, {sx, sy, 1.0f});
+    out.Root = toScreen * canvas.GetTransform().LocalToWorld();
+    out.PixelsPerUnit = std::sqrt(out.Root.m[0] * out.Root.m[0] + out.Root.m[1] * out.Root.m[1]);
+    out.Pass = DrawPass::World;
+    out.Layer = SortingLayers::IndexOf(canvas.SortingLayerName);
+    return std::isfinite(out.PixelsPerUnit) && out.PixelsPerUnit > 0.0f;
+}
+
+Vec2 Apply(const Mat4& m, Vec2 p) {
+    return m.TransformPoint({p.x, p.y, 0.0f}).XY();
+}
+
+// Screen point back to an element's local units through the 2D part of its matrix.
+bool Unapply(const Mat4& m, Vec2 screen, Vec2& local) {
+    const float a = m.m[0], b = m.m[1], c = m.m[4], d = m.m[5];
+    const float det = a * d - b * c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) {
+        return false;
+    }
+    const float x = screen.x - m.m[12], y = screen.y - m.m[13];
+    local = {(d * x - c * y) / det, (a * y - b * x) / det};
+    return std::isfinite(local.x) && std::isfinite(local.y);
+}
+
+bool Finite(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+Rect ScreenBounds(const Mat4& m, const Rect& r) {
+    const Vec2 corners[4] = {Apply(m, {r.x, r.y}), Apply(m, {r.x + r.w, r.y}), Apply(m, {r.x + r.w, r.y + r.h}),
+                             Apply(m, {r.x, r.y + r.h})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& v : corners) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// [SECTION] Tree walk
+
+struct Clip {
+    bool Has = false;
+    Rect Area;
+};
+
+// Visits the enabled graphics of an active UI tree in draw order (parents before children, siblings
+// in order) with the matrix from their local units to screen pixels and the clip in force.
+template <class F> void VisitTree(GameObject& object, const Mat4& m, Clip clip, F& visit) {
+    UIRect* rect = nullptr;
+    bool mask = false;
+    for (const auto& c : object.Components()) {
+        if (!rect) {
+            if (auto* r = dynamic_cast<UIRect*>(c.get())) {
+                rect = r;
+                continue;
+            }
+        }
+        if (auto* k = dynamic_cast<UIRectMask*>(c.get())) {
+            mask = mask || k->Enabled;
+        }
+    }
+    if (rect) {
+        for (const auto& c : object.Components()) {
+            if (auto* g = dynamic_cast<UIGraphic*>(c.get()); g && g->Enabled) {
+                visit(*g, *rect, m, clip.Has ? &clip.Area : nullptr);
+            }
+        }
+        if (mask) {
+            const Rect area = ScreenBounds(m, rect->LocalRect());
+            clip.Area = clip.Has ? clip.Area.Intersect(area) : area;
+            clip.Has = true;
+        }
+    }
+    for (Transform* child : object.GetTransform().Children()) {
+        GameObject& o = child->Object();
+        if (o.ActiveSelf() && !o.IsDestroyed()) {
+            VisitTree(o, m * child->LocalMatrix(), clip, visit);
+        }
+    }
+}
+
+} // namespace
+
+void UISystem::FitTree(GameObject& object) {
+    for (size_t i = 0; i < object.Components().size(); ++i) {
+        if (auto* f = dynamic_cast<AspectRatioFitter*>(object.Components()[i].get()); f && f->Enabled) {
+            f->Fit();
+        }
+    }
+    for (Transform* child : object.GetTransform().Children()) {
+        if (child->Object().ActiveSelf() && !child->Object().IsDestroyed()) {
+            FitTree(child->Object());
+        }
+    }
+}
+
+namespace {
+
+// [SECTION] Drawing helpers
+
+void AddTextQuad(DrawList& list, const TexturePtr& tex, const Mat4& m, Vec2 origin, Vec2 size, Color tint, DrawKey key,
+                 const Rect* clip) {
+    if (!tex || !(tint.a > 0.0f)) {
+        return;
+    }
+    Vec2 corners[4] = {Apply(m, origin), Apply(m, {origin.x + size.x, origin.y}),
+                       Apply(m, {origin.x + size.x, origin.y + size.y}), Apply(m, {origin.x, origin.y + size.y})};
+    // Unrotated text lands on whole pixels so the glyphs stay sharp.
+    if (std::fabs(corners[1].y - corners[0].y) < 1e-3f && std::fabs(corners[3].x - corners[0].x) < 1e-3f) {
+        const float dx = std::round(corners[0].x) - corners[0].x;
+        const float dy = std::round(corners[0].y) - corners[0].y;
+        for (Vec2& c : corners) {
+            c += Vec2{dx, dy};
+        }
+    }
+    static constexpr Vec2 Uvs[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+    list.AddQuad(tex, corners, Uvs, tint, key, clip);
+}
+
+} // namespace
+
+// [SECTION] Button references
+
+UIButton* UISystem::ButtonRef::Get() const {
+    if (!Button) {
+        return nullptr;
+    }
+    GameObject* live = GameObject::FindById(Id);
+    if (live != Object || live->Incarnation() != Incarnation || !live->ActiveInHierarchy()) {
+        return nullptr;
+    }
+    return Button;
+}
+
+void UISystem::ButtonRef::Set(UIButton* button) {
+    Button = button;
+    Object = button ? &button->Object() : nullptr;
+    Id = button ? Object->InstanceId() : 0;
+    Incarnation = button ? Object->Incarnation() : 0;
+}
+
+// [SECTION] System
+
+UISystem::UISystem() {
+    m_Render = &Engine::Get().System<RenderSystem>();
+    m_DrawSource = m_Render->AddDrawSource([this](DrawList& list, const RenderView& view) { Draw(list, view); });
+}
+
+UISystem::~UISystem() {
+    Engine* engine = Engine::TryGet();
+    if (engine && m_Render && engine->FindSystem<RenderSystem>() == m_Render) {
+        m_Render->RemoveDrawSource(m_DrawSource);
+    }
+}
+
+UISystem* UISystem::Find() {
+    Engine* engine = Engine::TryGet();
+    return engine ? engine->FindSystem<UISystem>() : nullptr;
+}
+
+void UISystem::Register(Canvas& canvas) {
+    if (std::find(m_Canvases.begin(), m_Canvases.end(), &canvas) == m_Canvases.end()) {
+        m_Canvases.push_back(&canvas);
+    }
+}
+
+void UISystem::Unregister(Canvas& canvas) {
+    std::erase(m_Canvases, &canvas);
+}
+
+void UISystem::OnSceneUnloading(Scene& scene) {
+    std::erase_if(m_Canvases, [&](Canvas* c) { return &c->Object().GetScene() == &scene; });
+    m_Sorted.clear();
+}
+
+UIButton* UISystem::HoveredButton() const {
+    return m_Hovered.Get();
+}
+UIButton* UISystem::PressedButton() const {
+    return m_Pressed.Get();
+}
+
+// Draw order: world-space canvases (by layer) under screen-space ones, then by sorting order, then
+// by when they were enabled.
+void UISystem::SortCanvases() {
+    m_Sorted.clear();
+    for (Canvas* c : m_Canvases) {
+        if (c->IsActiveAndEnabled() && c->IsRoot()) {
+            m_Sorted.push_back(c);
+        }
+    }
+    auto rank = [](const Canvas* c) {
+        const bool overlay = c->RenderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        return std::make_tuple(overlay ? 1 : 0, overlay ? 0 : SortingLayers::IndexOf(c->SortingLayerName),
+                               c->SortingOrder);
+    };
+    std::stable_sort(m_Sorted.begin(), m_Sorted.end(),
+                     [&](const Canvas* a, const Canvas* b) { return rank(a) < rank(b); });
+}
+
+void UISystem::UpdateLayout() {
+    SortCanvases();
+    for (size_t i = 0; i < m_Sorted.size(); ++i) {
+        m_Sorted[i]->Refresh();
+        FitTree(m_Sorted[i]->Object());
+    }
+}
+
+void UISystem::BeforeUpdate() {
+    UpdateLayout();
+    DispatchPointer();
+}
+
+UIGraphic* UISystem::RaycastAt(Vec2 screen) {
+    SortCanvases();
+    const Projection proj = CurrentProjection();
+    UIGraphic* top = nullptr;
+    auto visit = [&](UIGraphic& g, const UIRect& rect, const Mat4& m, const Rect* clip) {
+        if (!g.RaycastTarget || (clip && !clip->Contains(screen))) {
+            return;
+        }
+        Vec2 local;
+        if (Unapply(m, screen, local) && rect.LocalRect().Contains(local)) {
+            top = &g; // later in draw order is on top
+        }
+    };
+    for (Canvas* canvas : m_Sorted) {
+        CanvasFrame frame;
+        if (FrameOf(*canvas, proj, frame)) {
+            VisitTree(canvas->Object(), frame.Root, Clip{}, visit);
+        }
+    }
+    return top;
+}
+
+UIButton* UISystem::ButtonOf(UIGraphic* graphic) {
+    if (!graphic) {
+        return nullptr;
+    }
+    // The touch goes to the nearest button at or above the element, within its canvas.
+    for (Transform* t = &graphic->GetTransform(); t; t = t->Parent()) {
+        if (auto* button = t->Object().GetComponent<UIButton>()) {
+            return button;
+        }
+        if (auto* canvas = t->Object().GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void UISystem::DispatchPointer() {
+    UIGraphic* hit = RaycastAt(Input::MousePosition());
+    m_PointerOverUI = hit != nullptr;
+    ButtonRef over;
+    over.Set(ButtonOf(hit));
+
+    // Enter and exit. Handlers may change the UI: every use goes through a checked reference.
+    // A hovered button that went away (hidden, destroyed, recycled) counts as left.
+    const bool same = over.Button == m_Hovered.Button && over.Id == m_Hovered.Id &&
+                      over.Incarnation == m_Hovered.Incarnation && (!over.Button || m_Hovered.Get());
+    if (!same) {
+        ButtonRef left = m_Hovered;
+        m_Hovered = over;
+        if (GameObject::FindById(left.Id) == left.Object && left.Button) {
+            left.Button->m_Hovered = false;
+        }
+        if (UIButton* b = left.Get(); b && b->Interactable) {
+            b->OnPointerExit.Invoke();
+        }
+        if (UIButton* b = over.Get()) {
+            b->m_Hovered = true;
+            if (b->Interactable) {
+                b->OnPointerEnter.Invoke();
+            }
+        }
+    }
+
+    if (Input::GetMouseButtonDown(0)) {
+        if (UIButton* b = m_Pressed.Get()) {
+            b->m_Pressed = false; // a press whose release we never saw
+        }
+        m_Pressed.Set(nullptr);
+        if (UIButton* b = over.Get(); b && b->Interactable) {
+            m_Pressed = over;
+            b->m_Pressed = true;
+            b->OnPointerDown.Invoke();
+        }
+    }
+
+    if (Input::GetMouseButtonUp(0)) {
+        ButtonRef pressed = m_Pressed;
+        m_Pressed.Set(nullptr);
+        if (GameObject::FindById(pressed.Id) == pressed.Object && pressed.Button) {
+            pressed.Button->m_Pressed = false;
+        }
+        if (UIButton* b = pressed.Get(); b && b->Interactable) {
+            b->OnPointerUp.Invoke();
+        }
+        // A click is a release over the button the press went down on.
+        UIButton* b = pressed.Get();
+        if (b && b->Interactable && over.Get() == b) {
+            b->OnClick.Invoke();
+        }
+    }
+}
+
+// [SECTION] Drawing
+
+void UISystem::Draw(DrawList& list, const RenderView& view) {
+    SortCanvases();
+    const Projection proj = ProjectionOf(view);
+    uint64_t sequence = 0;
+    int count = 0;
+    UIMesh mesh;
+    std::array<DrawVertex, UIMesh::MaxVertices> vertices;
+
+    for (Canvas* canvas : m_Sorted) {
+        CanvasFrame frame;
+        if (!FrameOf(*canvas, proj, frame)) {
+            continue;
+        }
+        auto visit = [&](UIGraphic& g, const UIRect& rect, const Mat4& m, const Rect* clip) {
+            const DrawKey key{frame.Pass, frame.Layer, frame.Order, sequence++};
+            if (!(g.Tint.a > 0.0f)) {
+                return;
+            }
+            const Rect local = rect.LocalRect();
+            const Rect bounds = ScreenBounds(m, local);
+            if (!Finite(bounds) || !view.OnScreen(bounds) || (clip && !(bounds.Intersect(*clip).w > 0.0f))) {
+                return;
+            }
+            if (auto* image = dynamic_cast<UIImage*>(&g)) {
+                if (!BuildImageMesh(*image, local, mesh)) {
+                    return;
+                }
+                for (uint32_t i = 0; i < mesh.VertexCount; ++i) {
+                    vertices[i] = {Apply(m, mesh.Positions[i]), mesh.Uvs[i], Color::White()};
+                }
+                TexturePtr tex = image->Sprite ? image->Sprite->Tex : nullptr;
+                list.AddMesh(std::move(tex), std::span<const DrawVertex>(vertices.data(), mesh.VertexCount),
+                             std::span<const uint32_t>(mesh.Indices.data(), mesh.IndexCount), g.Tint, key, clip);
+                ++count;
+            } else if (auto* text = dynamic_cast<UIText*>(&g)) {
+                const float ppu = frame.PixelsPerUnit;
+                if (!text->Prepare(ppu, local.w)) {
+                    return;
+                }
+                const Texture& glyphs = *text->GlyphTexture();
+                const Vec2 size{float(glyphs.Width) / ppu, float(glyphs.Height) / ppu};
+                Vec2 origin{local.x, local.y};
+                if (text->AlignH == TextAlignH::Center) {
+                    origin.x += (local.w - size.x) * 0.5f;
+                } else if (text->AlignH == TextAlignH::Right) {
+                    origin.x += local.w - size.x;
+                }
+                if (text->AlignV == TextAlignV::Middle) {
+                    origin.y += (local.h - size.y) * 0.5f;
+                } else if (text->AlignV == TextAlignV::Top) {
+                    origin.y += local.h - size.y;
+                }
+                if (text->Shadow) {
+                    const Color c = text->ShadowColor.WithAlpha(text->ShadowColor.a * g.Tint.a);
+                    AddTextQuad(list, text->GlyphTexture(), m, origin + text->ShadowOffset, size, c, key, clip);
+                }
+                if (const TexturePtr& outline = text->OutlineTexture()) {
+                    const float o = float(text->PreparedOutlinePixels()) / ppu;
+                    const Color c = text->OutlineColor.WithAlpha(text->OutlineColor.a * g.Tint.a);
+                    AddTextQuad(list, outline, m, origin - Vec2{o, o},
+                                {float(outline->Width) / ppu, float(outline->Height) / ppu}, c, key, clip);
+                }
+                AddTextQuad(list, text->GlyphTexture(), m, origin, size, g.Tint, key, clip);
+                ++count;
+            }
+        };
+        VisitTree(canvas->Object(), frame.Root, Clip{}, visit);
+    }
+    m_LastDrawCount = count;
+}
+
+// [SECTION] Shortcuts
+
+namespace UI {
+bool IsPointerOverUI() {
+    const UISystem* ui = UISystem::Find();
+    return ui && ui->IsPointerOverUI();
+}
+
+bool BlocksPointer(Vec2 screen) {
+    UISystem* ui = UISystem::Find();
+    return ui && ui->BlocksPointer(screen);
+}
+} // namespace UI
+
+} // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/backends/sdl/RunWindowed.h"
 #include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlFont.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/SceneManager.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         engine::Engine engine;
+        engine::InstallSdlFonts();
         KeloPuzzle::RegisterGameScenes(launch);
 
         engine::RunOptions run;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/backends/sdl/FrameImage.h"
+#include "engine/backends/sdl/SdlFont.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
@@ -18,6 +19,7 @@ EngineHarness::EngineHarness(uint64_t seed) {
     std::filesystem::create_directories(m_DataDir);
     Random::Seed(seed);
     m_Engine = std::make_unique<Engine>();
+    InstallSdlFonts();
 }
 
 EngineHarness::~EngineHarness() {

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     try {
         launch.Data = KeloPuzzle::LoadGameDataFiles(launch.AssetsDir);
         launch.Services = LoadServicesConfig(launch.AssetsDir / "services.json");
+        launch.PrivacyPolicyUrl = launch.Services.privacyPolicyUrl;
     } catch (const KeloPuzzle::DataError& e) {
         engine::Log::Error(e.what());
         return 2;

@@ -21,7 +21,7 @@ struct GameLaunch {
     GameDataFiles Data;
     ServicesConfig Services;
     /// Opened by the privacy-policy button of the loading screen.
-    std::string PrivacyPolicyUrl = "https://tilewise.org/privacy";
+    std::string PrivacyPolicyUrl;
 };
 
 /// Registers "Loading" and "MainGame" with the scene manager of the running engine.

@@ -1,6 +1,7 @@
 // Checked loading of the services settings.
 #include "game/services/ServicesConfig.h"
 
+#include <algorithm>
 #include <set>
 
 #include "game/core/Data/JsonFile.h"
@@ -11,6 +12,15 @@ ServicesConfig LoadServicesConfig(const std::filesystem::path& path) {
     ServicesConfig config;
     config.bundleVersion = f.Int("bundleVersion", 0, 2147483647);
     config.IsNoAds = f.Bool("IsNoAds");
+    // The address goes to the system's URL opener: only plain web addresses are accepted.
+    config.privacyPolicyUrl = f.String("privacyPolicyUrl", false);
+    const std::string& url = config.privacyPolicyUrl;
+    bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    bool printable = std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < 127; });
+    if (!web || !printable || url.size() > 2000) {
+        f.Fail("privacyPolicyUrl", "an https:// or http:// address without spaces or control characters",
+               &f.Member("privacyPolicyUrl"));
+    }
     const nlohmann::json& tests = f.Member("abTestConfigs");
     if (!tests.is_array()) {
         f.Fail("abTestConfigs", "a list of A/B tests", &tests);

@@ -91,6 +91,8 @@ TEST(CommandLineTest, BrokenDataFilesStopStartUpWithTheirMessage) {
          "strings.json: field \"keySaveGame\": a key distinct"},
         {"tutorial.json", "{\"dataTut\": []}", "at least 7 prepared rows"},
         {"services.json", "{\"bundleVersion\": 1}", "services.json: field \"IsNoAds\""},
+        {"services.json", "{\"bundleVersion\": 1, \"IsNoAds\": false, \"privacyPolicyUrl\": \"file:///etc/passwd\"}",
+         "services.json: field \"privacyPolicyUrl\": expected an https://"},
     };
     for (const Case& c : cases) {
         TempHome home;

@@ -154,34 +154,31 @@ void Engine::Step(float realDelta) {
     }
 }
 
+std::vector<Behaviour*> Engine::AwakeActiveBehaviours() const {
+    // Copied first: a callback may create or destroy behaviours.
+    std::vector<Behaviour*> targets;
+    for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
+        for (Behaviour* b : scene->Behaviours()) {
+            if (b && b->m_Awoken && b->IsActiveAndEnabled()) {
+                targets.push_back(b);
+            }
+        }
+    }
+    return targets;
+}
+
 void Engine::NotifyPause(bool paused) {
     if (m_Paused == paused) {
         return;
     }
     m_Paused = paused;
-    std::vector<Behaviour*> targets;
-    for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
-        for (Behaviour* b : scene->Behaviours()) {
-            if (b && b->m_Awoken && b->IsActiveAndEnabled()) {
-                targets.push_back(b);
-            }
-        }
-    }
-    for (Behaviour* b : targets) {
+    for (Behaviour* b : AwakeActiveBehaviours()) {
         b->OnApplicationPause(paused);
     }
 }
 
 void Engine::NotifyQuit() {
-    std::vector<Behaviour*> targets;
-    for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
-        for (Behaviour* b : scene->Behaviours()) {
-            if (b && b->m_Awoken && b->IsActiveAndEnabled()) {
-                targets.push_back(b);
-            }
-        }
-    }
-    for (Behaviour* b : targets) {
+    for (Behaviour* b : AwakeActiveBehaviours()) {
         b->OnApplicationQuit();
     }
     m_QuitRequested = true;

@@ -84,6 +84,7 @@ private:
     template <class F>
     void ForEachBehaviour(F&& f);
     void TearDown(std::unique_ptr<Scene>& scene);
+    std::vector<Behaviour*> AwakeActiveBehaviours() const;
 
     TimeState m_Time;
     RoutineScheduler m_Routines;

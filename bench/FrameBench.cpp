@@ -2,33 +2,14 @@
 // steady frame allocates.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/engine/AllocationCounter.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc/free underneath).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,13 +58,13 @@ struct BusyScene {
 
 void BM_BusyFrame(benchmark::State& state) {
     BusyScene scene;
-    long before = g_Allocations.load();
+    engine::testing::AllocationScope counting;
     int64_t frames = 0;
     for (auto _ : state) {
         scene.platform.Step(1.0f / 60.0f);
         ++frames;
     }
-    long allocs = g_Allocations.load() - before;
+    long allocs = counting.Count();
     state.counters["allocs_per_frame"] = double(allocs) / double(frames);
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);

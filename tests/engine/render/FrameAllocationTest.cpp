@@ -1,34 +1,9 @@
 // A frame in steady state allocates nothing: building, comparing and presenting reuse their memory.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <optional>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "tests/engine/render/RenderFixture.h"
-
-namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-} // namespace
-
-// Counts allocations of the whole test program while a test asks for it. GCC sees malloc/free
-// inside replaced operators as a mismatch once they are inlined; here they are the pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) {
-        g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/engine/AllocationCounter.h"
 
 namespace engine::testing {
 namespace {
@@ -61,8 +36,8 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
     }
 
     const uint64_t presented = platform.PresentCount();
-    g_Allocations = 0;
-    g_Counting = true;
+    std::optional<engine::testing::AllocationScope> counting;
+    counting.emplace();
     for (int i = 0; i < 20; ++i) {
         // Every other frame an unmasked sprite moves within the view, so the frame keeps its size
         // while both the skip and the present paths run.
@@ -71,8 +46,9 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
         }
         Render().Render();
     }
-    g_Counting = false;
-    EXPECT_EQ(g_Allocations.load(), 0);
+    long allocations = counting->Count();
+    counting.reset();
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(platform.PresentCount(), presented + 10);
 }
 

@@ -1,36 +1,12 @@
 // Steady-state tween passes allocate nothing: counted through the global allocation functions.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/tween/TweenTestSupport.h"
+#include "tests/support/engine/AllocationCounter.h"
 
-namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-} // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) {
-        g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 using tweentest::TweenFixture;
@@ -72,13 +48,14 @@ TEST_F(TweenFixture, RunningTweensAllocateNothingPerFrame) {
         frame();
     }
     const int ticksBefore = ticks;
-    g_Allocations = 0;
-    g_Counting = true;
+    std::optional<engine::testing::AllocationScope> counting;
+    counting.emplace();
     for (int i = 0; i < 100; ++i) {
         frame();
     }
-    g_Counting = false;
-    EXPECT_EQ(g_Allocations.load(), 0);
+    long allocations = counting->Count();
+    counting.reset();
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(ticks, ticksBefore + 100) << "the tweens did run";
     EXPECT_EQ(manager.ActiveCount(), 25) << "both delayed calls ended";
 }

@@ -1,0 +1,420 @@
+// Brick movements (release glide, settle pass, push) and the clearing steps with their effects.
+#include "game/board/BrickController.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "game/board/BoardController.h"
+#include "game/board/Systems.h"
+#include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/core/Data/DataRecords.h"
+#include "game/core/EventController.h"
+#include "game/hint/HintController.h"
+#include "game/spawn/MathHelper.h"
+#include "game/spawn/PrefabHelper.h"
+#include "game/spawn/SpawnController.h"
+#include "game/tutorial/TutorialController.h"
+
+namespace KeloPuzzle {
+
+namespace Rec = KeloPuzzle::Component;
+
+using Component::Brick;
+
+namespace {
+
+constexpr int kBrickSortingOrder = 4;
+/// Brick explosions are recycled this long after they appear (game time).
+constexpr float kExplosionLifetime = 3.0f;
+
+engine::Vec3 At(engine::Vec2 p) {
+    return {p.x, p.y, 0.0f};
+}
+
+bool IsTutorialRunning(const TutorialController* tutorial) {
+    return tutorial != nullptr && tutorial->IsTutorial();
+}
+
+void DisableCollider(engine::GameObject* obj) {
+    if (auto* collider = obj->GetComponent<engine::BoxCollider2D>()) {
+        collider->Enabled = false;
+    }
+}
+
+/// Recycles the object later unless it was recycled (and maybe handed out again) meanwhile.
+void RecycleLater(engine::GameObject* obj, float delay) {
+    const int id = obj->InstanceId();
+    const uint32_t incarnation = obj->Incarnation();
+    engine::Tweens::DelayedCall(delay, [id, incarnation] {
+        engine::GameObject* o = engine::GameObject::FindById(id);
+        if (o != nullptr && o->Incarnation() == incarnation) {
+            PrefabHelper::Destroy(o);
+        }
+    });
+}
+
+} // namespace
+
+// [SECTION] Life cycle
+
+void BrickController::LocateController() {
+    Controllers::Add<BrickController>(this);
+}
+
+bool BrickController::IsActive() {
+    return Object().ActiveSelf();
+}
+
+void BrickController::SetListenEvents(EventController* controller, EventsList* events) {
+    if (controller == nullptr || events == nullptr) {
+        return;
+    }
+    controller->ListenEvent(events->SPAWN_NEW_ROW, [this](EventParam) { TrySpawnNewRowFromEvent(); });
+}
+
+void BrickController::BehaviourStart() {
+    m_SpawnController = Controllers::Get<SpawnController>();
+    m_BoardController = Controllers::Get<BoardController>();
+    m_PrefabData = Controllers::Get<PrefabsData>();
+    m_EffectData = Controllers::Get<EffectData>();
+    m_TutorialController = Controllers::Get<TutorialController>();
+}
+
+// [SECTION] Movements
+
+void BrickController::SetBrickAfterMouseUp(engine::Vec2 newPos, bool isChange) {
+    Brick* brick = Components::GamePlay().brickDraging;
+    if (brick == nullptr || brick->transform == nullptr) {
+        return;
+    }
+    engine::Tweens::Move(*brick->transform, At(newPos), kReleaseGlideDuration).OnComplete([this, isChange] {
+        Rec::GamePlay& play = Components::GamePlay();
+        play.ResetBrickDrag();
+        HintController* hint = Controllers::Get<HintController>();
+        if (isChange) {
+            UpdateNewPos(true);
+            if (hint != nullptr) {
+                hint->StopShowingHint();
+            }
+        } else {
+            play.gamePlayStage = Rec::GamePlayStage::NONE;
+            if (hint != nullptr) {
+                hint->CalculateAndShowHint();
+            }
+        }
+    });
+}
+
+void BrickController::UpdateNewPos(bool isSpawn) {
+    Rec::GamePlay& play = Components::GamePlay();
+    const float duration = m_EffectData ? m_EffectData->FallDuration : 0.0f;
+    GridSystem& grid = Systems::Grid();
+    engine::Sequence sequence = engine::Tweens::NewSequence();
+    ComponentMap<Brick>& map = Components::MapBrick();
+    ObjIdArray ids = map.GetArrayObjID();
+    const int height = Components::Board().boardHeight;
+    // Bottom row first: each brick lands on the bricks below as they are after their own falls.
+    for (int i = 0; i < height; ++i) {
+        for (int id : *ids) {
+            Brick* brick = map.Find(id);
+            if (brick == nullptr || brick->row != i || brick->isDestroy) {
+                continue;
+            }
+            ++play.playStep;
+            grid.SetEmptyGrid(*brick);
+            const engine::Vec2 pos = grid.GetGridPosDown(*brick);
+            if (brick->row == i) {
+                continue;
+            }
+            brick->pos = pos;
+            if (brick->transform != nullptr) {
+                sequence.Insert(0.0f, engine::Tweens::Move(*brick->transform, At(pos), duration));
+            }
+            brick->playStep = play.playStep;
+        }
+    }
+    sequence.OnComplete([this, isSpawn] {
+        if (m_BoardController != nullptr) {
+            m_BoardController->CalculatorDestroy(isSpawn);
+        }
+    });
+}
+
+void BrickController::SpawnNewRow() {
+    Rec::GamePlay& play = Components::GamePlay();
+    play.gamePlayStage = Rec::GamePlayStage::MOVING;
+    GridSystem& grid = Systems::Grid();
+    BrickSystem& bricks = Systems::Brick();
+    grid.ResetEmptyGrid();
+    ComponentMap<Brick>& map = Components::MapBrick();
+    ObjIdArray ids = map.GetArrayObjID();
+    engine::Sequence sequence = engine::Tweens::NewSequence();
+    ++play.playStep;
+    const float duration = m_EffectData ? m_EffectData->MoveUpDuration : 0.0f;
+    const float scale = Components::Board().brickScale;
+    for (int id : *ids) {
+        Brick* brick = map.Find(id);
+        if (brick == nullptr) {
+            continue;
+        }
+        if (brick->row == -1 && brick->transform != nullptr) {
+            // z keeps the brick scale rather than 0: a flat transform has no inverse, and the
+            // electro effects riding on the brick are re-parented through it.
+            brick->transform->SetLocalScale({brick->scaleDefault.x, brick->scaleDefault.y, scale});
+            bricks.SetAlphaBrick(brick->sprBrick, bricks.GetBrickSprite(brick->size, brick->color), 1.0f,
+                                 kBrickSortingOrder);
+        }
+        brick->SetActive(true);
+        ++brick->row;
+        brick->playStep = play.playStep;
+        brick->pos = grid.GetGridPos(*brick);
+        if (brick->transform != nullptr) {
+            sequence.Insert(0.0f, engine::Tweens::Move(*brick->transform, At(brick->pos), duration));
+        }
+    }
+    sequence.OnComplete([this] { OnPushComplete(); });
+}
+
+void BrickController::OnPushComplete() {
+    if (IsTutorialRunning(m_TutorialController)) {
+        m_TutorialController->SpawnRowInData(-1);
+        if (m_TutorialController->countRowTut2 == 3) {
+            m_TutorialController->Tut2();
+            Systems::Brick().ChangOrderInTut(1, 4);
+        }
+    } else {
+        if (IsHaveTut) {
+            ++spawnAfterTut;
+            if (spawnAfterTut > 1) {
+                IsHaveTut = false;
+            }
+        }
+        if (m_SpawnController != nullptr) {
+            m_SpawnController->SpawnNewRow(-1);
+        }
+    }
+    UpdateNewPos(false);
+}
+
+bool BrickController::TrySpawnNewRowFromEvent() {
+    const Rec::GamePlay& play = Components::GamePlay();
+    if (play.gameStage != Rec::GameStage::GAME_PLAYING || play.gamePlayStage != Rec::GamePlayStage::NONE) {
+        engine::Log::Info("new row ignored: the board is busy");
+        return false;
+    }
+    if (Systems::Brick().GetHighestBrick() >= Components::Board().boardHeight - 1) {
+        engine::Log::Info("new row ignored: a brick lies on the top row");
+        return false;
+    }
+    SpawnNewRow();
+    return true;
+}
+
+// [SECTION] Clearing
+
+void BrickController::SetDestroyRow(int brickInRow) {
+    Rec::Player& player = Components::Player();
+    ComponentMap<Brick>& map = Components::MapBrick();
+    ObjIdArray ids = map.GetArrayObjID();
+    for (int id : *ids) {
+        Brick* brick = map.Find(id);
+        if (brick == nullptr || brick->row != brickInRow) {
+            continue;
+        }
+        brick->isDestroy = true;
+        if (brick->isElectroBrick) {
+            player.isHaveBrickElectro = true;
+            Systems::Brick().DestroyElectroBrick(*brick, true);
+        }
+    }
+}
+
+void BrickController::DestroyBricks(std::function<void()> onComplete) {
+    const EffectData fallback;
+    const EffectData& fx = m_EffectData ? *m_EffectData : fallback;
+    BrickSystem& bricks = Systems::Brick();
+    GridSystem& grid = Systems::Grid();
+    ComponentMap<Brick>& map = Components::MapBrick();
+    ObjIdArray ids = map.GetArrayObjID();
+    engine::Sequence sequence;
+    bool isAnyMarked = false;
+    for (int id : *ids) {
+        Brick* brick = map.Find(id);
+        if (brick == nullptr || !brick->isDestroy) {
+            continue;
+        }
+        if (!isAnyMarked) {
+            sequence = engine::Tweens::NewSequence();
+            isAnyMarked = true;
+        }
+        brick->SetActive(false);
+        if (fx.EffectType == Rec::EffectType::Scale) {
+            engine::GameObject* copy = m_SpawnController ? m_SpawnController->SpawnBrick(brick->size) : nullptr;
+            if (copy == nullptr) {
+                continue;
+            }
+            DisableCollider(copy);
+            Rec::BrickDestroy& record = Components::MapDestroy().AddNew(copy->InstanceId());
+            record.obj = copy;
+            record.color = brick->color;
+            record.row = brick->row;
+            record.colStart = brick->colStart;
+            record.size = brick->size;
+            engine::Transform& t = copy->GetTransform();
+            if (brick->transform != nullptr) {
+                t.SetPosition(brick->transform->Position());
+                t.SetLocalScale(brick->transform->LocalScale());
+            }
+            if (auto* spr = copy->GetComponent<engine::SpriteRenderer>()) {
+                bricks.SetAlphaBrick(spr, bricks.GetBrickSprite(brick->size, brick->color), 1.0f, kBrickSortingOrder);
+                sequence.Insert(0.0f,
+                                engine::Tweens::Fade(*spr, 0.0f, fx.FadeoutDuration).SetEase(engine::Ease::InQuad));
+            }
+            continue;
+        }
+        const float b = brick->transform ? brick->transform->LocalScale().y : 1.0f;
+        for (int j = 0; j <= brick->size; ++j) {
+            engine::GameObject* piece = m_PrefabData ? PrefabHelper::Clone(m_PrefabData->brickSmall) : nullptr;
+            if (piece == nullptr) {
+                break;
+            }
+            DisableCollider(piece);
+            engine::Transform& t = piece->GetTransform();
+            t.SetPosition(At(grid.GetGridPos(brick->row, brick->colStart + j, 0)));
+            t.SetLocalScale({b, b, b});
+            if (auto* spr = piece->GetComponent<engine::SpriteRenderer>()) {
+                spr->Sprite = bricks.GetBrickSprite(0, brick->color);
+                spr->Tint = engine::Color::White();
+            }
+            // Nothing tracks the pieces afterwards, so each goes back to its pool when it has shrunk.
+            engine::Tween shrink = engine::Tweens::Scale(t, 0.0f, fx.TimeDestroyPerBrick).OnComplete([piece] {
+                PrefabHelper::Destroy(piece);
+            });
+            if (fx.EffectType == Rec::EffectType::Wave) {
+                shrink.SetEase(engine::Ease::InBack).SetDelay(float(brick->colStart + j) * fx.TimeDelayPerBrick);
+                sequence.Insert(0.0f, shrink);
+            } else {
+                sequence.Insert(0.0f, shrink);
+                sequence.Insert(0.0f, engine::Tweens::Rotate(t, {0.0f, 0.0f, -360.0f}, fx.TimeDestroyPerBrick));
+            }
+        }
+    }
+    if (!isAnyMarked) {
+        if (onComplete) {
+            onComplete();
+        }
+        return;
+    }
+    sequence.InsertCallback(fx.TimeDelayFall, [this, onComplete = std::move(onComplete)] {
+        DestroyBricksEnd();
+        if (onComplete) {
+            onComplete();
+        }
+    });
+    sequence.InsertCallback(fx.TimeExplose, [this] { ShowExploseFx(); });
+}
+
+void BrickController::DestroyBricksEnd() {
+    const Rec::Player& player = Components::Player();
+    const bool isAddScore = !IsTutorialRunning(m_TutorialController) && (!IsHaveTut || spawnAfterTut > 1);
+    const int ratio = MathHelper::GetRatioScore(player.score, player.testDifficult);
+    int total = 0;
+    ComponentMap<Brick>& map = Components::MapBrick();
+    ObjIdArray ids = map.GetArrayObjID();
+    for (int id : *ids) {
+        Brick* brick = map.Find(id);
+        if (brick != nullptr && brick->isDestroy) {
+            total += brick->DestroyBrick(isAddScore, ratio);
+        }
+    }
+    m_LastClearPoints = total;
+}
+
+void BrickController::ShowExploseFx() {
+    if (m_PrefabData == nullptr) {
+        return;
+    }
+    GridSystem& grid = Systems::Grid();
+    ComponentMap<Rec::BrickDestroy>& copies = Components::MapDestroy();
+    for (int id : *copies.GetArrayObjID()) {
+        const Rec::BrickDestroy* copy = copies.Find(id);
+        if (copy == nullptr || copy->color < 0 || copy->color >= int(m_PrefabData->expBrick.size())) {
+            continue;
+        }
+        for (int j = 0; j <= copy->size; ++j) {
+            engine::GameObject* fx = PrefabHelper::Clone(m_PrefabData->expBrick[size_t(copy->color)]);
+            if (fx == nullptr) {
+                break;
+            }
+            fx->GetTransform().SetPosition(At(grid.GetGridPos(copy->row, copy->colStart + j, 0)));
+            RecycleLater(fx, kExplosionLifetime);
+        }
+    }
+    Rec::Board& board = Components::Board();
+    for (int r = 0; r < board.boardHeight; ++r) {
+        if (!board.isLineExplose[r]) {
+            continue;
+        }
+        board.isLineExplose[r] = false;
+        const engine::GameObject* tmpl = m_PrefabData->expLine;
+        engine::GameObject* fx = PrefabHelper::Clone(tmpl);
+        if (fx == nullptr) {
+            continue;
+        }
+        const engine::Transform& tt = tmpl->GetTransform();
+        const engine::Vec3 tp = tt.Position();
+        fx->GetTransform().SetPosition({tp.x, grid.GetGridPos(r, 0, 0).y, tp.z});
+        fx->GetTransform().SetRotation(tt.Rotation());
+        auto* particle = fx->GetComponent<engine::ParticleSystem>();
+        Rec::Effect& effect = Components::MapEffect().AddNew(fx->InstanceId());
+        effect.obj = fx;
+        effect.electroBrick = nullptr;
+        effect.particle = particle;
+        if (particle != nullptr) {
+            particle->Play();
+        }
+    }
+}
+
+void BrickController::ClearEffect() {
+    ComponentMap<Rec::Effect>& effects = Components::MapEffect();
+    for (int id : *effects.GetArrayObjID()) {
+        const Rec::Effect* effect = effects.Find(id);
+        if (effect == nullptr || (effect->electroBrick != nullptr && !effect->electroBrick->isDestroy)) {
+            continue;
+        }
+        if (effect->particle != nullptr) {
+            effect->particle->Clear();
+        }
+        engine::GameObject* obj = effect->obj;
+        Components::Remove(id);
+        PrefabHelper::Destroy(obj);
+    }
+    ComponentMap<Rec::BrickDestroy>& copies = Components::MapDestroy();
+    for (int id : *copies.GetArrayObjID()) {
+        engine::GameObject* obj = copies.Get(id).obj;
+        Components::Remove(id);
+        PrefabHelper::Destroy(obj);
+    }
+}
+
+void BrickController::ClearAllEffect() {
+    ComponentMap<Rec::Effect>& effects = Components::MapEffect();
+    for (int id : *effects.GetArrayObjID()) {
+        const Rec::Effect& effect = effects.Get(id);
+        if (effect.particle != nullptr) {
+            effect.particle->Clear();
+        }
+        engine::GameObject* obj = effect.obj;
+        Components::Remove(id);
+        PrefabHelper::Destroy(obj);
+    }
+}
+
+} // namespace KeloPuzzle

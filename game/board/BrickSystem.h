@@ -1,0 +1,47 @@
+// The brick rules: highest row, brick faces, drag limits, the column a released brick takes, the
+// electro chain, and the whole-board teardowns. No state of its own.
+#pragma once
+
+#include "engine/render/Sprite.h"
+#include "game/core/Component/Records.h"
+
+namespace KeloPuzzle {
+
+class BrickSystem {
+public:
+    /// Largest row over MapBrick, or -1 when it is empty.
+    int GetHighestBrick() const;
+    /// The face of a brick: the size's sprite list of BrickData, indexed by colour modulo its length.
+    engine::SpritePtr GetBrickSprite(int size, int color) const;
+    /// Sprite, white tint with alpha `value`, and sorting order.
+    void SetAlphaBrick(engine::SpriteRenderer* sprbrick, const engine::SpritePtr& sprite, float value,
+                       int sortingOrder) const;
+
+    /// Drag limits of a picked brick into GamePlay (colMin, colMax, posXMin, posXMax). Expects the
+    /// brick's own cells to be free already.
+    void SetLimtPosBrickDrag(const Component::Brick& brick);
+    /// Smallest and largest colStart the brick could slide to, its own cells still marked.
+    int GetMinCol(const Component::Brick& brick) const;
+    int GetMaxCol(const Component::Brick& brick) const;
+    /// Centre x of a brick of brickSize on `row` starting at the given column.
+    float GetMinXBrickDrag(int row, int colMin, int brickSize) const;
+    float GetMaxXbrickDrag(int row, int colMax, int brickSize) const;
+
+    /// Snaps a released brick to its new columns, marks them, and hands it to the brick controller.
+    void SetNewPosBrickAfterDrag(Component::Brick& brick);
+
+    /// Marks what an electro brick (already marked itself) takes with it, recursively.
+    void DestroyElectroBrick(Component::Brick& brick, bool isBrickInRowDestroy);
+
+    /// Removes every brick without points.
+    void RemoveAllbrick();
+    /// Teardown of a restart: the preview row goes at once, board bricks are only marked.
+    void SetDestroyAllBrick();
+    /// Raises the bricks at (row, col) above the tutorial overlay, unmasked.
+    void ChangOrderInTut(int row, int col);
+
+private:
+    void AddHighligh(const Component::Brick& brick);
+};
+
+} // namespace KeloPuzzle

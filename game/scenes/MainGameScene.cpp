@@ -1,0 +1,390 @@
+// The "MainGame" scene, built in slices while the loading screen shows: camera and sorting layers,
+// the art, the data records and templates, the interface with the board's rectangles, the board's
+// decoration, and the hub with its controllers.
+#include "game/scenes/MainGameScene.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/particles/ParticlePresets.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIFactory.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "game/board/BoardController.h"
+#include "game/board/BrickController.h"
+#include "game/core/DataController.h"
+#include "game/core/EventController.h"
+#include "game/scenes/GameBootstrap.h"
+#include "game/scenes/GameDataHolder.h"
+#include "game/scenes/GameScenes.h"
+#include "game/spawn/SpawnController.h"
+
+namespace KeloPuzzle {
+namespace {
+
+using namespace MainGameLayout;
+using engine::Color;
+using engine::GameObject;
+using engine::SpritePtr;
+using engine::SpriteRenderer;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr Color kBackdrop = Color::Hex(0x1B1740);
+/// The brick colours of the explosions, electro last.
+constexpr Color kBrickColors[] = {Color::Hex(0xFF4F5E), Color::Hex(0xFFC53A), Color::Hex(0x2ED88A),
+                                  Color::Hex(0x3C9BFF), Color::Hex(0xE35BD8), Color::Hex(0x3DF2FF)};
+constexpr Color kElectroGlow = Color::Hex(0x3DF2FF);
+
+SpriteRenderer* AddSprite(GameObject* obj, SpritePtr sprite, const char* layer, int order,
+                          engine::MaskInteraction mask = engine::MaskInteraction::None) {
+    auto* r = obj->AddComponent<SpriteRenderer>();
+    r->Sprite = std::move(sprite);
+    r->SortingLayerName = layer;
+    r->SortingOrder = order;
+    r->Mask = mask;
+    return r;
+}
+
+engine::ParticleSystem* AddParticles(GameObject* obj, const char* layer, int order) {
+    auto* ps = obj->AddComponent<engine::ParticleSystem>();
+    ps->Renderer.SortingLayerName = layer;
+    ps->Renderer.SortingOrder = order;
+    return ps;
+}
+
+engine::UIRect* RectOf(engine::Component* c) {
+    return c->Object().GetComponent<engine::UIRect>();
+}
+
+class MainGameSceneBuilder final : public engine::SceneBuilder {
+public:
+    explicit MainGameSceneBuilder(std::shared_ptr<const GameLaunch> launch) : m_Launch(std::move(launch)) {}
+
+    float Build(engine::Scene& scene) override {
+        switch (m_Step++) {
+        case 0:
+            BuildCameraAndRoots(scene);
+            return 0.05f;
+        case 1:
+            BuildArt();
+            return 0.6f;
+        case 2:
+            BuildRecordsAndTemplates(scene);
+            return 0.75f;
+        case 3:
+            BuildInterface(scene);
+            return 0.9f;
+        default:
+            BuildHub(scene);
+            return 1.0f;
+        }
+    }
+
+private:
+    // [SECTION] Camera, layers, world roots
+
+    void BuildCameraAndRoots(engine::Scene& scene) {
+        engine::SortingLayers::Set({"Default", "Background", "Board", "Brick", "Effect", "UI", "UIEffect"});
+        GameObject* camObj = scene.CreateObject("Main Camera");
+        camObj->SetTag("MainCamera");
+        camObj->GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+        auto* cam = camObj->AddComponent<engine::Camera>();
+        cam->OrthographicSize = CAMERA_SIZE;
+        cam->Background = kBackdrop;
+
+        // The hub's object holds the configuration from here on; the hub itself comes last.
+        m_HubObj = scene.CreateObject("EventController");
+        m_Data = m_HubObj->AddComponent<GameDataHolder>();
+        const GameDataFiles& files = m_Launch->Data;
+        m_Data->Board = files.Board;
+        m_Data->Spawn = files.Spawn;
+        m_Data->GamePlay = files.GamePlay;
+        m_Data->Strings = files.Strings;
+        m_Data->Effects = files.Effects;
+        m_Data->Hint = files.Hint;
+        m_Data->Tutorial = files.Tutorial;
+
+        m_BoardRoot = scene.CreateObject("Board");
+        m_BrickRoot = scene.CreateObject("Bricks");
+        m_SubBrickRoot = scene.CreateObject("SubBricks");
+    }
+
+    void BuildArt() {
+        ArtSettings settings;
+        settings.CellWorldSize = CELL_WORLD;
+        settings.BoardWidth = m_Data->Board.width;
+        settings.BoardHeight = m_Data->Board.height;
+        m_Data->Art = BuildGameArt(settings);
+    }
+
+    // [SECTION] Records and templates
+
+    void BuildRecordsAndTemplates(engine::Scene& scene) {
+        const GameArt& art = m_Data->Art;
+        BrickData& bricks = m_Data->Brick;
+        bricks.spriteBrickSmall = art.Bricks[0];
+        bricks.spriteBrickMedium = art.Bricks[1];
+        bricks.spriteBrickWide = art.Bricks[2];
+        bricks.spriteBrickLarge = art.Bricks[3];
+        bricks.spriteWoodSmall = art.Bricks[0].front();
+        bricks.spriteWoodMedium = art.Bricks[1].front();
+        bricks.spriteWoodWide = art.Bricks[2].front();
+        bricks.spriteWoodLarge = art.Bricks[3].front();
+        for (int s = 0; s < ART_BRICK_SIZES; ++s) {
+            bricks.spriteBrickSub.push_back(art.SubBricks[size_t(s)].front());
+            bricks.spriteHighLight.push_back(art.HighLight);
+        }
+        m_Data->Sprites.spritesCombo = art.ComboBadges;
+        m_Data->Hint.HintSprs = art.HintOutlines;
+        m_Data->Hint.ArrowSprs = art.HintArrows;
+
+        GameObject* root = scene.CreateObject("Templates");
+        root->SetActive(false);
+        m_Templates = &root->GetTransform();
+        PrefabsData& p = m_Data->Prefabs;
+
+        p.gridPrefab = scene.CreateObject("Cell", m_Templates);
+        AddSprite(p.gridPrefab, art.Cell, "Board", 1);
+
+        GameObject** brickFields[] = {&p.brickSmall, &p.brickMedium, &p.brickWide, &p.brickLarge};
+        GameObject** subFields[] = {&p.subBrickSmall, &p.subBrickMedium, &p.subBrickWide, &p.subBrickLarge};
+        GameObject** debrisFields[] = {&p.brickSmall3D, &p.brickMedium3D, &p.brickWide3D, &p.brickLarge3D};
+        for (int s = 0; s < ART_BRICK_SIZES; ++s) {
+            *brickFields[s] = MakeBrickTemplate(scene, s);
+            *subFields[s] = MakeSubBrickTemplate(scene, s);
+            *debrisFields[s] = MakeDebrisTemplate(scene, s);
+            GameObject* lightning = scene.CreateObject("Lightning" + std::to_string(s + 1), m_Templates);
+            AddSprite(lightning, art.Lightnings[size_t(s)], "Effect", 10);
+            p.lightnings.push_back(lightning);
+        }
+        p.lightning = p.lightnings.front();
+
+        p.fxRainbow = scene.CreateObject("FxRainbow", m_Templates);
+        engine::ParticlePresets::Glow(*AddParticles(p.fxRainbow, "Brick", 6), kElectroGlow);
+
+        for (int c = 0; c < ART_BRICK_COLORS; ++c) {
+            GameObject* exp = scene.CreateObject("Explosion" + std::to_string(c), m_Templates);
+            engine::ParticlePresets::Explosion(*AddParticles(exp, "Effect", 5), kBrickColors[c]);
+            p.expBrick.push_back(exp);
+        }
+
+        p.expLine = scene.CreateObject("LineExplosion", m_Templates);
+        engine::ParticleSystem* line = AddParticles(p.expLine, "Effect", 6);
+        engine::ParticlePresets::Sparks(*line, Color::Hex(0xFFF3C4));
+        line->Shape.Type = engine::ParticleShapeType::Box;
+        line->Shape.BoxSize = {float(m_Data->Board.width) * CELL_WORLD, 0.4f, 0.0f};
+        line->Main.MaxParticles = 160;
+        line->Emission.RateOverTime = 0.0f;
+        line->Emission.Bursts = {{0.0f, 90}};
+        line->Main.PlayOnAwake = false;
+
+        p.rainbowHit = scene.CreateObject("RainbowHit", m_Templates);
+        engine::ParticlePresets::StarBurst(*AddParticles(p.rainbowHit, "Effect", 7), kElectroGlow);
+
+        p.spriteCombo = scene.CreateObject("ComboBadge", m_Templates);
+        AddSprite(p.spriteCombo, art.ComboBadges.empty() ? nullptr : art.ComboBadges.front(), "Effect", 20);
+    }
+
+    GameObject* MakeBrickTemplate(engine::Scene& scene, int s) {
+        const GameArt& art = m_Data->Art;
+        GameObject* obj = scene.CreateObject("Brick" + std::to_string(s + 1), m_Templates);
+        obj->SetTag("Brick");
+        AddSprite(obj, art.Bricks[size_t(s)].front(), "Brick", 4, engine::MaskInteraction::VisibleInsideMask);
+        auto* collider = obj->AddComponent<engine::BoxCollider2D>();
+        collider->Size = {float(s + 1) * CELL_WORLD, CELL_WORLD};
+        // Child 0 marks the centre of the leftmost cell; child 1 is the game-over overlay.
+        GameObject* marker = scene.CreateObject("ColStart", &obj->GetTransform());
+        marker->GetTransform().SetLocalPosition({-float(s) * CELL_WORLD * 0.5f, 0.0f, 0.0f});
+        GameObject* dead = scene.CreateObject("Dead", &obj->GetTransform());
+        AddSprite(dead, art.DeadOverlays[size_t(s)], "Brick", 5, engine::MaskInteraction::VisibleInsideMask);
+        dead->SetActive(false);
+        return obj;
+    }
+
+    GameObject* MakeSubBrickTemplate(engine::Scene& scene, int s) {
+        GameObject* obj = scene.CreateObject("SubBrick" + std::to_string(s + 1), m_Templates);
+        // One neutral look for every colour: the preview shows widths and gaps.
+        SpriteRenderer* r = AddSprite(obj, m_Data->Art.SubBricks[size_t(s)][3], "Brick", 2);
+        r->Tint = Color{0.85f, 0.85f, 1.0f, 0.75f};
+        return obj;
+    }
+
+    GameObject* MakeDebrisTemplate(engine::Scene& scene, int s) {
+        GameObject* obj = scene.CreateObject("Debris" + std::to_string(s + 1), m_Templates);
+        AddSprite(obj, m_Data->Art.Bricks[size_t(s)].front(), "Effect", 3);
+        auto* body = obj->AddComponent<engine::Rigidbody>();
+        body->IsKinematic = true;
+        return obj;
+    }
+
+    // [SECTION] Interface and board decoration
+
+    void BuildInterface(engine::Scene& scene) {
+        const GameArt& art = m_Data->Art;
+        const float width = float(m_Data->Board.width);
+        const float height = float(m_Data->Board.height);
+        const Vec2 boardUnits{width * CELL_UNITS, height * CELL_UNITS};
+
+        // Height kept: one canvas unit is 1/100 world unit on every screen, so only the play area's
+        // scale decides the board's world size. Narrow screens shrink the play area to fit.
+        engine::Canvas* canvas = engine::UI::CreateCanvas(scene, "Canvas", {REFERENCE_WIDTH, REFERENCE_HEIGHT}, 1.0f);
+        Transform& ui = canvas->GetTransform();
+        const float screenW = float(std::max(1, engine::Screen::Width()));
+        const float screenH = float(std::max(1, engine::Screen::Height()));
+        const float canvasWidth = REFERENCE_HEIGHT * screenW / screenH;
+        const float frameUnits = (width + 0.5f) * CELL_UNITS;
+        const float scale = std::min(1.0f, (canvasWidth - 2.0f * SIDE_MARGIN) / frameUnits);
+
+        // The play area's parent is the whole interface: the board's layout divides by its size.
+        engine::UIRect* playArea = engine::UI::CreateRect(ui, "PlayArea", boardUnits);
+        playArea->GetTransform().SetLocalScale({scale, scale, scale});
+        playArea->SetAnchoredPosition({0.0f, PLAY_AREA_Y});
+        auto* fit = playArea->Object().AddComponent<engine::AspectRatioFitter>();
+        fit->Mode = engine::AspectMode::WidthControlsHeight;
+        fit->AspectRatio = width / height;
+        Transform& area = playArea->GetTransform();
+
+        // World sprites that follow the play area: sized in its canvas units.
+        GameObject* background = scene.CreateObject("BoardBackground", &area);
+        AddSprite(background, art.BoardBackground, "Background", 1)->Size = boardUnits;
+        GameObject* frame = scene.CreateObject("BoardFrame", &area);
+        AddSprite(frame, art.BoardFrame, "Board", 10)->Size = {frameUnits, (height + 0.5f) * CELL_UNITS};
+        GameObject* maskObj = scene.CreateObject("BoardMask", &area);
+        maskObj->AddComponent<engine::SpriteMask>()->Size = boardUnits;
+        // The highlight's local scale is brickScale x cells (set when shown), on top of the play
+        // area's own scale: its size is given per cell and divided by that scale once.
+        m_HighLight = scene.CreateObject("HighLight", &area);
+        AddSprite(m_HighLight, art.HighLight, "Board", 5)->Size = {CELL_UNITS / scale, boardUnits.y / scale};
+        m_HighLight->SetActive(false);
+
+        // Below the board: where hidden preview bricks wait (one row down), and the tray where the
+        // sub-bricks show the next row.
+        const float belowBoard = PLAY_AREA_Y - boardUnits.y * 0.5f * scale;
+        m_GroupSubBrick =
+            MakeColumnGroup(ui, "GroupSubBrick", boardUnits.x, scale, belowBoard - CELL_UNITS * 0.5f * scale);
+        const float trayY = belowBoard - 78.0f * scale;
+        m_GroupSubBrickBot = MakeColumnGroup(ui, "GroupSubBrickBot", boardUnits.x, scale, trayY);
+
+        engine::UIRect* footer = engine::UI::CreateRect(ui, "BgFooter", {frameUnits, 104.0f});
+        footer->GetTransform().SetLocalScale({scale, scale, scale});
+        footer->SetAnchoredPosition({0.0f, trayY});
+        auto* footerFit = footer->Object().AddComponent<engine::AspectRatioFitter>();
+        footerFit->Mode = engine::AspectMode::WidthControlsHeight;
+        footerFit->AspectRatio = frameUnits / 104.0f;
+        GameObject* tray = scene.CreateObject("Tray", &footer->GetTransform());
+        AddSprite(tray, art.Panel, "Background", 2)->Size = {frameUnits, 104.0f};
+        m_BgFooter = footer;
+
+        GameObject* header = scene.CreateObject("Header", &ui);
+        engine::UIRect* headerRect = header->AddComponent<engine::UIRect>();
+        headerRect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        headerRect->SetSizeDelta({frameUnits, 150.0f});
+        headerRect->SetAnchoredPosition({0.0f, -110.0f});
+        GameObject* headerBar = scene.CreateObject("HeaderBar", &header->GetTransform());
+        AddSprite(headerBar, art.HeaderBar, "Background", 2)->Size = {frameUnits * scale, 150.0f};
+        GameObject* logo = scene.CreateObject("Logo", &header->GetTransform());
+        const Vec2 logoSize = art.Logo ? art.Logo->WorldSize() * CANVAS_UNITS_PER_WORLD : Vec2{};
+        const float logoScale = logoSize.y > 0.0f ? 110.0f / logoSize.y : 1.0f;
+        AddSprite(logo, art.Logo, "Background", 3)->Size = logoSize * logoScale;
+
+        // The red warning blinks over the board (interface, drawn over the bricks; takes no touch).
+        m_Warning = engine::UI::CreateImage(area, "Warning", boardUnits, art.Warning, Color{1.0f, 0.0f, 0.0f, 0.0f});
+        m_Warning->RaycastTarget = false;
+        engine::UI::Stretch(*RectOf(m_Warning));
+        m_Warning->Object().SetActive(false);
+        m_PlayArea = playArea;
+    }
+
+    engine::UIRect* MakeColumnGroup(Transform& ui, const char* name, float boardWidthUnits, float scale, float y) {
+        const int columns = m_Data->Board.width;
+        engine::UIRect* group = engine::UI::CreateRect(ui, name, {boardWidthUnits, CELL_UNITS});
+        group->GetTransform().SetLocalScale({scale, scale, scale});
+        group->SetAnchoredPosition({0.0f, y});
+        auto* fit = group->Object().AddComponent<engine::AspectRatioFitter>();
+        fit->Mode = engine::AspectMode::WidthControlsHeight;
+        fit->AspectRatio = float(columns);
+        for (int j = 0; j < columns; ++j) {
+            engine::UIRect* cell =
+                engine::UI::CreateRect(group->GetTransform(), "Col" + std::to_string(j), {CELL_UNITS, CELL_UNITS});
+            cell->SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+            cell->SetAnchoredPosition({(float(j) + 0.5f) * CELL_UNITS, 0.0f});
+        }
+        return group;
+    }
+
+    // [SECTION] Hub and controllers
+
+    void BuildHub(engine::Scene& scene) {
+        // The order under the hub is the order of every callback: the board's deferred set-up must
+        // be started (and so resume) before anything that builds on the board.
+        Transform& hub = m_HubObj->GetTransform();
+        auto* board = scene.CreateObject("BoardController", &hub)->AddComponent<BoardController>();
+        board->m_RectPlayArea = m_PlayArea;
+        board->m_GroupSubBrick = m_GroupSubBrick;
+        board->m_GroupSubBrickBot = m_GroupSubBrickBot;
+        board->m_BgFooter = m_BgFooter;
+        board->m_BoardParent = &m_BoardRoot->GetTransform();
+        board->m_Warning = m_Warning;
+        board->m_ObjHighLight = m_HighLight;
+
+        auto* data = scene.CreateObject("DataController", &hub)->AddComponent<DataController>();
+        data->m_BoardData = &m_Data->Board;
+        data->m_BrickData = &m_Data->Brick;
+        data->m_PrefabsData = &m_Data->Prefabs;
+        data->m_SpawnData = &m_Data->Spawn;
+        data->m_GamePlayData = &m_Data->GamePlay;
+        data->m_StringData = &m_Data->Strings;
+        data->m_SpriteData = &m_Data->Sprites;
+        data->m_EffectData = &m_Data->Effects;
+        data->m_TutorialData = &m_Data->Tutorial;
+        data->m_HintData = &m_Data->Hint;
+
+        auto* spawn = scene.CreateObject("SpawnController", &hub)->AddComponent<SpawnController>();
+        spawn->m_BoardBrick = &m_BrickRoot->GetTransform();
+        spawn->m_SubBrick = &m_SubBrickRoot->GetTransform();
+
+        scene.CreateObject("BrickController", &hub)->AddComponent<BrickController>();
+
+        auto* eventHub = m_HubObj->AddComponent<EventController>();
+        eventHub->m_EventsList = &m_Data->Events;
+
+        // Created after the hub, so its first-frame wait comes after the board's set-up.
+        scene.CreateObject("GameBootstrap")->AddComponent<GameBootstrap>();
+    }
+
+    std::shared_ptr<const GameLaunch> m_Launch;
+    int m_Step = 0;
+    GameObject* m_HubObj = nullptr;
+    GameDataHolder* m_Data = nullptr;
+    GameObject* m_BoardRoot = nullptr;
+    GameObject* m_BrickRoot = nullptr;
+    GameObject* m_SubBrickRoot = nullptr;
+    Transform* m_Templates = nullptr;
+    GameObject* m_HighLight = nullptr;
+    engine::UIRect* m_PlayArea = nullptr;
+    engine::UIRect* m_GroupSubBrick = nullptr;
+    engine::UIRect* m_GroupSubBrickBot = nullptr;
+    engine::UIRect* m_BgFooter = nullptr;
+    engine::UIImage* m_Warning = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<engine::SceneBuilder> CreateMainGameSceneBuilder(std::shared_ptr<const GameLaunch> launch) {
+    return std::make_unique<MainGameSceneBuilder>(std::move(launch));
+}
+
+} // namespace KeloPuzzle

@@ -1,0 +1,31 @@
+// Pool calls with the missing-template checks.
+#include "game/spawn/PrefabHelper.h"
+
+#include "engine/core/Log.h"
+#include "engine/pool/ObjectPool.h"
+
+namespace KeloPuzzle {
+
+void PrefabHelper::SetUpPrefab(const engine::GameObject* prefab, int count) {
+    if (prefab == nullptr) {
+        engine::Log::Info("prefab is null");
+        return;
+    }
+    engine::ObjectPool::Get().Prepare(*prefab, count);
+}
+
+engine::GameObject* PrefabHelper::Clone(const engine::GameObject* prefab) {
+    if (prefab == nullptr) {
+        engine::Log::Info("prefab is null");
+        return nullptr;
+    }
+    return engine::ObjectPool::Get().Spawn(*prefab);
+}
+
+void PrefabHelper::Destroy(engine::GameObject* obj) {
+    if (obj != nullptr) {
+        engine::ObjectPool::Get().Recycle(obj);
+    }
+}
+
+} // namespace KeloPuzzle

@@ -1,0 +1,102 @@
+// Turns game state into scene objects: the board's cells, every brick with its record, sprite and
+// electro effects, the sub-bricks that preview the next row, the opening board, the row generator
+// and the rebuilding of a saved board. Also prepares the object pools of the board.
+// Owns: view state (the brick, cell and sub-brick objects) and the spawn table read from data;
+// the records it creates belong to the store.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/tween/Ease.h"
+#include "game/core/EventInterfaces.h"
+#include "game/core/IController.h"
+#include "game/persistence/BrickSave.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+
+namespace KeloPuzzle {
+
+class BrickController;
+class BoardController;
+class HintController;
+struct PrefabsData;
+struct SpawnData;
+struct SpriteData;
+
+class SpawnController : public engine::ComponentOf<SpawnController, engine::Behaviour>,
+                        public IController,
+                        public IEventStart {
+public:
+    /// One entry of a generated row, read left to right: a brick `size` cells wide, or a gap.
+    struct VirtualBrick {
+        int size = 1;
+        bool isEmpty = false;
+    };
+
+    static constexpr int TOTAL_COLOR = 5;
+    static constexpr int ELECTRO_COLOR = 5;
+    static constexpr const char* TWEEN_COMBO = "TweenCombo";
+    static constexpr const char* TWEEN_SCORE_ADD = "TweenScoreAdd";
+
+    float timeEffectComboText = 0.4f;
+    float timeEffectEnd = 0.4f;
+    float timeWait = 0.3f;
+    engine::Ease easingFade = engine::Ease::InCubic;
+
+    /// Configured by the scene: the parents of brick objects and of sub-brick objects.
+    engine::Transform* m_BoardBrick = nullptr;
+    engine::Transform* m_SubBrick = nullptr;
+
+    void LocateController() override;
+    bool IsActive() override;
+    /// Look-ups, the object pools, and the spawn table.
+    void BehaviourStart() override;
+
+    /// One hidden cell object and Grid record per cell, under `board`.
+    void SpawnBoard(engine::Transform* board);
+    engine::Vec2 GetPosition(int row, int col) const;
+    /// Starts the opening board: two generated rows and a preview row, then the first push.
+    void InitNewGame();
+    /// Generates one row on `row` (-1: the preview row, with its sub-bricks).
+    void SpawnNewRow(int row);
+    /// Rebuilds a saved board. The list is checked first (sizes, rows, columns, colours, no two
+    /// bricks on a cell); a bad list is refused whole, nothing is created, and false is returned.
+    bool SpawnBrickData(const std::vector<BrickSave>& brickSaves);
+    /// Whether a saved list could be rebuilt; `why` gets the first fault.
+    bool IsValidBrickList(const std::vector<BrickSave>& brickSaves, std::string* why = nullptr) const;
+    /// Creates one brick with its record. For the preview row (row -1) the brick object is hidden
+    /// and a sub-brick shows it under the board.
+    void SpawnBrickNew(int brickSize, int colStart, int row, int color, bool isLoadData);
+    /// A pooled clone of the brick template of that size, nothing else set.
+    engine::GameObject* SpawnBrick(int brickSize);
+
+    engine::Transform* BoardBrick() const { return m_BoardBrick; }
+    const std::vector<std::vector<int>>& SpawnTable() const { return m_SpawnJson; }
+    const std::vector<engine::GameObject*>& ListSubBrick() const { return m_ListSubBrick; }
+
+    /// The padded row of a pattern: its widths in order, then one-cell gaps up to boardSize.
+    static std::vector<VirtualBrick> CreateVirtualBricks(const std::vector<int>& bricksSize, int boardSize);
+    /// Shuffles in place so that, with two or more entries, every entry leaves its place.
+    static std::vector<VirtualBrick>& RandomBrickOrder(std::vector<VirtualBrick>& bricks);
+
+private:
+    engine::Routine SpawnBrickNewGame();
+    void DestroySubBrick();
+
+    BrickController* m_BrickController = nullptr;
+    PrefabsData* m_PrefabData = nullptr;
+    SpawnData* m_SpawnData = nullptr;
+    SpriteData* m_SpriteData = nullptr;
+    HintController* m_HintController = nullptr;
+    std::vector<std::vector<int>> m_SpawnJson;
+    std::vector<engine::GameObject*> m_ListSubBrick;
+};
+
+} // namespace KeloPuzzle

@@ -1,0 +1,175 @@
+// The headless game scene for tests.
+#include "tests/support/game/GameHarness.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/loop/SceneManager.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
+#include "game/board/BoardController.h"
+#include "game/board/BrickController.h"
+#include "game/board/Systems.h"
+#include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/scenes/GameBootstrap.h"
+#include "game/scenes/GameScenes.h"
+#include "game/spawn/RandomHelper.h"
+#include "game/spawn/SpawnController.h"
+#include "tests/support/game/GameReset.h"
+
+namespace KeloPuzzle::testing {
+
+GameHarness::GameHarness(Options options) {
+    m_Engine = std::make_unique<engine::testing::EngineHarness>(options.Seed);
+    ResetGameState(m_Engine->DataDir());
+    RandomHelper::SetSource(nullptr);
+    m_Data = LoadGameDataFiles(DefaultAssetsDir());
+    if (options.TweakData) {
+        options.TweakData(m_Data);
+    }
+    auto launch = std::make_shared<GameLaunch>();
+    launch->AssetsDir = DefaultAssetsDir();
+    launch->Data = m_Data;
+    engine::SceneManager::Get().Register(kMainGameSceneName, [launch] { return CreateMainGameSceneBuilder(launch); });
+    if (!engine::SceneManager::Get().LoadScene(kMainGameSceneName)) {
+        throw std::runtime_error("the game scene could not be loaded");
+    }
+    if (auto* bootstrap = m_Engine->ActiveScene().FindObjectOfType<GameBootstrap>()) {
+        bootstrap->m_StartNewGame = options.OpeningBoard;
+    }
+    Step();
+}
+
+GameHarness::~GameHarness() {
+    RandomHelper::SetSource(nullptr);
+}
+
+bool GameHarness::IsAtRest() const {
+    const Component::GamePlay& play = Components::GamePlay();
+    return play.gameStage != Component::GameStage::GAME_INIT && play.gamePlayStage == Component::GamePlayStage::NONE &&
+           engine::Tweens::Manager().ActiveCount() == 0;
+}
+
+bool GameHarness::RunUntilRest(float maxSeconds, float dt) {
+    const double end = m_Engine->GetEngine().Time().Time + double(maxSeconds);
+    // One frame first: a move or push asked for just now has not started its tweens yet.
+    do {
+        Step(1, dt);
+    } while (!IsAtRest() && m_Engine->GetEngine().Time().Time < end);
+    return IsAtRest();
+}
+
+bool GameHarness::BuildBoard(const std::vector<BrickSpec>& bricks) {
+    std::vector<BrickSave> saves;
+    for (const BrickSpec& b : bricks) {
+        saves.push_back({b.size, b.row, b.colStart, b.color});
+    }
+    return SpawnCtl().SpawnBrickData(saves);
+}
+
+std::vector<BrickSpec> GameHarness::Bricks() const {
+    std::vector<BrickSpec> out;
+    ComponentMap<Component::Brick>& map = Components::MapBrick();
+    for (int id : *map.GetArrayObjID()) {
+        const Component::Brick& b = map.Get(id);
+        out.push_back({b.size, b.colStart, b.row, b.color});
+    }
+    std::sort(out.begin(), out.end(), [](const BrickSpec& a, const BrickSpec& b) {
+        return a.row != b.row ? a.row < b.row : a.colStart < b.colStart;
+    });
+    return out;
+}
+
+std::vector<BrickSpec> GameHarness::Row(int row) const {
+    std::vector<BrickSpec> out;
+    for (const BrickSpec& b : Bricks()) {
+        if (b.row == row) {
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
+Component::Brick* GameHarness::BrickAt(int row, int col) const {
+    ComponentMap<Component::Brick>& map = Components::MapBrick();
+    for (int id : *map.GetArrayObjID()) {
+        Component::Brick& b = map.Get(id);
+        if (b.row == row && col >= b.colStart && col <= b.colStart + b.size) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+std::string GameHarness::GridText() const {
+    const Component::Board& board = Components::Board();
+    std::string text;
+    for (int r = board.boardHeight - 1; r >= 0; --r) {
+        for (int c = 0; c < board.boardWidth; ++c) {
+            const Component::Grid* g = board.gridOnBoard(r, c);
+            text += g != nullptr && !g->isEmpty ? '#' : '.';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+engine::Vec2 GameHarness::BrickCenter(int row, int col) const {
+    Component::Brick* b = BrickAt(row, col);
+    if (b == nullptr || b->transform == nullptr) {
+        throw std::logic_error("no brick covers that cell");
+    }
+    return b->transform->Position().XY();
+}
+
+bool GameHarness::DropBrickWithMarkerAt(int row, int col, float markerX) {
+    Component::GamePlay& play = Components::GamePlay();
+    Component::Brick* brick = BrickAt(row, col);
+    if (brick == nullptr || brick->transform == nullptr || brick->posColStart == nullptr ||
+        play.gameStage != Component::GameStage::GAME_PLAYING || play.gamePlayStage != Component::GamePlayStage::NONE) {
+        return false;
+    }
+    play.gamePlayStage = Component::GamePlayStage::DRAGING;
+    play.brickDraging = brick;
+    play.posYBrickDraging = brick->transform->Position().y;
+    play.colStartOld = brick->colStart;
+    play.brickSize = brick->size;
+    play.isPlayContinue = false;
+    Components::Player().combo = 0;
+    Systems::Grid().SetEmptyGrid(*brick);
+    Systems::Brick().SetLimtPosBrickDrag(*brick);
+    // The marker lands on markerX; the snap only takes columns within the drag limits.
+    const float markerOffset = brick->posColStart->Position().x - brick->transform->Position().x;
+    brick->transform->SetPosition({markerX - markerOffset, play.posYBrickDraging, 0.0f});
+    play.gamePlayStage = Component::GamePlayStage::CALCULATOR;
+    ++play.playStep;
+    Systems::Brick().SetNewPosBrickAfterDrag(*brick);
+    return true;
+}
+
+bool GameHarness::MoveBrick(int row, int col, int toColStart) {
+    const Component::Board& board = Components::Board();
+    if (toColStart < 0 || toColStart >= board.boardWidth) {
+        return false;
+    }
+    return DropBrickWithMarkerAt(row, col, board.posGrid(std::max(row, 0), toColStart).x);
+}
+
+void GameHarness::DragBrick(int row, int col, float columns, int steps) {
+    const engine::Vec2 from = BrickCenter(row, col);
+    const engine::Vec2 to{from.x + columns * Components::Board().gridSize.x, from.y};
+    m_Engine->Drag(from, to, steps);
+}
+
+BoardController& GameHarness::BoardCtl() const {
+    return *Controllers::Get<BoardController>();
+}
+BrickController& GameHarness::BrickCtl() const {
+    return *Controllers::Get<BrickController>();
+}
+SpawnController& GameHarness::SpawnCtl() const {
+    return *Controllers::Get<SpawnController>();
+}
+
+} // namespace KeloPuzzle::testing

@@ -191,4 +191,8 @@ GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float
     return art;
 }
 
+LoadingArt BuildLoadingArt() {
+    return {ArtDetail::DrawLogo(), ArtDetail::DrawProgressFrame(), ArtDetail::DrawProgressFill()};
+}
+
 } // namespace KeloPuzzle

@@ -95,6 +95,14 @@ struct GameArt {
 /// sprites finished, rising to exactly 1 at the end.
 GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float progress)>& onProgress = {});
 
+/// The few pieces the loading screen shows, drawn on their own so it is up at once.
+struct LoadingArt {
+    engine::SpritePtr Logo;
+    engine::SpritePtr ProgressFrame;
+    engine::SpritePtr ProgressFill;
+};
+LoadingArt BuildLoadingArt();
+
 /// The number of sprites BuildGameArt draws (the denominator of its progress).
 int GameArtSpriteCount();
 

@@ -1,6 +1,5 @@
 // The loading scene: a title, a progress bar, the privacy-policy link and the loading screen that
-// builds "MainGame" behind them. Everything here is drawn from plain shapes and text so the screen
-// is up at once, before the game's art is made.
+// builds "MainGame" behind them. Only its own few sprites are drawn first, so it is up at once.
 #include <memory>
 
 #include "engine/render/Camera.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/art/GameArt.h"
 #include "game/presentation/LoadingScreen.h"
 #include "game/scenes/GameScenes.h"
 
@@ -18,7 +18,6 @@ namespace KeloPuzzle {
 namespace {
 
 constexpr engine::Color kBackground = engine::Color::Hex(0x1B1740);
-constexpr engine::Color kAccent = engine::Color::Hex(0xFFC640);
 
 class LoadingSceneBuilder final : public engine::SceneBuilder {
 public:
@@ -35,25 +34,22 @@ public:
 
         Canvas* canvas = UI::CreateCanvas(scene, "Canvas");
         Transform& root = canvas->GetTransform();
+        LoadingArt art = BuildLoadingArt();
 
-        UIImage* glow = UI::CreateImage(root, "Glow", {1400, 1400}, nullptr, Color::Hex(0x2E2670, 0.6f));
-        glow->RaycastTarget = false;
-        glow->Object().GetComponent<UIRect>()->SetAnchoredPosition({0, 260});
-
-        UIText* title = UI::CreateText(root, "Title", {1000, 220}, "Tilewise", 150.0f);
-        title->Bold = true;
-        title->Shadow = true;
-        title->ShadowOffset = {0, -8};
-        title->Object().GetComponent<UIRect>()->SetAnchoredPosition({0, 300});
+        // Sprites are authored at 100 px per unit: their layout size is their pixel size.
+        auto sizeOf = [](const SpritePtr& sprite) { return Vec2{sprite->PixelRect.w, sprite->PixelRect.h}; };
+        UIImage* logo = UI::CreateImage(root, "Logo", sizeOf(art.Logo) * 0.9f, art.Logo);
+        logo->RaycastTarget = false;
+        logo->Object().GetComponent<UIRect>()->SetAnchoredPosition({0, 300});
 
         UIText* tagline = UI::CreateText(root, "Tagline", {1000, 80}, "slide  \xC2\xB7  drop  \xC2\xB7  clear", 44.0f);
         tagline->Tint = Color::Hex(0xB9B3E8);
-        tagline->Object().GetComponent<UIRect>()->SetAnchoredPosition({0, 160});
+        tagline->Object().GetComponent<UIRect>()->SetAnchoredPosition({0, 60});
 
-        UIImage* frame = UI::CreateImage(root, "BarFrame", {720, 44}, nullptr, Color::Hex(0x0E0B26));
+        UIImage* frame = UI::CreateImage(root, "BarFrame", sizeOf(art.ProgressFrame), art.ProgressFrame);
         frame->RaycastTarget = false;
         frame->Object().GetComponent<UIRect>()->SetAnchoredPosition({0, -420});
-        UIImage* fill = UI::CreateImage(frame->GetTransform(), "BarFill", {700, 26}, nullptr, kAccent);
+        UIImage* fill = UI::CreateImage(frame->GetTransform(), "BarFill", sizeOf(art.ProgressFill), art.ProgressFill);
         fill->RaycastTarget = false;
         fill->Type = ImageType::Filled;
         fill->Fill = FillMethod::Horizontal;
@@ -61,7 +57,7 @@ public:
 
         UIText* loading = UI::CreateText(root, "Loading", {720, 70}, "Loading", 40.0f);
         loading->Tint = Color::Hex(0xB9B3E8);
-        loading->Object().GetComponent<UIRect>()->SetAnchoredPosition({0, -350});
+        loading->Object().GetComponent<UIRect>()->SetAnchoredPosition({0, -340});
 
         UIButton* policy = UI::CreateButton(root, "PrivacyPolicy", {460, 90}, nullptr, Color::Clear());
         UIRect* policyRect = policy->Object().GetComponent<UIRect>();

@@ -20,7 +20,7 @@ struct Result {
     std::string Output; // stdout and stderr together
 };
 
-Result Run(const std::string& args, const fs::path& home) {
+Result RunGame(const std::string& args, const fs::path& home) {
     std::string cmd = "env XDG_STATE_HOME='" + (home / "state").string() + "' XDG_DATA_HOME='" +
                       (home / "data").string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                       std::string(TILEWISE_BINARY) + "' " + args + " 2>&1";
@@ -60,18 +60,18 @@ private:
 
 TEST(CommandLineTest, HelpVersionAndBadOptions) {
     TempHome home;
-    Result help = Run("--help", home.Dir());
+    Result help = RunGame("--help", home.Dir());
     EXPECT_EQ(help.Code, 0);
     for (const char* option : {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--screenshot",
                                "--fullscreen", "--assets", "prefs"}) {
         EXPECT_NE(help.Output.find(option), std::string::npos) << option;
     }
-    Result version = Run("--version", home.Dir());
+    Result version = RunGame("--version", home.Dir());
     EXPECT_EQ(version.Code, 0);
     EXPECT_NE(version.Output.find("tilewise "), std::string::npos);
-    EXPECT_EQ(Run("--frames -3", home.Dir()).Code, 2);
-    EXPECT_EQ(Run("--no-such-option", home.Dir()).Code, 2);
-    EXPECT_EQ(Run("--frames 5 --seconds 1", home.Dir()).Code, 2);
+    EXPECT_EQ(RunGame("--frames -3", home.Dir()).Code, 2);
+    EXPECT_EQ(RunGame("--no-such-option", home.Dir()).Code, 2);
+    EXPECT_EQ(RunGame("--frames 5 --seconds 1", home.Dir()).Code, 2);
 }
 
 TEST(CommandLineTest, BrokenDataFilesStopStartUpWithTheirMessage) {
@@ -104,7 +104,7 @@ TEST(CommandLineTest, BrokenDataFilesStopStartUpWithTheirMessage) {
             }
         }
         std::ofstream(assets / c.File) << c.Text;
-        Result r = Run("--headless --frames 1 --assets '" + assets.string() + "'", home.Dir());
+        Result r = RunGame("--headless --frames 1 --assets '" + assets.string() + "'", home.Dir());
         EXPECT_EQ(r.Code, 2) << c.File << ": " << r.Output;
         EXPECT_NE(r.Output.find(c.Expected), std::string::npos) << c.File << ": " << r.Output;
     }
@@ -114,7 +114,7 @@ TEST(CommandLineTest, HeadlessRunWritesAScreenshotAndThePrefsCommandReadsItsStor
     TempHome home;
     fs::path shot = home.Dir() / "shots" / "out.png";
     fs::path data = home.Dir() / "mydata";
-    Result run = Run("--headless --seconds 3 --seed 5 --data-dir '" + data.string() + "' --screenshot '" +
+    Result run = RunGame("--headless --seconds 3 --seed 5 --data-dir '" + data.string() + "' --screenshot '" +
                          shot.string() + "'",
                      home.Dir());
     ASSERT_EQ(run.Code, 0) << run.Output;
@@ -126,12 +126,12 @@ TEST(CommandLineTest, HeadlessRunWritesAScreenshotAndThePrefsCommandReadsItsStor
     EXPECT_TRUE(fs::exists(home.Dir() / "state" / "tilewise" / "tilewise.log"));
 
     // The services mark the first start in the plain store; the maintenance command sees it.
-    Result list = Run("prefs list --data-dir '" + data.string() + "'", home.Dir());
+    Result list = RunGame("prefs list --data-dir '" + data.string() + "'", home.Dir());
     EXPECT_EQ(list.Code, 0) << list.Output;
     EXPECT_NE(list.Output.find("ServiceFirstTime"), std::string::npos) << list.Output;
-    EXPECT_EQ(Run("prefs set --int Answer 42 --data-dir '" + data.string() + "'", home.Dir()).Code, 0);
-    Result get = Run("prefs get Answer --data-dir '" + data.string() + "'", home.Dir());
+    EXPECT_EQ(RunGame("prefs set --int Answer 42 --data-dir '" + data.string() + "'", home.Dir()).Code, 0);
+    Result get = RunGame("prefs get Answer --data-dir '" + data.string() + "'", home.Dir());
     EXPECT_EQ(get.Code, 0);
     EXPECT_NE(get.Output.find("int\t42"), std::string::npos) << get.Output;
-    EXPECT_EQ(Run("prefs get Missing --data-dir '" + data.string() + "'", home.Dir()).Code, 1);
+    EXPECT_EQ(RunGame("prefs get Missing --data-dir '" + data.string() + "'", home.Dir()).Code, 1);
 }

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: once in a normal build, then
+# again under AddressSanitizer + UndefinedBehaviorSanitizer (skip that with TILEWISE_SKIP_SANITIZE=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 build=${TILEWISE_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=ON
 cmake --build "$build" -j "$jobs"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+
+if [ "${TILEWISE_SKIP_SANITIZE:-0}" != "1" ]; then
+    cmake -S . -B "$build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILEWISE_SANITIZE=ON \
+        -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=OFF
+    cmake --build "$build-sanitize" -j "$jobs"
+    LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" ASAN_OPTIONS=detect_leaks=1 \
+        ctest --test-dir "$build-sanitize" --output-on-failure -j "$jobs" "$@"
+fi

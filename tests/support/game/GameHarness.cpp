@@ -48,7 +48,12 @@ GameHarness::~GameHarness() {
 bool GameHarness::IsAtRest() const {
     const Component::GamePlay& play = Components::GamePlay();
     return play.gameStage != Component::GameStage::GAME_INIT && play.gamePlayStage == Component::GamePlayStage::NONE &&
-           engine::Tweens::Manager().ActiveCount() == 0;
+           engine::Tweens::Manager().ActiveCount() == 0 && m_Engine->GetEngine().Routines().RunningCount() == 0;
+}
+
+void GameHarness::Settle(bool isSpawn) {
+    Components::GamePlay().gamePlayStage = Component::GamePlayStage::CALCULATOR;
+    BrickCtl().UpdateNewPos(isSpawn);
 }
 
 bool GameHarness::RunUntilRest(float maxSeconds, float dt) {

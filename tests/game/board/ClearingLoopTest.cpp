@@ -1,0 +1,135 @@
+// The clearing loop through the running scene: full rows and electro chains are cleared and
+// scored, the combo counts rows, the board comes to rest, and rest decides on a push or the warning.
+#include <gtest/gtest.h>
+
+#include "game/board/BoardController.h"
+#include "game/board/BrickController.h"
+#include "game/board/Systems.h"
+#include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/core/Data/DataRecords.h"
+#include "tests/support/game/GameHarness.h"
+
+using namespace KeloPuzzle;
+using KeloPuzzle::testing::BrickSpec;
+using KeloPuzzle::testing::GameHarness;
+
+namespace {
+
+struct ClearingLoop : ::testing::Test {
+    GameHarness game{GameHarness::Options{5, false, {}}};
+    Component::Player& player = Components::Player();
+
+    std::vector<int> PreviewIds() const {
+        std::vector<int> ids;
+        for (int id : *Components::MapBrick().GetArrayObjID()) {
+            if (Components::MapBrick().Get(id).row == -1) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(ClearingLoop, AMoveThatCompletesARowScoresEveryCellOnce) {
+    // Row 0 lacks column 4; the small brick on row 1 is moved over it and falls in.
+    ASSERT_TRUE(game.BuildBoard({{3, 0, 0, 0}, {1, 5, 0, 1}, {0, 7, 0, 2}, {0, 2, 1, 3}, {1, 0, -1, 4}}));
+    const int previewId = game.BrickAt(-1, 0)->id;
+    ASSERT_TRUE(game.MoveBrick(1, 2, 4));
+    ASSERT_TRUE(game.RunUntilRest());
+    // Eight cells at one point each (score 0 is below the first threshold), combo 1.
+    EXPECT_EQ(player.score, 8);
+    EXPECT_EQ(game.BrickCtl().LastClearPoints(), 8);
+    EXPECT_EQ(player.combo, 1);
+    EXPECT_TRUE(Components::MapDestroy().Count() == 0) << "the fading copies are gone at rest";
+    // The move was followed by a push: the former preview brick is on the board.
+    ASSERT_TRUE(Components::MapBrick().IsContain(previewId));
+    EXPECT_GE(Components::MapBrick().Get(previewId).row, 0);
+}
+
+TEST_F(ClearingLoop, TwoFullRowsInOnePassDoubleEveryBrick) {
+    ASSERT_TRUE(game.BuildBoard({{3, 0, 0, 0}, {3, 4, 0, 1}, {3, 0, 1, 2}, {3, 4, 1, 3}, {0, 0, 2, 4}}));
+    game.Settle(false);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(player.combo, 2);
+    EXPECT_EQ(player.score, 16 * 2);
+    // The small brick on row 2 fell to row 0 once both rows were gone.
+    EXPECT_NE(game.BrickAt(0, 0), nullptr);
+}
+
+TEST_F(ClearingLoop, ACascadeRaisesTheComboAndItStopsAtTen) {
+    // Ten stacked full rows: one pass clears them all, the combo counts to ten and no further.
+    std::vector<BrickSpec> layout;
+    for (int r = 0; r < 9; ++r) {
+        layout.push_back({3, 0, r, 0});
+        layout.push_back({3, 4, r, 1});
+    }
+    ASSERT_TRUE(game.BuildBoard(layout));
+    player.combo = 5;
+    game.Settle(false);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(player.combo, BoardController::kMaxCombo);
+    EXPECT_EQ(player.score, 9 * 8 * 10);
+}
+
+TEST_F(ClearingLoop, AnElectroBrickInAFullRowTakesTheBrickAboveIt) {
+    // The electro brick (columns 0-1) takes the small brick over column 1; the two small bricks
+    // over column 5 are out of its reach and stay above row 0, so no row is pushed afterwards.
+    ASSERT_TRUE(game.BuildBoard({{1, 0, 0, 5}, {3, 2, 0, 1}, {1, 6, 0, 2}, {0, 1, 1, 3}, {0, 5, 1, 4}, {0, 5, 2, 0}}));
+    game.Settle(false);
+    // The pass waits ElectroDuration with the lightnings up before it clears.
+    game.Step(2);
+    EXPECT_GT(Components::MapEffect().Count(), 0u);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(player.score, 8 + 1);
+    EXPECT_EQ(Components::MapEffect().Count(), 0u) << "lightnings and the electro brick's effects are gone";
+    EXPECT_EQ(game.Bricks(), (std::vector<BrickSpec>{{0, 5, 0, 4}, {0, 5, 1, 0}}));
+}
+
+TEST_F(ClearingLoop, RestOnTheRowBelowTheTopWarnsAndStillPushes) {
+    std::vector<BrickSpec> layout;
+    for (int r = 0; r < 9; ++r) {
+        layout.push_back({0, 0, r, r % 5});
+    }
+    layout.push_back({0, 0, -1, 1});
+    ASSERT_TRUE(game.BuildBoard(layout));
+    EXPECT_TRUE(game.BoardCtl().IsWarning()) << "a rebuilt board one row below the top warns";
+    ASSERT_TRUE(game.MoveBrick(0, 0, 0));
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_TRUE(game.BoardCtl().IsWarning()) << "same columns: no pass ran, no push";
+    game.Settle(true);
+    ASSERT_TRUE(game.RunUntilRest());
+    // After a player's move a row is pushed even from row 8: the tower, standing on the former
+    // preview brick, now reaches the top row; that rest pushes nothing more and does not warn.
+    EXPECT_NE(game.BrickAt(9, 0), nullptr) << game.GridText();
+    EXPECT_NE(game.BrickAt(0, 0), nullptr);
+    EXPECT_FALSE(game.BoardCtl().IsWarning());
+}
+
+TEST_F(ClearingLoop, RestWithABrickOnTheTopRowPushesNothing) {
+    std::vector<BrickSpec> layout;
+    for (int r = 0; r < 10; ++r) {
+        layout.push_back({0, 0, r, r % 5});
+    }
+    layout.push_back({0, 3, -1, 1});
+    ASSERT_TRUE(game.BuildBoard(layout));
+    const std::vector<int> preview = PreviewIds();
+    game.Settle(true);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(PreviewIds(), preview);
+    EXPECT_NE(game.BrickAt(9, 0), nullptr);
+}
+
+TEST(ClearingLoopRowTarget, AfterAPushRowsComeUntilTheRowTarget) {
+    // Row target 4 at score 3 (1 + the index of the first threshold above 3).
+    GameHarness game{GameHarness::Options{5, false, [](GameDataFiles& d) {
+                                              d.GamePlay.arrDifficultLevel2 = {1, 2, 3, 4};
+                                          }}};
+    ASSERT_TRUE(game.BuildBoard({{0, 0, -1, 1}}));
+    Components::Player().score = 3;
+    game.BrickCtl().SpawnNewRow();
+    ASSERT_TRUE(game.RunUntilRest(120.0f));
+    EXPECT_GE(Systems::Brick().GetHighestBrick(), 4);
+}

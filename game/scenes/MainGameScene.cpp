@@ -285,7 +285,8 @@ private:
         footerFit->Mode = engine::AspectMode::WidthControlsHeight;
         footerFit->AspectRatio = frameUnits / 104.0f;
         GameObject* tray = scene.CreateObject("Tray", &footer->GetTransform());
-        AddSprite(tray, art.Panel, "Background", 2)->Size = {frameUnits, 104.0f};
+        // A drawer under the frame, a little narrower than it.
+        AddSprite(tray, art.Panel, "Background", 2)->Size = {boardUnits.x + 24.0f, 104.0f};
         m_BgFooter = footer;
 
         GameObject* header = scene.CreateObject("Header", &ui);

@@ -2,16 +2,19 @@
 // effects survive a clean-up.
 #include <gtest/gtest.h>
 
+#include "engine/particles/ParticleSystem.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
+#include "game/board/ParticleScale.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
+#include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameHarness.h"
 
 using namespace KeloPuzzle;
@@ -29,7 +32,8 @@ std::vector<engine::GameObject*> Pieces(engine::Scene& scene) {
     const engine::GameObject* tmpl = Controllers::Get<PrefabsData>()->brickSmall;
     std::vector<engine::GameObject*> out;
     for (engine::GameObject* root : scene.Roots()) {
-        if (root->ActiveSelf() && root->Name() == tmpl->Name() && !Components::MapBrick().IsContain(root->InstanceId())) {
+        if (root->ActiveSelf() && root->Name() == tmpl->Name() &&
+            !Components::MapBrick().IsContain(root->InstanceId())) {
             out.push_back(root);
         }
     }
@@ -126,4 +130,23 @@ TEST(ClearAnimation, EffectsOfALivingElectroBrickSurviveTheCleanUp) {
     }
     game.BrickCtl().ClearAllEffect();
     EXPECT_EQ(Components::MapEffect().Count(), 0u);
+}
+
+TEST(ParticleScaleTest, MultipliesEveryStartSizeOnceForEachNewScale) {
+    engine::testing::EngineHarness h;
+    auto scene = std::make_unique<engine::Scene>("Fx");
+    engine::GameObject* root = scene->CreateObject("Fx");
+    engine::GameObject* child = scene->CreateObject("Sparks", &root->GetTransform());
+    child->SetActive(false);
+    auto* a = root->AddComponent<engine::ParticleSystem>();
+    auto* b = child->AddComponent<engine::ParticleSystem>();
+    auto* scale = root->AddComponent<ParticleScale>();
+    scale->SetScale(2.0f);
+    EXPECT_FLOAT_EQ(a->Main.StartSizeMultiplier, 2.0f);
+    EXPECT_FLOAT_EQ(b->Main.StartSizeMultiplier, 2.0f) << "inactive children too";
+    scale->SetScale(2.0f);
+    EXPECT_FLOAT_EQ(a->Main.StartSizeMultiplier, 2.0f) << "the same scale again changes nothing";
+    scale->SetScale(0.5f);
+    EXPECT_FLOAT_EQ(a->Main.StartSizeMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(scale->m_CurrentScale, 0.5f);
 }

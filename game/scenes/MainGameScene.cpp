@@ -4,6 +4,9 @@
 #include "game/scenes/MainGameScene.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -79,7 +82,11 @@ public:
             BuildCameraAndRoots(scene);
             return 0.05f;
         case 1:
-            BuildArt();
+            // The art is drawn on a worker thread so the loading bar follows it.
+            if (!BuildArt()) {
+                --m_Step;
+                return 0.05f + 0.55f * m_ArtProgress.load();
+            }
             return 0.6f;
         case 2:
             BuildRecordsAndTemplates(scene);
@@ -122,12 +129,23 @@ private:
         m_SubBrickRoot = scene.CreateObject("SubBricks");
     }
 
-    void BuildArt() {
-        ArtSettings settings;
-        settings.CellWorldSize = CELL_WORLD;
-        settings.BoardWidth = m_Data->Board.width;
-        settings.BoardHeight = m_Data->Board.height;
-        m_Data->Art = BuildGameArt(settings);
+    /// True once the art is in the data holder; until then the drawing runs in the background.
+    bool BuildArt() {
+        if (!m_ArtJob.valid()) {
+            ArtSettings settings;
+            settings.CellWorldSize = CELL_WORLD;
+            settings.BoardWidth = m_Data->Board.width;
+            settings.BoardHeight = m_Data->Board.height;
+            m_ArtJob = std::async(std::launch::async, [settings, progress = &m_ArtProgress] {
+                return BuildGameArt(settings, [progress](float p) { progress->store(p); });
+            });
+        }
+        // Wait a little instead of returning at once, so the slice loop does not spin.
+        if (m_ArtJob.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+            return false;
+        }
+        m_Data->Art = m_ArtJob.get();
+        return true;
     }
 
     // [SECTION] Records and templates
@@ -367,6 +385,9 @@ private:
     }
 
     std::shared_ptr<const GameLaunch> m_Launch;
+    // The progress outlives the job: a job still running when the builder goes is waited for first.
+    std::atomic<float> m_ArtProgress{0.0f};
+    std::future<GameArt> m_ArtJob;
     int m_Step = 0;
     GameObject* m_HubObj = nullptr;
     GameDataHolder* m_Data = nullptr;

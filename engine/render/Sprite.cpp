@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/core/Assert.h"
+#include "engine/render/SpriteGeometry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 
@@ -34,16 +35,9 @@ std::shared_ptr<Sprite> Sprite::FromTexture(TexturePtr tex, float pixelsPerUnit,
 Rect SpriteMask::WorldRect() const {
     Mat4 m = GetTransform().LocalToWorld();
     float hx = Size.x * 0.5f, hy = Size.y * 0.5f;
-    Vec3 corners[4] = {m.TransformPoint({-hx, -hy, 0}), m.TransformPoint({hx, -hy, 0}),
-                       m.TransformPoint({hx, hy, 0}), m.TransformPoint({-hx, hy, 0})};
-    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (const Vec3& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    const Vec2 corners[4] = {m.TransformPoint({-hx, -hy, 0}).XY(), m.TransformPoint({hx, -hy, 0}).XY(),
+                             m.TransformPoint({hx, hy, 0}).XY(), m.TransformPoint({-hx, hy, 0}).XY()};
+    return BoundsOf(corners);
 }
 
 } // namespace engine

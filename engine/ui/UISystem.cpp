@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteGeometry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Canvas.h"
@@ -109,14 +110,7 @@ bool Finite(const Rect& r) {
 Rect ScreenBounds(const Mat4& m, const Rect& r) {
     const Vec2 corners[4] = {Apply(m, {r.x, r.y}), Apply(m, {r.x + r.w, r.y}), Apply(m, {r.x + r.w, r.y + r.h}),
                              Apply(m, {r.x, r.y + r.h})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& v : corners) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    return BoundsOf(corners);
 }
 
 // [SECTION] Tree walk

@@ -54,10 +54,12 @@ std::vector<ArtJob> MakeJobs(GameArt& art, const ArtSettings& s) {
             add(art.SubBricks[size][color], [s, size, color] { return DrawSubBrick(s, size, color); });
         }
     }
+    art.PreviewPieces.resize(ART_BRICK_SIZES);
     art.DeadOverlays.resize(ART_BRICK_SIZES);
     art.Lightnings.resize(ART_BRICK_SIZES);
     art.HintOutlines.resize(ART_BRICK_SIZES);
     for (int size = 0; size < ART_BRICK_SIZES; ++size) {
+        add(art.PreviewPieces[size], [s, size] { return DrawPreviewPiece(s, size); });
         add(art.DeadOverlays[size], [s, size] { return DrawDeadOverlay(s, size); });
         add(art.Lightnings[size], [s, size] { return DrawLightning(s, size); });
         add(art.HintOutlines[size], [s, size] { return DrawHintOutline(s, size); });
@@ -120,7 +122,7 @@ std::vector<engine::SpritePtr> GameArt::AllSprites() const {
             all.insert(all.end(), bySize.begin(), bySize.end());
         }
     }
-    for (const auto* list : {&DeadOverlays, &Lightnings, &HintOutlines, &HintArrows}) {
+    for (const auto* list : {&PreviewPieces, &DeadOverlays, &Lightnings, &HintOutlines, &HintArrows}) {
         all.insert(all.end(), list->begin(), list->end());
     }
     all.insert(all.end(), {GlowParticle, SparkParticle, ShardParticle, RingParticle});

@@ -56,6 +56,9 @@ struct GameArt {
     std::array<std::vector<engine::SpritePtr>, ART_BRICK_SIZES> Bricks;
     /// Preview pieces under the board: as wide as the brick, 45% of a cell tall, [size][colour].
     std::array<std::vector<engine::SpritePtr>, ART_BRICK_SIZES> SubBricks;
+    /// Preview pieces in one neutral look (no colour, no emblem), by size: what the preview row shows,
+    /// since it tells the size of what comes and not its colour.
+    std::vector<engine::SpritePtr> PreviewPieces;
     /// Grey cracked cover of a dead brick, by size; same footprint as the brick.
     std::vector<engine::SpritePtr> DeadOverlays;
     /// Electric bolt across a brick span, by size; same footprint as the brick.

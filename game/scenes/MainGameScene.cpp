@@ -235,7 +235,7 @@ private:
     GameObject* MakeSubBrickTemplate(engine::Scene& scene, int s) {
         GameObject* obj = scene.CreateObject("SubBrick" + std::to_string(s + 1), m_Templates);
         // One neutral look for every colour: the preview shows widths and gaps.
-        SpriteRenderer* r = AddSprite(obj, m_Data->Art.SubBricks[size_t(s)][3], "Brick", 2);
+        SpriteRenderer* r = AddSprite(obj, m_Data->Art.PreviewPieces[size_t(s)], "Brick", 2);
         r->Tint = Color{0.85f, 0.85f, 1.0f, 0.75f};
         return obj;
     }

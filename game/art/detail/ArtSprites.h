@@ -15,6 +15,8 @@ engine::SpritePtr FinishSprite(const ArtCanvas& canvas, float pixelsPerUnit, std
 // [SECTION] Bricks (BrickArt.cpp)
 engine::SpritePtr DrawBrick(const ArtSettings& s, int size, int color);
 engine::SpritePtr DrawSubBrick(const ArtSettings& s, int size, int color);
+/// A preview piece in the neutral slate look, without an emblem.
+engine::SpritePtr DrawPreviewPiece(const ArtSettings& s, int size);
 engine::SpritePtr DrawDeadOverlay(const ArtSettings& s, int size);
 engine::SpritePtr DrawLightning(const ArtSettings& s, int size);
 engine::SpritePtr DrawHintOutline(const ArtSettings& s, int size);

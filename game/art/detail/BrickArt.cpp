@@ -218,6 +218,19 @@ engine::SpritePtr DrawSubBrick(const ArtSettings& s, int size, int color) {
     return FinishSprite(canvas, s.BrickPixelsPerUnit(), "subbrick_" + SizeName(size) + "_c" + std::to_string(color));
 }
 
+engine::SpritePtr DrawPreviewPiece(const ArtSettings& s, int size) {
+    const double u = s.PixelsPerCell;
+    const int cells = size + 1;
+    const int height = std::max(1, int(std::lround(SUB_HEIGHT * u)));
+    ArtCanvas canvas(cells * s.PixelsPerCell, height);
+    const double mx = MARGIN * u, my = 0.035 * u;
+    const Box body{mx, my, cells * u - 2 * mx, height - 2 * my, 0.11 * u};
+    // A pale slate body; an emblem radius of zero draws no emblem.
+    const BrickStyle neutral{ArtColor::Hex(0xA9A4D6), Emblem::Circle};
+    DrawOrdinaryBody(canvas.Cr(), body, u, 0.045 * u, 0.0, cells, neutral);
+    return FinishSprite(canvas, s.BrickPixelsPerUnit(), "preview_" + SizeName(size));
+}
+
 engine::SpritePtr DrawDeadOverlay(const ArtSettings& s, int size) {
     const double u = s.PixelsPerCell;
     const int cells = size + 1;

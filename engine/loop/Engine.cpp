@@ -30,9 +30,21 @@ Engine::~Engine() {
     m_PendingScene.reset();
     m_Active.reset();
     m_Persistent.reset();
+    // Systems may hold scenes of their own (a load in progress); those go while all systems live.
+    for (size_t i = 0; i < m_Systems.size(); ++i) {
+        m_Systems[i]->OnEngineShutdown();
+    }
     m_Routines.StopAll();
     // Systems last: scene teardown may still talk to them.
     while (!m_Systems.empty()) {
+        // Unlisted before it goes, so whatever its teardown reaches finds no dangling system.
+        EngineSystem* last = m_Systems.back().get();
+        for (auto it = m_SystemIndex.begin(); it != m_SystemIndex.end(); ++it) {
+            if (it->second == last) {
+                m_SystemIndex.erase(it);
+                break;
+            }
+        }
         m_Systems.pop_back();
     }
     m_SystemIndex.clear();

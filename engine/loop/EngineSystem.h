@@ -18,6 +18,8 @@ public:
     virtual void Render() {}
     /// A scene is about to be torn down (its objects die next).
     virtual void OnSceneUnloading(Scene&) {}
+    /// The engine is going: let go of scenes and objects now, while every system still exists.
+    virtual void OnEngineShutdown() {}
 };
 
 } // namespace engine

@@ -56,6 +56,7 @@ public:
     double BudgetSeconds = 0.008;
 
     void BeforeUpdate() override;
+    void OnEngineShutdown() override { m_Current.reset(); }
 
 private:
     std::unordered_map<std::string, Factory> m_Factories;

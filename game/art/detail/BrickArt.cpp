@@ -202,33 +202,39 @@ void PaintBrickTile(cairo_t* cr, double x, double y, double cell, int color) {
     cairo_restore(cr);
 }
 
-engine::SpritePtr DrawSubBrick(const ArtSettings& s, int size, int color) {
+namespace {
+/// A preview-row piece: as wide as the brick span, SUB_HEIGHT of a cell tall. `paint` draws the
+/// body into the box it is given.
+template <class Paint>
+engine::SpritePtr DrawPiece(const ArtSettings& s, int size, const std::string& name, Paint&& paint) {
     const double u = s.PixelsPerCell;
     const int cells = size + 1;
     const int height = std::max(1, int(std::lround(SUB_HEIGHT * u)));
     ArtCanvas canvas(cells * s.PixelsPerCell, height);
-    cairo_t* cr = canvas.Cr();
     const double mx = MARGIN * u, my = 0.035 * u;
     const Box body{mx, my, cells * u - 2 * mx, height - 2 * my, 0.11 * u};
-    if (color == ELECTRO_COLOR) {
-        DrawElectroBody(cr, body, u, 0.04 * u, 0.1 * u, cells);
-    } else {
-        DrawOrdinaryBody(cr, body, u, 0.045 * u, 0.09 * u, cells, StyleOf(color));
-    }
-    return FinishSprite(canvas, s.BrickPixelsPerUnit(), "subbrick_" + SizeName(size) + "_c" + std::to_string(color));
+    paint(canvas.Cr(), body, u, cells);
+    return FinishSprite(canvas, s.BrickPixelsPerUnit(), name);
+}
+} // namespace
+
+engine::SpritePtr DrawSubBrick(const ArtSettings& s, int size, int color) {
+    return DrawPiece(s, size, "subbrick_" + SizeName(size) + "_c" + std::to_string(color),
+                     [color](cairo_t* cr, const Box& body, double u, int cells) {
+                         if (color == ELECTRO_COLOR) {
+                             DrawElectroBody(cr, body, u, 0.04 * u, 0.1 * u, cells);
+                         } else {
+                             DrawOrdinaryBody(cr, body, u, 0.045 * u, 0.09 * u, cells, StyleOf(color));
+                         }
+                     });
 }
 
 engine::SpritePtr DrawPreviewPiece(const ArtSettings& s, int size) {
-    const double u = s.PixelsPerCell;
-    const int cells = size + 1;
-    const int height = std::max(1, int(std::lround(SUB_HEIGHT * u)));
-    ArtCanvas canvas(cells * s.PixelsPerCell, height);
-    const double mx = MARGIN * u, my = 0.035 * u;
-    const Box body{mx, my, cells * u - 2 * mx, height - 2 * my, 0.11 * u};
     // A pale slate body; an emblem radius of zero draws no emblem.
     const BrickStyle neutral{ArtColor::Hex(0xA9A4D6), Emblem::Circle};
-    DrawOrdinaryBody(canvas.Cr(), body, u, 0.045 * u, 0.0, cells, neutral);
-    return FinishSprite(canvas, s.BrickPixelsPerUnit(), "preview_" + SizeName(size));
+    return DrawPiece(s, size, "preview_" + SizeName(size), [&neutral](cairo_t* cr, const Box& body, double u, int cells) {
+        DrawOrdinaryBody(cr, body, u, 0.045 * u, 0.0, cells, neutral);
+    });
 }
 
 engine::SpritePtr DrawDeadOverlay(const ArtSettings& s, int size) {

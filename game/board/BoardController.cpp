@@ -12,12 +12,9 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
-#include "game/flow/GamePlayController.h"
-#include "game/hint/HintController.h"
+#include "game/core/GameHooks.h"
 #include "game/presentation/CameraHelper.h"
-#include "game/spawn/MathHelper.h"
-#include "game/spawn/SpawnController.h"
-#include "game/tutorial/TutorialController.h"
+#include "game/presentation/SoundController.h"
 
 namespace KeloPuzzle {
 
@@ -36,10 +33,6 @@ void UpdateFitter(engine::UIRect* rect) {
 
 engine::Vec2 WorldXY(const engine::Transform& t) {
     return t.Position().XY();
-}
-
-bool IsTutorialRunning(const TutorialController* tutorial) {
-    return tutorial != nullptr && tutorial->IsTutorial();
 }
 
 } // namespace
@@ -69,9 +62,6 @@ void BoardController::BehaviourStart() {
 engine::Routine BoardController::SetUpBoard() {
     co_await engine::EndOfFrame{};
     m_BrickController = Controllers::Get<BrickController>();
-    m_GamePlayController = Controllers::Get<GamePlayController>();
-    m_SpawnController = Controllers::Get<SpawnController>();
-    m_TutorialController = Controllers::Get<TutorialController>();
 
     Rec::Board& board = Components::Board();
     const BoardData* data = Controllers::Get<BoardData>();
@@ -127,8 +117,8 @@ void BoardController::FixPlayArea() {
 }
 
 void BoardController::InitBoard() {
-    if (m_SpawnController != nullptr) {
-        m_SpawnController->SpawnBoard(m_BoardParent);
+    if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
+        spawner->SpawnBoard(m_BoardParent);
     }
 }
 
@@ -162,29 +152,50 @@ void BoardController::BehaviourUpdate(float deltaTime) {
 // [SECTION] Clearing loop
 
 void BoardController::CalculatorDestroy(bool isSpawn) {
-    StartRoutine(CalculatorDestroyDeLay(isSpawn));
+    if (m_BrickController != nullptr) {
+        m_BrickController->StartPass(isSpawn);
+    }
 }
 
-engine::Routine BoardController::CalculatorDestroyDeLay(bool isSpawn) {
+void BoardController::PlayPass() {
+    StartRoutine(CalculatorDestroyDeLay());
+}
+
+engine::Routine BoardController::CalculatorDestroyDeLay() {
+    const Rules::Step* taken = m_BrickController != nullptr ? m_BrickController->TakePassStep() : nullptr;
+    if (taken == nullptr) {
+        co_return;
+    }
+    const Rules::Step step = *taken;
+    const int playback = m_BrickController->Playback();
+    const Rules::Outcome& out = m_BrickController->CurrentOutcome();
     Rec::Board& board = Components::Board();
     Rec::Player& player = Components::Player();
     const EffectData* effects = Controllers::Get<EffectData>();
     player.isHaveBrickElectro = false;
-    bool isHaveChange = false;
-    for (int r = 0; r < board.boardHeight; ++r) {
-        bool isFull = true;
-        for (int c = 0; c < board.boardWidth && isFull; ++c) {
-            isFull = !GridSystem::Cell(r, c).isEmpty;
+    const bool isHaveChange = step.kind == Rules::StepKind::Clear;
+    if (isHaveChange) {
+        for (int i = step.fullRows.begin; i < step.fullRows.end; ++i) {
+            board.isLineExplose[out.rows[size_t(i)]] = true;
         }
-        if (!isFull) {
-            continue;
+        ComponentMap<Rec::Brick>& map = Components::MapBrick();
+        for (int i = step.marked.begin; i < step.marked.end; ++i) {
+            if (Rec::Brick* b = map.Find(m_BrickController->StoreId(out.ids[size_t(i)]))) {
+                b->isDestroy = true;
+            }
         }
-        isHaveChange = true;
-        board.isLineExplose[r] = true;
-        if (m_BrickController != nullptr) {
-            m_BrickController->SetDestroyRow(r);
+        if (step.isHaveBrickElectro) {
+            player.isHaveBrickElectro = true;
+            if (auto* sound = Controllers::Get<SoundController>()) {
+                sound->PlaySoundNormal(SoundList::LIGHTING, 1.0f);
+            }
         }
-        player.combo = std::min(player.combo + 1, kMaxCombo);
+        for (int i = step.lightnings.begin; i < step.lightnings.end; ++i) {
+            if (const Rec::Brick* b = map.Find(m_BrickController->StoreId(out.ids[size_t(i)]))) {
+                m_BrickController->AddHighligh(*b);
+            }
+        }
+        player.combo = step.combo;
     }
     SetWarning(false);
 
@@ -195,70 +206,82 @@ engine::Routine BoardController::CalculatorDestroyDeLay(bool isSpawn) {
     } else {
         co_await engine::Seconds{effects ? effects->ExploseDuration : 0.0f};
     }
-    if (player.isHaveBrickElectro && m_BrickController != nullptr) {
+    if (playback != m_BrickController->Playback()) {
+        co_return;
+    }
+    if (player.isHaveBrickElectro) {
         m_BrickController->ClearEffect();
     }
     if (isHaveChange) {
         co_await engine::Seconds{kPauseBeforeClear};
+        if (playback != m_BrickController->Playback()) {
+            co_return;
+        }
     }
-    if (m_BrickController == nullptr) {
-        co_return;
-    }
+    BrickController* bricks = m_BrickController;
     if (isHaveChange) {
-        m_BrickController->DestroyBricks([this, isSpawn] { OnRowsCleared(isSpawn); });
+        bricks->DestroyBricks([this, step, playback, bricks] {
+            if (playback == bricks->Playback()) {
+                OnRowsCleared(step);
+            }
+        });
     } else {
-        m_BrickController->DestroyBricks([this, isSpawn] { OnBoardAtRest(isSpawn); });
+        bricks->DestroyBricks([this, step, playback, bricks] {
+            if (playback == bricks->Playback()) {
+                OnBoardAtRest(step);
+            }
+        });
     }
 }
 
-void BoardController::OnRowsCleared(bool isSpawn) {
-    m_BrickController->UpdateNewPos(isSpawn);
-    const bool isTutorial = IsTutorialRunning(m_TutorialController);
-    if (!isTutorial && m_GamePlayController != nullptr) {
-        m_GamePlayController->UpdateBestScore();
+void BoardController::OnRowsCleared(const Rules::Step& step) {
+    SoundController* sound = Controllers::Get<SoundController>();
+    if (sound != nullptr) {
+        if (step.combo >= 2) {
+            sound->PlayClearLine2();
+            sound->PlaySoundCombo(step.combo);
+        } else {
+            sound->PlayClearLine();
+        }
     }
-    if (isTutorial && m_TutorialController->tutOrder == 1) {
-        m_TutorialController->tutOrder = 2;
+    m_BrickController->PlayNextStep();
+    ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
+    const bool isTutorial = tutorial != nullptr && tutorial->IsTutorial();
+    if (!isTutorial) {
+        if (auto* flow = Controllers::Get<IGameFlow>()) {
+            flow->UpdateBestScore();
+        }
+    }
+    if (isTutorial && step.isTutorialStep2) {
+        tutorial->SetCounters(2, tutorial->CountRowTut2(), tutorial->TutIndexData());
     }
 }
 
-void BoardController::OnBoardAtRest(bool isSpawn) {
+void BoardController::OnBoardAtRest(const Rules::Step& step) {
     m_BrickController->ClearEffect();
     Components::GamePlay().gamePlayStage = Rec::GamePlayStage::NONE;
-    const int highest = Systems::Brick().GetHighestBrick();
-    const int height = Components::Board().boardHeight;
-    if (highest == height - 1) {
-        if (m_GamePlayController != nullptr) {
-            m_GamePlayController->HandleGameOver();
+    if (step.isGameOver) {
+        if (auto* flow = Controllers::Get<IGameFlow>()) {
+            flow->HandleGameOver();
         }
         return;
     }
-    if (highest == height - 2) {
+    if (step.isWarning) {
         SetWarning(true);
     }
-    const bool isTutorial = IsTutorialRunning(m_TutorialController);
-    if (isSpawn) {
-        if (isTutorial && m_TutorialController->tutOrder == 2) {
-            ++m_TutorialController->countRowTut2;
+    if (step.isHint) {
+        if (auto* hint = Controllers::Get<IHintRequests>()) {
+            hint->CalculateAndShowHint();
         }
-        m_BrickController->SpawnNewRow();
-        return;
     }
-    const Rec::Player& player = Components::Player();
-    if (highest < MathHelper::GetCountLine(player.score, player.testDifficult)) {
-        m_BrickController->SpawnNewRow();
-    } else if (HintController* hint = Controllers::Get<HintController>()) {
-        hint->CalculateAndShowHint();
+    if (ITutorialScript* tutorial = Controllers::Get<ITutorialScript>(); tutorial != nullptr && tutorial->IsTutorial()) {
+        tutorial->SetCounters(tutorial->TutOrder(), step.countRowTut2, tutorial->TutIndexData());
+        if (step.isDoneTutorial) {
+            tutorial->DoneTutorial();
+        }
     }
-    if (isTutorial && m_TutorialController->tutOrder == 2) {
-        if (m_TutorialController->countRowTut2 <= 2) {
-            ++m_TutorialController->countRowTut2;
-            m_BrickController->SpawnNewRow();
-        }
-        if (m_TutorialController->tutIndexData >= 7) {
-            m_TutorialController->DoneTutorial();
-            m_BrickController->SpawnNewRow();
-        }
+    if (step.pushes > 0) {
+        m_BrickController->PlayNextStep();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Behaviour.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/IController.h"
+#include "game/rules/Outcome.h"
 
 namespace engine {
 class GameObject;
@@ -21,10 +22,6 @@ class UIRect;
 namespace KeloPuzzle {
 
 class BrickController;
-class SpawnController;
-class TutorialController;
-class GamePlayController;
-class HintController;
 
 class BoardController : public engine::ComponentOf<BoardController, engine::Behaviour>,
                         public IController,
@@ -59,8 +56,10 @@ public:
     void InitBoard();
     /// Shows or hides the warning; asking for the state it already has changes nothing.
     void SetWarning(bool isActive);
-    /// Starts one clearing pass.
+    /// Starts the loop from one clearing pass, the board taken as settled.
     void CalculatorDestroy(bool isSpawn);
+    /// Plays the clearing pass that the brick controller's outcome has reached.
+    void PlayPass();
 
     /// Whether the set-up has computed the board's layout.
     bool IsSetUp() const { return m_IsSetUp; }
@@ -70,15 +69,11 @@ public:
 private:
     engine::Routine SetUpBoard();
     void FixPlayArea();
-    engine::Routine CalculatorDestroyDeLay(bool isSpawn);
-    void OnRowsCleared(bool isSpawn);
-    void OnBoardAtRest(bool isSpawn);
+    engine::Routine CalculatorDestroyDeLay();
+    void OnRowsCleared(const Rules::Step& step);
+    void OnBoardAtRest(const Rules::Step& step);
 
     BrickController* m_BrickController = nullptr;
-    SpawnController* m_SpawnController = nullptr;
-    TutorialController* m_TutorialController = nullptr;
-    GamePlayController* m_GamePlayController = nullptr;
-    HintController* m_HintController = nullptr;
 
     bool m_IsWarning = false;
     bool m_IsUp = true;

@@ -1,4 +1,5 @@
-// Brick movements (release glide, settle pass, push) and the clearing steps with their effects.
+// Brick movements (release glide, settle pass, push) and the clearing steps with their effects,
+// played back from the rules' outcomes.
 #include "game/board/BrickController.h"
 
 #include <utility>
@@ -10,16 +11,16 @@
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "game/board/BoardController.h"
+#include "game/board/BoardRules.h"
+#include "game/board/MathHelper.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/EventController.h"
-#include "game/hint/HintController.h"
-#include "game/spawn/MathHelper.h"
-#include "game/spawn/PrefabHelper.h"
-#include "game/spawn/SpawnController.h"
-#include "game/tutorial/TutorialController.h"
+#include "game/core/GameHooks.h"
+#include "game/core/PrefabHelper.h"
+#include "game/core/RandomHelper.h"
 
 namespace KeloPuzzle {
 
@@ -37,7 +38,8 @@ engine::Vec3 At(engine::Vec2 p) {
     return {p.x, p.y, 0.0f};
 }
 
-bool IsTutorialRunning(const TutorialController* tutorial) {
+bool IsTutorialRunning() {
+    const ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
     return tutorial != nullptr && tutorial->IsTutorial();
 }
 
@@ -63,6 +65,9 @@ void RecycleLater(engine::GameObject* obj, float delay) {
 
 // [SECTION] Life cycle
 
+BrickController::BrickController() = default;
+BrickController::~BrickController() = default;
+
 void BrickController::LocateController() {
     Controllers::Add<BrickController>(this);
 }
@@ -79,11 +84,9 @@ void BrickController::SetListenEvents(EventController* controller, EventsList* e
 }
 
 void BrickController::BehaviourStart() {
-    m_SpawnController = Controllers::Get<SpawnController>();
     m_BoardController = Controllers::Get<BoardController>();
     m_PrefabData = Controllers::Get<PrefabsData>();
     m_EffectData = Controllers::Get<EffectData>();
-    m_TutorialController = Controllers::Get<TutorialController>();
 }
 
 // [SECTION] Movements
@@ -96,7 +99,7 @@ void BrickController::SetBrickAfterMouseUp(engine::Vec2 newPos, bool isChange) {
     engine::Tweens::Move(*brick->transform, At(newPos), kReleaseGlideDuration).OnComplete([this, isChange] {
         Rec::GamePlay& play = Components::GamePlay();
         play.ResetBrickDrag();
-        HintController* hint = Controllers::Get<HintController>();
+        IHintRequests* hint = Controllers::Get<IHintRequests>();
         if (isChange) {
             UpdateNewPos(true);
             if (hint != nullptr) {
@@ -112,41 +115,185 @@ void BrickController::SetBrickAfterMouseUp(engine::Vec2 newPos, bool isChange) {
 }
 
 void BrickController::UpdateNewPos(bool isSpawn) {
-    Rec::GamePlay& play = Components::GamePlay();
-    const float duration = m_EffectData ? m_EffectData->FallDuration : 0.0f;
-    GridSystem& grid = Systems::Grid();
-    engine::Sequence sequence = engine::Tweens::NewSequence();
-    ComponentMap<Brick>& map = Components::MapBrick();
-    ObjIdArray ids = map.GetArrayObjID();
-    const int height = Components::Board().boardHeight;
-    // Bottom row first: each brick lands on the bricks below as they are after their own falls.
-    for (int i = 0; i < height; ++i) {
-        for (int id : *ids) {
-            Brick* brick = map.Find(id);
-            if (brick == nullptr || brick->row != i || brick->isDestroy) {
-                continue;
+    if (!m_Model) {
+        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
+    }
+    LoadModelFromStore(*m_Model);
+    m_Model->SetRandom(&RandomHelper::Rules());
+    m_Model->Settle(isSpawn, m_Outcome);
+    StartOutcome();
+}
+
+void BrickController::SpawnNewRow() {
+    if (!m_Model) {
+        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
+    }
+    LoadModelFromStore(*m_Model);
+    m_Model->SetRandom(&RandomHelper::Rules());
+    m_Model->Push(m_Outcome);
+    StartOutcome();
+}
+
+bool BrickController::TrySpawnNewRowFromEvent() {
+    const Rec::GamePlay& play = Components::GamePlay();
+    if (play.gameStage != Rec::GameStage::GAME_PLAYING || play.gamePlayStage != Rec::GamePlayStage::NONE) {
+        engine::Log::Info("new row ignored: the board is busy");
+        return false;
+    }
+    if (Systems::Brick().GetHighestBrick() >= Components::Board().boardHeight - 1) {
+        engine::Log::Info("new row ignored: a brick lies on the top row");
+        return false;
+    }
+    SpawnNewRow();
+    return true;
+}
+
+void BrickController::StartPass(bool isSpawn) {
+    if (!m_Model) {
+        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
+    }
+    LoadModelFromStore(*m_Model);
+    m_Model->SetRandom(&RandomHelper::Rules());
+    m_Model->Pass(isSpawn, m_Outcome);
+    StartOutcome();
+}
+
+void BrickController::PrepareContinueClear(const std::vector<int>& rows) {
+    if (!m_Model) {
+        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
+    }
+    LoadModelFromStore(*m_Model);
+    m_Model->SetRandom(&RandomHelper::Rules());
+    m_Model->ClearRows(rows, m_Outcome);
+    ++m_Playback;
+    m_NewIds.clear();
+    m_NextStep = 0;
+    m_ClearStep = -1;
+    // The continue's marks show at once; their clear plays when the continue asks for it.
+    if (!m_Outcome.steps.empty() && m_Outcome.steps[0].kind == Rules::StepKind::Clear) {
+        const Rules::Step& step = m_Outcome.steps[0];
+        Components::GamePlay().isPlayContinue = true;
+        Components::Player().isHaveBrickElectro = step.isHaveBrickElectro;
+        for (int i = step.marked.begin; i < step.marked.end; ++i) {
+            if (Brick* b = FindBrick(m_Outcome.ids[size_t(i)])) {
+                b->isDestroy = true;
             }
-            ++play.playStep;
-            grid.SetEmptyGrid(*brick);
-            const engine::Vec2 pos = grid.GetGridPosDown(*brick);
-            if (brick->row == i) {
-                continue;
-            }
-            brick->pos = pos;
-            if (brick->transform != nullptr) {
-                sequence.Insert(0.0f, engine::Tweens::Move(*brick->transform, At(pos), duration));
-            }
-            brick->playStep = play.playStep;
         }
     }
-    sequence.OnComplete([this, isSpawn] {
-        if (m_BoardController != nullptr) {
-            m_BoardController->CalculatorDestroy(isSpawn);
+}
+
+void BrickController::PlayContinueClear() {
+    if (m_Outcome.steps.empty() || m_NextStep != 0) {
+        return;
+    }
+    m_ClearStep = 0;
+    m_NextStep = 1;
+    const int playback = m_Playback;
+    DestroyBricks([this, playback] {
+        if (playback == m_Playback) {
+            PlayNextStep();
         }
     });
 }
 
-void BrickController::SpawnNewRow() {
+// [SECTION] Playback
+
+void BrickController::StartOutcome() {
+    ++m_Playback;
+    m_NewIds.clear();
+    m_NextStep = 0;
+    m_ClearStep = -1;
+    PlayNextStep();
+}
+
+int BrickController::StoreId(int rulesId) const {
+    if (rulesId >= 0) {
+        return rulesId;
+    }
+    for (const auto& [from, to] : m_NewIds) {
+        if (from == rulesId) {
+            return to;
+        }
+    }
+    return 0;
+}
+
+Brick* BrickController::FindBrick(int rulesId) const {
+    const int id = StoreId(rulesId);
+    return id != 0 ? Components::MapBrick().Find(id) : nullptr;
+}
+
+void BrickController::PlayNextStep() {
+    while (m_NextStep < m_Outcome.steps.size()) {
+        const Rules::Step& step = m_Outcome.steps[m_NextStep];
+        switch (step.kind) {
+        case Rules::StepKind::Glide:
+            // The input has glided the brick already.
+            ++m_NextStep;
+            continue;
+        case Rules::StepKind::Settle:
+            ++m_NextStep;
+            PlaySettle(step);
+            return;
+        case Rules::StepKind::Clear:
+        case Rules::StepKind::Rest:
+            // The board's clearing pass takes it (TakePassStep).
+            if (m_BoardController != nullptr) {
+                m_BoardController->PlayPass();
+            }
+            return;
+        case Rules::StepKind::Push:
+            ++m_NextStep;
+            PlayPush(step);
+            return;
+        }
+    }
+}
+
+const Rules::Step* BrickController::TakePassStep() {
+    if (m_NextStep >= m_Outcome.steps.size()) {
+        return nullptr;
+    }
+    const Rules::Step& step = m_Outcome.steps[m_NextStep];
+    if (step.kind != Rules::StepKind::Clear && step.kind != Rules::StepKind::Rest) {
+        return nullptr;
+    }
+    if (step.kind == Rules::StepKind::Clear) {
+        m_ClearStep = int(m_NextStep);
+    }
+    ++m_NextStep;
+    return &step;
+}
+
+void BrickController::PlaySettle(const Rules::Step& step) {
+    Rec::GamePlay& play = Components::GamePlay();
+    const float duration = m_EffectData ? m_EffectData->FallDuration : 0.0f;
+    GridSystem& grid = Systems::Grid();
+    engine::Sequence sequence = engine::Tweens::NewSequence();
+    for (int i = step.falls.begin; i < step.falls.end; ++i) {
+        const Rules::Fall& fall = m_Outcome.falls[size_t(i)];
+        Brick* brick = FindBrick(fall.id);
+        if (brick == nullptr) {
+            continue;
+        }
+        grid.SetEmptyGrid(*brick);
+        brick->row = fall.toRow;
+        brick->pos = grid.GetGridPos(*brick);
+        brick->playStep = fall.playStep;
+        if (brick->transform != nullptr) {
+            sequence.Insert(0.0f, engine::Tweens::Move(*brick->transform, At(brick->pos), duration));
+        }
+    }
+    play.playStep = step.playStep;
+    const int playback = m_Playback;
+    sequence.OnComplete([this, playback] {
+        if (playback == m_Playback) {
+            PlayNextStep();
+        }
+    });
+}
+
+void BrickController::PlayPush(const Rules::Step& step) {
     Rec::GamePlay& play = Components::GamePlay();
     play.gamePlayStage = Rec::GamePlayStage::MOVING;
     GridSystem& grid = Systems::Grid();
@@ -155,7 +302,7 @@ void BrickController::SpawnNewRow() {
     ComponentMap<Brick>& map = Components::MapBrick();
     ObjIdArray ids = map.GetArrayObjID();
     engine::Sequence sequence = engine::Tweens::NewSequence();
-    ++play.playStep;
+    play.playStep = step.playStep;
     const float duration = m_EffectData ? m_EffectData->MoveUpDuration : 0.0f;
     const float scale = Components::Board().brickScale;
     for (int id : *ids) {
@@ -178,42 +325,56 @@ void BrickController::SpawnNewRow() {
             sequence.Insert(0.0f, engine::Tweens::Move(*brick->transform, At(brick->pos), duration));
         }
     }
-    sequence.OnComplete([this] { OnPushComplete(); });
+    const int playback = m_Playback;
+    const int stepIndex = int(m_NextStep) - 1;
+    sequence.OnComplete([this, playback, stepIndex] {
+        if (playback == m_Playback) {
+            OnPushComplete(stepIndex);
+        }
+    });
 }
 
-void BrickController::OnPushComplete() {
-    if (IsTutorialRunning(m_TutorialController)) {
-        m_TutorialController->SpawnRowInData(-1);
-        if (m_TutorialController->countRowTut2 == 3) {
-            m_TutorialController->Tut2();
+void BrickController::OnPushComplete(int stepIndex) {
+    const Rules::Step& step = m_Outcome.steps[size_t(stepIndex)];
+    ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
+    if (step.source == Rules::RowSource::Tutorial || (tutorial != nullptr && tutorial->IsTutorial())) {
+        if (step.source == Rules::RowSource::Tutorial) {
+            CreateRow(step, -1, false);
+            if (tutorial != nullptr) {
+                tutorial->SetCounters(tutorial->TutOrder(), tutorial->CountRowTut2(), step.tutorialRow + 1);
+            }
+        } else {
+            engine::Log::Error(engine::Log::Str("tutorial: no prepared row ",
+                                                tutorial != nullptr ? tutorial->TutIndexData() : -1));
+        }
+        if (step.isTut2 && tutorial != nullptr) {
+            tutorial->Tut2();
             Systems::Brick().ChangOrderInTut(1, 4);
         }
     } else {
-        if (IsHaveTut) {
-            ++spawnAfterTut;
-            if (spawnAfterTut > 1) {
-                IsHaveTut = false;
+        IsHaveTut = step.IsHaveTut;
+        spawnAfterTut = step.spawnAfterTut;
+        if (step.source == Rules::RowSource::Generator) {
+            Components::GamePlay().playStep = step.generatedPlayStep;
+            if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
+                spawner->RecycleSubBricks();
             }
-        }
-        if (m_SpawnController != nullptr) {
-            m_SpawnController->SpawnNewRow(-1);
+            CreateRow(step, -1, true);
         }
     }
-    UpdateNewPos(false);
+    PlayNextStep();
 }
 
-bool BrickController::TrySpawnNewRowFromEvent() {
-    const Rec::GamePlay& play = Components::GamePlay();
-    if (play.gameStage != Rec::GameStage::GAME_PLAYING || play.gamePlayStage != Rec::GamePlayStage::NONE) {
-        engine::Log::Info("new row ignored: the board is busy");
-        return false;
+void BrickController::CreateRow(const Rules::Step& step, int row, bool isLoadData) {
+    IBrickSpawner* spawner = Controllers::Get<IBrickSpawner>();
+    if (spawner == nullptr) {
+        return;
     }
-    if (Systems::Brick().GetHighestBrick() >= Components::Board().boardHeight - 1) {
-        engine::Log::Info("new row ignored: a brick lies on the top row");
-        return false;
+    for (int i = step.generated.begin; i < step.generated.end; ++i) {
+        const Rules::NewBrick& b = m_Outcome.generated[size_t(i)];
+        const int id = spawner->SpawnBrickNew(b.size, b.colStart, row, b.color, isLoadData);
+        m_NewIds.emplace_back(b.id, id);
     }
-    SpawnNewRow();
-    return true;
 }
 
 // [SECTION] Clearing
@@ -233,6 +394,10 @@ void BrickController::SetDestroyRow(int brickInRow) {
             Systems::Brick().DestroyElectroBrick(*brick, true);
         }
     }
+}
+
+void BrickController::AddHighligh(const Brick& brick) {
+    Systems::Brick().AddHighligh(brick);
 }
 
 void BrickController::DestroyBricks(std::function<void()> onComplete) {
@@ -255,7 +420,10 @@ void BrickController::DestroyBricks(std::function<void()> onComplete) {
         }
         brick->SetActive(false);
         if (fx.EffectType == Rec::EffectType::Scale) {
-            engine::GameObject* copy = m_SpawnController ? m_SpawnController->SpawnBrick(brick->size) : nullptr;
+            engine::GameObject* copy = nullptr;
+            if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
+                copy = spawner->SpawnBrick(brick->size);
+            }
             if (copy == nullptr) {
                 continue;
             }
@@ -306,6 +474,7 @@ void BrickController::DestroyBricks(std::function<void()> onComplete) {
         }
     }
     if (!isAnyMarked) {
+        m_ClearStep = -1;
         if (onComplete) {
             onComplete();
         }
@@ -321,16 +490,31 @@ void BrickController::DestroyBricks(std::function<void()> onComplete) {
 }
 
 void BrickController::DestroyBricksEnd() {
-    const Rec::Player& player = Components::Player();
-    const bool isAddScore = !IsTutorialRunning(m_TutorialController) && (!IsHaveTut || spawnAfterTut > 1);
-    const int ratio = MathHelper::GetRatioScore(player.score, player.testDifficult);
+    BrickSystem& bricks = Systems::Brick();
     int total = 0;
-    ComponentMap<Brick>& map = Components::MapBrick();
-    ObjIdArray ids = map.GetArrayObjID();
-    for (int id : *ids) {
-        Brick* brick = map.Find(id);
-        if (brick != nullptr && brick->isDestroy) {
-            total += brick->DestroyBrick(isAddScore, ratio);
+    if (m_ClearStep >= 0 && size_t(m_ClearStep) < m_Outcome.steps.size()) {
+        // The rules scored this clear; the store takes their points brick by brick.
+        const Rules::Step& step = m_Outcome.steps[size_t(m_ClearStep)];
+        m_ClearStep = -1;
+        for (int i = step.removals.begin; i < step.removals.end; ++i) {
+            const Rules::Removal& removal = m_Outcome.removals[size_t(i)];
+            if (Brick* brick = FindBrick(removal.id)) {
+                bricks.RemoveBrick(*brick, removal.points);
+                total += removal.points;
+            }
+        }
+    } else {
+        // A clear of bricks marked by hand: scored here by the same rule.
+        const Rec::Player& player = Components::Player();
+        const bool isAddScore = !IsTutorialRunning() && (!IsHaveTut || spawnAfterTut > 1);
+        const int ratio = MathHelper::GetRatioScore(player.score, player.testDifficult);
+        ComponentMap<Brick>& map = Components::MapBrick();
+        ObjIdArray ids = map.GetArrayObjID();
+        for (int id : *ids) {
+            Brick* brick = map.Find(id);
+            if (brick != nullptr && brick->isDestroy) {
+                total += bricks.DestroyBrick(*brick, isAddScore, ratio);
+            }
         }
     }
     m_LastClearPoints = total;

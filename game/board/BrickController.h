@@ -1,23 +1,34 @@
 // Moves the bricks: the glide of a released brick, the settle pass in which every brick falls onto
 // the bricks below, and the push that lifts every brick one row and brings the preview row in;
 // also the clearing steps (marking full rows, the clear animation, removal and the effect clean-up).
-// Owns: view state only (the movement tweens and effect objects); the bricks' game state is in the
-// store, the tutorial's points lock (IsHaveTut, spawnAfterTut) is its one field of game state.
+// What happens is decided by the rules model (game/rules): a settle pass or a push asks it for the
+// whole outcome at once, and this controller plays the outcome's steps back with their timings,
+// bringing the store's records up to each step as its animation reaches it.
+// Owns: view state (the movement tweens, effect objects and the outcome being played); the bricks'
+// game state is in the store; the tutorial's points lock (IsHaveTut, spawnAfterTut) is its one
+// field of game state.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/IController.h"
+#include "game/rules/BoardModel.h"
 
 namespace KeloPuzzle {
 
+namespace Component {
+struct Brick;
+}
 class BoardController;
-class SpawnController;
-class TutorialController;
-class HintController;
+class IBrickSpawner;
+class ITutorialScript;
+class IHintRequests;
 struct PrefabsData;
 struct EffectData;
 
@@ -33,6 +44,9 @@ public:
     /// The glide of a released brick into its new columns, seconds.
     static constexpr float kReleaseGlideDuration = 0.05f;
 
+    BrickController();
+    ~BrickController() override;
+
     void LocateController() override;
     bool IsActive() override;
     /// SPAWN_NEW_ROW pushes a row, but only on an idle board with room on top.
@@ -42,14 +56,19 @@ public:
     /// Glides the dragged brick to newPos; then settles the board when the columns changed, else
     /// returns the stage to NONE.
     void SetBrickAfterMouseUp(engine::Vec2 newPos, bool isChange);
-    /// The settle pass: bottom row first, every brick falls to its landing row, all falls in one
-    /// sequence; its end starts the board's clearing pass with `isSpawn`.
+    /// The settle pass and the clearing loop that follows, to rest; `isSpawn` when it follows a
+    /// player's move (a row is pushed at rest).
     void UpdateNewPos(bool isSpawn);
     /// The push: every brick one row up (the preview row into row 0) in one sequence; then a new
-    /// preview row and a settle pass.
+    /// preview row and the loop from a settle pass.
     void SpawnNewRow();
     /// The SPAWN_NEW_ROW handler. False (and a log line) when the board is busy or full.
     bool TrySpawnNewRowFromEvent();
+    /// A continue: the bricks of the given rows are marked now (no lightnings), and the rest of the
+    /// outcome (removal, falls, the loop to rest) is ready to be played by PlayContinueClear.
+    void PrepareContinueClear(const std::vector<int>& rows);
+    /// Plays the prepared continue: the clear of the marked bricks, then the loop.
+    void PlayContinueClear();
 
     // [SECTION] Clearing
     /// Marks every brick of the row; an electro brick also runs its chain.
@@ -64,17 +83,45 @@ public:
     /// Points of the last clear (what the points pop-up shows).
     int LastClearPoints() const { return m_LastClearPoints; }
 
+    // [SECTION] Playback
+    /// The outcome being played (or last played) and the index of the next step.
+    const Rules::Outcome& CurrentOutcome() const { return m_Outcome; }
+    /// Called by the board's clearing pass: the step it plays, or null when none is waiting.
+    const Rules::Step* TakePassStep();
+    /// Computes the loop from a clearing pass (the board taken as settled) and plays it.
+    void StartPass(bool isSpawn);
+    /// Changes whenever a new outcome starts playing: waits of an older one check it.
+    int Playback() const { return m_Playback; }
+    /// Goes on with the outcome after the step just played.
+    void PlayNextStep();
+    /// The id of the store's brick for an id of the rules.
+    int StoreId(int rulesId) const;
+    /// Shows a lightning on the brick.
+    void AddHighligh(const KeloPuzzle::Component::Brick& brick);
+
 private:
-    void OnPushComplete();
+    void StartOutcome();
+    void PlaySettle(const Rules::Step& step);
+    void PlayPush(const Rules::Step& step);
+    void OnPushComplete(int stepIndex);
+    void CreateRow(const Rules::Step& step, int row, bool isLoadData);
     void DestroyBricksEnd();
     void ShowExploseFx();
+    KeloPuzzle::Component::Brick* FindBrick(int rulesId) const;
 
-    SpawnController* m_SpawnController = nullptr;
     BoardController* m_BoardController = nullptr;
     PrefabsData* m_PrefabData = nullptr;
     EffectData* m_EffectData = nullptr;
-    TutorialController* m_TutorialController = nullptr;
     int m_LastClearPoints = 0;
+
+    std::shared_ptr<Rules::BoardModel> m_Model;
+    Rules::Outcome m_Outcome;
+    size_t m_NextStep = 0;
+    /// A new outcome abandons the one before: callbacks of older playbacks stop.
+    int m_Playback = 0;
+    /// The clear whose removal is pending (its index in the outcome), or -1.
+    int m_ClearStep = -1;
+    std::vector<std::pair<int, int>> m_NewIds;
 };
 
 } // namespace KeloPuzzle

@@ -8,7 +8,8 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
-#include "game/spawn/PrefabHelper.h"
+#include "game/core/PrefabHelper.h"
+#include "game/rules/Rules.h"
 
 namespace KeloPuzzle {
 
@@ -181,6 +182,35 @@ void BrickSystem::AddHighligh(const Brick& brick) {
     effect.particle = nullptr;
 }
 
+// [SECTION] Removal
+
+int BrickSystem::DestroyBrick(Brick& brick, bool isAddScore, int ratioAddScore) {
+    const int points = isAddScore ? Rules::BrickPoints(ratioAddScore, brick.size, Components::Player().combo) : 0;
+    RemoveBrick(brick, points);
+    return points;
+}
+
+void BrickSystem::RemoveBrick(Brick& brick, int points) {
+    Components::Player().score += points;
+    if (brick.sprDead != nullptr) {
+        brick.sprDead->Object().SetActive(false);
+    }
+    for (engine::GameObject* effect : brick.effects) {
+        if (effect == nullptr) {
+            continue;
+        }
+        // The effect's record goes with it: a pooled effect object comes back under the same id
+        // for the next electro brick, and a record left behind would point at this freed brick.
+        Components::MapEffect().Remove(effect->InstanceId());
+        PrefabHelper::Destroy(effect);
+    }
+    brick.effects.clear();
+    brick.effectsPos.clear();
+    Systems::Grid().SetEmptyGrid(brick);
+    PrefabHelper::Destroy(brick.obj);
+    Components::MapBrick().Remove(brick.id);
+}
+
 // [SECTION] Whole board
 
 void BrickSystem::RemoveAllbrick() {
@@ -188,7 +218,7 @@ void BrickSystem::RemoveAllbrick() {
     ObjIdArray ids = map.GetArrayObjID();
     for (int id : *ids) {
         if (Brick* b = map.Find(id)) {
-            b->DestroyBrick(false, 0);
+            DestroyBrick(*b, false, 0);
         }
     }
 }
@@ -204,7 +234,7 @@ void BrickSystem::SetDestroyAllBrick() {
         }
         b->playStep = playStep;
         if (b->row < 0) {
-            b->DestroyBrick(false, 0);
+            DestroyBrick(*b, false, 0);
         } else {
             b->isDestroy = true;
         }

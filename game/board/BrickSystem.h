@@ -33,14 +33,20 @@ public:
     /// Marks what an electro brick (already marked itself) takes with it, recursively.
     void DestroyElectroBrick(Component::Brick& brick, bool isBrickInRowDestroy);
 
+    /// Removes the brick and returns the points it added: ratioAddScore per cell, times the combo
+    /// when it is above 1, when isAddScore. Frees its cells, returns its objects to their pools and
+    /// leaves MapBrick. The record goes back to the map's pool: do not use it afterwards.
+    int DestroyBrick(Component::Brick& brick, bool isAddScore, int ratioAddScore);
+    /// Takes a brick off the board with the points the rules gave it.
+    void RemoveBrick(Component::Brick& brick, int points);
+
     /// Removes every brick without points.
     void RemoveAllbrick();
     /// Teardown of a restart: the preview row goes at once, board bricks are only marked.
     void SetDestroyAllBrick();
     /// Raises the bricks at (row, col) above the tutorial overlay, unmasked.
     void ChangOrderInTut(int row, int col);
-
-private:
+    /// Shows a lightning on the brick: an effect that belongs to no brick.
     void AddHighligh(const Component::Brick& brick);
 };
 

@@ -6,7 +6,7 @@
 #include "engine/core/Assert.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/Components.h"
-#include "game/spawn/MathHelper.h"
+#include "game/board/MathHelper.h"
 
 namespace KeloPuzzle {
 

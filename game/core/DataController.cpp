@@ -4,7 +4,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
-#include "game/services/ServicesManager.h"
 
 namespace KeloPuzzle {
 
@@ -25,7 +24,8 @@ void DataController::BehaviourAwake() {
     if (m_StringData == nullptr) {
         return;
     }
-    Components::Player().bestScore = ServicesManager::DataSecure()->GetInt(m_StringData->keyHighScore, 0);
+    IDataService* secure = m_SecureData ? m_SecureData() : nullptr;
+    Components::Player().bestScore = secure ? secure->GetInt(m_StringData->keyHighScore, 0) : 0;
 }
 
 bool DataController::IsActive() { return Object().ActiveSelf(); }

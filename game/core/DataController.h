@@ -3,9 +3,12 @@
 #pragma once
 
 #include "engine/scene/Behaviour.h"
+#include <functional>
+
 #include "game/core/Data/DataRecords.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/IController.h"
+#include "game/persistence/IDataService.h"
 
 namespace KeloPuzzle {
 
@@ -13,6 +16,9 @@ class DataController : public engine::ComponentOf<DataController, engine::Behavi
                        public IController,
                        public IEventAwake {
 public:
+    /// Wired by the scene: the encrypted store the best score is read from (null: none).
+    std::function<IDataService*()> m_SecureData;
+
     BoardData* m_BoardData = nullptr;
     BrickData* m_BrickData = nullptr;
     PrefabsData* m_PrefabsData = nullptr;

@@ -9,8 +9,6 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/IController.h"
-#include "game/presentation/CameraHelper.h"
-#include "game/services/ServicesManager.h"
 
 namespace KeloPuzzle {
 
@@ -68,11 +66,13 @@ std::vector<I*> EventController::Collect() {
 
 void EventController::Awake() {
     LocateController();
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        services->InitServices(false, false, false);
+    if (m_InitServices) {
+        m_InitServices();
     }
     Components::Player().testDifficult = 1;
-    CameraHelper::SetMainCam(engine::Camera::Main());
+    if (m_SetMainCam) {
+        m_SetMainCam();
+    }
     UpdateStep = 0;
     m_Listeners = Collect<IEventListener>();
     m_AwakeEvents = Collect<IEventAwake>();

@@ -16,6 +16,11 @@ namespace KeloPuzzle {
 
 class EventController : public engine::ComponentOf<EventController, engine::Behaviour> {
 public:
+    /// Wired by the scene: starts the service layer, and hands the main camera to the camera
+    /// helper, in that order during the wake.
+    std::function<void()> m_InitServices;
+    std::function<void()> m_SetMainCam;
+
     using Handler = std::function<void(EventParam)>;
 
     /// Configured on the hub's object by the scene builder.

@@ -13,6 +13,7 @@ namespace Rec = KeloPuzzle::Component;
 
 void GamePlayController::LocateController() {
     Controllers::Add<GamePlayController>(this);
+    Controllers::Add<IGameFlow>(this);
 }
 
 bool GamePlayController::IsActive() {

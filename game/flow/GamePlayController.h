@@ -6,19 +6,22 @@
 
 #include "engine/scene/Behaviour.h"
 #include "game/core/EventInterfaces.h"
+#include "game/core/GameHooks.h"
 #include "game/core/IController.h"
 
 namespace KeloPuzzle {
 
-class GamePlayController : public engine::ComponentOf<GamePlayController, engine::Behaviour>, public IController {
+class GamePlayController : public engine::ComponentOf<GamePlayController, engine::Behaviour>,
+                           public IController,
+                           public IGameFlow {
 public:
     void LocateController() override;
     bool IsActive();
 
     /// Raises and stores the best score when the score has passed it.
-    void UpdateBestScore();
+    void UpdateBestScore() override;
     /// The settled stack reached the top row.
-    void HandleGameOver();
+    void HandleGameOver() override;
 };
 
 } // namespace KeloPuzzle

@@ -12,6 +12,7 @@ namespace Rec = KeloPuzzle::Component;
 
 void HintController::LocateController() {
     Controllers::Add<HintController>(this);
+    Controllers::Add<IHintRequests>(this);
 }
 
 bool HintController::IsActive() {

@@ -6,6 +6,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "game/core/EventInterfaces.h"
+#include "game/core/GameHooks.h"
 #include "game/core/IController.h"
 
 namespace KeloPuzzle {
@@ -15,7 +16,8 @@ struct PrefabsData;
 
 class HintController : public engine::ComponentOf<HintController, engine::Behaviour>,
                        public IController,
-                       public IEventStart {
+                       public IEventStart,
+                       public IHintRequests {
 public:
     void LocateController() override;
     bool IsActive() override;
@@ -24,9 +26,9 @@ public:
 
     /// Asks for a hint. Ignored without a tutorial controller, during the tutorial, or while a
     /// request is already standing.
-    void CalculateAndShowHint();
+    void CalculateAndShowHint() override;
     /// Takes any hint down and forgets the request.
-    void StopShowingHint();
+    void StopShowingHint() override;
     bool IsShowingHint() const { return m_IsShowingHint; }
 
 private:

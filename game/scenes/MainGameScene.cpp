@@ -30,6 +30,7 @@
 #include "game/core/EventController.h"
 #include "game/scenes/GameBootstrap.h"
 #include "game/scenes/GameDataHolder.h"
+#include "game/scenes/GameWiring.h"
 #include "game/scenes/GameScenes.h"
 #include "game/spawn/SpawnController.h"
 
@@ -370,6 +371,7 @@ private:
         data->m_EffectData = &m_Data->Effects;
         data->m_TutorialData = &m_Data->Tutorial;
         data->m_HintData = &m_Data->Hint;
+        WireDataController(*data);
 
         auto* spawn = scene.CreateObject("SpawnController", &hub)->AddComponent<SpawnController>();
         spawn->m_BoardBrick = &m_BrickRoot->GetTransform();
@@ -379,6 +381,7 @@ private:
 
         auto* eventHub = m_HubObj->AddComponent<EventController>();
         eventHub->m_EventsList = &m_Data->Events;
+        WireHub(*eventHub);
 
         // Created after the hub, so its first-frame wait comes after the board's set-up.
         scene.CreateObject("GameBootstrap")->AddComponent<GameBootstrap>();

@@ -9,16 +9,15 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "game/board/BoardController.h"
+#include "game/board/BoardRules.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/Data/GameDataFiles.h"
-#include "game/hint/HintController.h"
-#include "game/spawn/MathHelper.h"
-#include "game/spawn/PrefabHelper.h"
-#include "game/spawn/RandomHelper.h"
+#include "game/core/PrefabHelper.h"
+#include "game/core/RandomHelper.h"
 
 namespace KeloPuzzle {
 
@@ -64,6 +63,7 @@ void PreparePools(const PrefabsData& p) {
 
 void SpawnController::LocateController() {
     Controllers::Add<SpawnController>(this);
+    Controllers::Add<IBrickSpawner>(this);
 }
 
 bool SpawnController::IsActive() {
@@ -75,7 +75,7 @@ void SpawnController::BehaviourStart() {
     m_BrickController = Controllers::Get<BrickController>();
     m_SpawnData = Controllers::Get<SpawnData>();
     m_SpriteData = Controllers::Get<SpriteData>();
-    m_HintController = Controllers::Get<HintController>();
+    m_HintController = Controllers::Get<IHintRequests>();
     if (m_PrefabData != nullptr) {
         PreparePools(*m_PrefabData);
     }
@@ -131,10 +131,10 @@ engine::GameObject* SpawnController::SpawnBrick(int brickSize) {
     return m_PrefabData ? PrefabHelper::Clone(m_PrefabData->GetPrefabBySize(brickSize)) : nullptr;
 }
 
-void SpawnController::SpawnBrickNew(int brickSize, int colStart, int row, int color, bool isLoadData) {
+int SpawnController::SpawnBrickNew(int brickSize, int colStart, int row, int color, bool isLoadData) {
     engine::GameObject* obj = SpawnBrick(brickSize);
     if (obj == nullptr) {
-        return;
+        return 0;
     }
     if (auto* collider = obj->GetComponent<engine::BoxCollider2D>()) {
         collider->Enabled = true;
@@ -227,6 +227,7 @@ void SpawnController::SpawnBrickNew(int brickSize, int colStart, int row, int co
     if (row != -1 && isLoadData) {
         Systems::Grid().SetUnEmptyGrid(brick);
     }
+    return brick.id;
 }
 
 void SpawnController::DestroySubBrick() {
@@ -259,58 +260,32 @@ engine::Routine SpawnController::SpawnBrickNewGame() {
 std::vector<SpawnController::VirtualBrick> SpawnController::CreateVirtualBricks(const std::vector<int>& bricksSize,
                                                                                 int boardSize) {
     std::vector<VirtualBrick> bricks;
-    int sum = 0;
-    for (int w : bricksSize) {
-        bricks.push_back({w, false});
-        sum += w;
-    }
-    for (int i = sum; i < boardSize; ++i) {
-        bricks.push_back({1, true});
-    }
+    Rules::CreateVirtualBricks(bricksSize, boardSize, bricks);
     return bricks;
 }
 
 std::vector<SpawnController::VirtualBrick>& SpawnController::RandomBrickOrder(std::vector<VirtualBrick>& bricks) {
-    const int n = int(bricks.size());
-    for (int i = 0; i + 1 < n; ++i) {
-        // From i + 1, never i itself: every entry moves.
-        const int j = RandomHelper::Range(i + 1, n);
-        std::swap(bricks[size_t(i)], bricks[size_t(j)]);
-    }
+    Rules::RandomBrickOrder(bricks, RandomHelper::Rules());
     return bricks;
 }
 
 void SpawnController::SpawnNewRow(int row) {
-    Rec::GamePlay& play = Components::GamePlay();
-    const Rec::Player& player = Components::Player();
-    ++play.playStep;
-    DestroySubBrick();
-    const std::array<int, 2> window = MathHelper::GetHard(player.testDifficult, player.score);
-    const int index = RandomHelper::GetRandom(window[0], window[1]);
-    if (index < 0 || index >= int(m_SpawnJson.size())) {
-        engine::Log::Error(engine::Log::Str("spawn table: no row pattern ", index));
+    // The rules draw the row from the store's score and level; this controller makes its objects.
+    if (!m_Model) {
+        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
+    }
+    Rules::BoardModel& model = *m_Model;
+    LoadModelFromStore(model);
+    if (const std::string fault = GameRules().Check(); !fault.empty()) {
+        engine::Log::Error("row generator: " + fault);
         return;
     }
-    std::vector<VirtualBrick> bricks = CreateVirtualBricks(m_SpawnJson[size_t(index)], Components::Board().boardWidth);
-    RandomBrickOrder(bricks);
-    const float chance = MathHelper::RatioElectrobrick(player.testDifficult, player.score);
-    int col = 0;
-    bool isElectroPlaced = false;
-    for (const VirtualBrick& b : bricks) {
-        if (b.isEmpty) {
-            ++col;
-            continue;
-        }
-        const float roll = RandomHelper::Range(0.0f, 100.0f);
-        int color;
-        if (roll <= chance && !isElectroPlaced) {
-            color = ELECTRO_COLOR;
-            isElectroPlaced = true;
-        } else {
-            color = RandomHelper::Range(0, TOTAL_COLOR);
-        }
-        SpawnBrickNew(b.size - 1, col, row, color, true);
-        col += b.size;
+    std::vector<Rules::NewBrick> bricks;
+    model.GenerateRow(row, RandomHelper::Rules(), bricks);
+    Components::GamePlay().playStep = model.playStep;
+    DestroySubBrick();
+    for (const Rules::NewBrick& b : bricks) {
+        SpawnBrickNew(b.size, b.colStart, row, b.color, true);
     }
 }
 
@@ -376,8 +351,8 @@ bool SpawnController::SpawnBrickData(const std::vector<BrickSave>& brickSaves) {
             boardController->SetWarning(true);
         }
     }
-    if (m_HintController != nullptr) {
-        m_HintController->CalculateAndShowHint();
+    if (auto* hint = Controllers::Get<IHintRequests>()) {
+        hint->CalculateAndShowHint();
     }
     return true;
 }

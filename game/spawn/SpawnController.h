@@ -5,6 +5,7 @@
 // the records it creates belong to the store.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/Ease.h"
 #include "game/core/EventInterfaces.h"
+#include "game/core/GameHooks.h"
 #include "game/core/IController.h"
+#include "game/rules/BoardModel.h"
 #include "game/persistence/BrickSave.h"
 
 namespace engine {
@@ -24,21 +27,17 @@ class Transform;
 namespace KeloPuzzle {
 
 class BrickController;
-class BoardController;
-class HintController;
 struct PrefabsData;
 struct SpawnData;
 struct SpriteData;
 
 class SpawnController : public engine::ComponentOf<SpawnController, engine::Behaviour>,
                         public IController,
-                        public IEventStart {
+                        public IEventStart,
+                        public IBrickSpawner {
 public:
     /// One entry of a generated row, read left to right: a brick `size` cells wide, or a gap.
-    struct VirtualBrick {
-        int size = 1;
-        bool isEmpty = false;
-    };
+    using VirtualBrick = Rules::VirtualBrick;
 
     static constexpr int TOTAL_COLOR = 5;
     static constexpr int ELECTRO_COLOR = 5;
@@ -60,7 +59,7 @@ public:
     void BehaviourStart() override;
 
     /// One hidden cell object and Grid record per cell, under `board`.
-    void SpawnBoard(engine::Transform* board);
+    void SpawnBoard(engine::Transform* board) override;
     engine::Vec2 GetPosition(int row, int col) const;
     /// Starts the opening board: two generated rows and a preview row, then the first push.
     void InitNewGame();
@@ -73,11 +72,14 @@ public:
     bool IsValidBrickList(const std::vector<BrickSave>& brickSaves, std::string* why = nullptr) const;
     /// Creates one brick with its record. For the preview row (row -1) the brick object is hidden
     /// and a sub-brick shows it under the board.
-    void SpawnBrickNew(int brickSize, int colStart, int row, int color, bool isLoadData);
+    /// Returns the brick's id (0 when no object could be made).
+    int SpawnBrickNew(int brickSize, int colStart, int row, int color, bool isLoadData) override;
     /// A pooled clone of the brick template of that size, nothing else set.
-    engine::GameObject* SpawnBrick(int brickSize);
+    engine::GameObject* SpawnBrick(int brickSize) override;
+    /// Recycles every sub-brick shown under the board.
+    void RecycleSubBricks() override { DestroySubBrick(); }
 
-    engine::Transform* BoardBrick() const { return m_BoardBrick; }
+    engine::Transform* BoardBrick() const override { return m_BoardBrick; }
     const std::vector<std::vector<int>>& SpawnTable() const { return m_SpawnJson; }
     const std::vector<engine::GameObject*>& ListSubBrick() const { return m_ListSubBrick; }
 
@@ -94,7 +96,8 @@ private:
     PrefabsData* m_PrefabData = nullptr;
     SpawnData* m_SpawnData = nullptr;
     SpriteData* m_SpriteData = nullptr;
-    HintController* m_HintController = nullptr;
+    IHintRequests* m_HintController = nullptr;
+    std::shared_ptr<Rules::BoardModel> m_Model;
     std::vector<std::vector<int>> m_SpawnJson;
     std::vector<engine::GameObject*> m_ListSubBrick;
 };

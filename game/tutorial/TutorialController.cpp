@@ -13,6 +13,7 @@ namespace Rec = KeloPuzzle::Component;
 
 void TutorialController::LocateController() {
     Controllers::Add<TutorialController>(this);
+    Controllers::Add<ITutorialScript>(this);
 }
 
 bool TutorialController::IsActive() {

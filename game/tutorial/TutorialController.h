@@ -6,6 +6,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "game/core/EventInterfaces.h"
+#include "game/core/GameHooks.h"
 #include "game/core/IController.h"
 
 namespace KeloPuzzle {
@@ -15,7 +16,8 @@ struct TutorialData;
 
 class TutorialController : public engine::ComponentOf<TutorialController, engine::Behaviour>,
                            public IController,
-                           public IEventStart {
+                           public IEventStart,
+                           public ITutorialScript {
 public:
     /// Index of the next prepared row to use.
     int tutIndexData = 0;
@@ -29,14 +31,22 @@ public:
     /// Looks up TutorialData and SpawnController.
     void BehaviourStart() override;
 
-    bool IsTutorial() const { return m_IsTutorial; }
+    bool IsTutorial() const override { return m_IsTutorial; }
+    int TutOrder() const override { return tutOrder; }
+    int CountRowTut2() const override { return countRowTut2; }
+    int TutIndexData() const override { return tutIndexData; }
+    void SetCounters(int order, int countRow, int indexData) override {
+        tutOrder = order;
+        countRowTut2 = countRow;
+        tutIndexData = indexData;
+    }
     /// Creates the bricks of prepared row tutIndexData on `row`, then moves to the next prepared
     /// row. A script that has run out of rows creates nothing (and says so in the log).
     void SpawnRowInData(int row);
     /// Sets up the second guided move.
-    void Tut2();
+    void Tut2() override;
     /// Ends the script.
-    void DoneTutorial();
+    void DoneTutorial() override;
 
 private:
     TutorialData* m_TutorialData = nullptr;

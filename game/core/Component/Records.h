@@ -49,11 +49,6 @@ struct Brick {
 
     /// Shows or hides the brick object.
     void SetActive(bool isActive);
-
-    /// Removes the brick and returns the points it added: ratioAddScore per cell, times the combo
-    /// when it is above 1, when isAddScore. Frees its cells, returns its objects to their pools and
-    /// leaves MapBrick. The record itself goes back to the map's pool: do not use it afterwards.
-    int DestroyBrick(bool isAddScore, int ratioAddScore);
 };
 
 struct Board {

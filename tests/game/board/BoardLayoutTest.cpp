@@ -9,6 +9,7 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "game/scenes/GameWiring.h"
 #include "game/board/BoardController.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
@@ -57,7 +58,9 @@ struct FullScreenPlayArea : ::testing::Test {
         board->m_RectPlayArea = playArea;
         board->m_GroupSubBrick = groups[0];
         board->m_GroupSubBrickBot = groups[1];
-        hub->AddComponent<EventController>()->m_EventsList = &events;
+        auto* eventHub = hub->AddComponent<EventController>();
+        eventHub->m_EventsList = &events;
+        WireHub(*eventHub);
         Controllers::Add<BoardData>(&data);
         h.GetEngine().SetActiveScene(std::move(scene));
         h.Step();

@@ -160,7 +160,7 @@ TEST_F(GridRules, DestroyBrickScoresPerCellTimesTheComboAboveOne) {
         player.score = 100;
         engine::GameObject* obj = b.obj;
         const int id = b.id;
-        EXPECT_EQ(b.DestroyBrick(c.isAddScore, 4), c.points);
+        EXPECT_EQ(Systems::Brick().DestroyBrick(b, c.isAddScore, 4), c.points);
         EXPECT_EQ(player.score, 100 + c.points);
         EXPECT_FALSE(Components::MapBrick().IsContain(id));
         EXPECT_FALSE(obj->ActiveSelf()) << "back in its pool";
@@ -173,7 +173,7 @@ TEST_F(GridRules, DestroyingAnElectroBrickTakesItsEffectsAndTheirRecords) {
     ASSERT_EQ(b.effects.size(), 2u);
     std::vector<engine::GameObject*> fx = b.effects;
     EXPECT_EQ(Components::MapEffect().Count(), 2u);
-    b.DestroyBrick(false, 0);
+    Systems::Brick().DestroyBrick(b, false, 0);
     EXPECT_EQ(Components::MapEffect().Count(), 0u);
     for (engine::GameObject* o : fx) {
         EXPECT_FALSE(o->ActiveSelf());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/store/KeyValueStore.h"
+#include "game/scenes/GameWiring.h"
 #include "game/core/Components.h"
 #include "game/core/DataController.h"
 #include "game/core/EventController.h"
@@ -52,7 +53,9 @@ TEST(BestScoreSurvivesKillTest, WrittenThenKilledThenLoaded) {
     EventsList events;
     auto scene = std::make_unique<engine::Scene>("MainGame");
     engine::GameObject* hub = scene->CreateObject("EventController");
-    scene->CreateObject("DataController", &hub->GetTransform())->AddComponent<DataController>()->m_StringData = &strings;
+    auto* data = scene->CreateObject("DataController", &hub->GetTransform())->AddComponent<DataController>();
+    data->m_StringData = &strings;
+    WireDataController(*data);
     hub->AddComponent<EventController>()->m_EventsList = &events;
     h.GetEngine().SetActiveScene(std::move(scene));
     EXPECT_EQ(Components::Player().bestScore, 4321);

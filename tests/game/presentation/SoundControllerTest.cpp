@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "game/scenes/GameWiring.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/DataController.h"
@@ -37,6 +38,7 @@ struct SoundFixture : ::testing::Test {
         engine::GameObject* hubObj = scene->CreateObject("EventController");
         auto* data = scene->CreateObject("Data", &hubObj->GetTransform())->AddComponent<DataController>();
         data->m_StringData = &strings;
+        WireDataController(*data);
         engine::GameObject* soundObj = scene->CreateObject("Sound", &hubObj->GetTransform());
         sound = soundObj->AddComponent<SoundController>();
         sound->m_AudioSource = scene->CreateObject("Fx", &soundObj->GetTransform())->AddComponent<engine::AudioSource>();

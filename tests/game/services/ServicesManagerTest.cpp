@@ -2,6 +2,7 @@
 // pause and quit in order, and ad outcomes handed to the main loop.
 #include <gtest/gtest.h>
 
+#include "game/scenes/GameWiring.h"
 #include "game/core/Components.h"
 #include "game/core/DataController.h"
 #include "game/core/EventController.h"
@@ -122,7 +123,10 @@ TEST_F(ServicesFixture, DataControllerLoadsTheBestScoreFromTheSecureStore) {
         auto* data = scene->CreateObject("DataController", &hubObj->GetTransform())
                          ->AddComponent<KeloPuzzle::DataController>();
         data->m_StringData = &strings;
-        hubObj->AddComponent<KeloPuzzle::EventController>()->m_EventsList = &events;
+        KeloPuzzle::WireDataController(*data);
+        auto* hub = hubObj->AddComponent<KeloPuzzle::EventController>();
+        hub->m_EventsList = &events;
+        KeloPuzzle::WireHub(*hub);
         h.GetEngine().SetActiveScene(std::move(scene));
         EXPECT_EQ(KeloPuzzle::Components::Player().bestScore, stored >= 0 ? stored : 0);
         ServicesManager::DataSecure()->SetInt("HighScore", 0);

@@ -12,7 +12,7 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
-#include "game/spawn/PrefabHelper.h"
+#include "game/core/PrefabHelper.h"
 #include "game/spawn/SpawnController.h"
 #include "tests/support/game/GameHarness.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/platform/Random.h"
 #include "game/core/Data/DataRecords.h"
-#include "game/spawn/MathHelper.h"
-#include "game/spawn/RandomHelper.h"
+#include "game/board/MathHelper.h"
+#include "game/core/RandomHelper.h"
 
 using namespace KeloPuzzle;
 

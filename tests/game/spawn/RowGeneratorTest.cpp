@@ -8,7 +8,7 @@
 #include "engine/platform/Random.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
-#include "game/spawn/RandomHelper.h"
+#include "game/core/RandomHelper.h"
 #include "game/spawn/SpawnController.h"
 #include "tests/support/game/GameHarness.h"
 

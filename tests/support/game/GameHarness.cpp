@@ -14,7 +14,7 @@
 #include "game/core/Controllers.h"
 #include "game/scenes/GameBootstrap.h"
 #include "game/scenes/GameScenes.h"
-#include "game/spawn/RandomHelper.h"
+#include "game/core/RandomHelper.h"
 #include "game/spawn/SpawnController.h"
 #include "tests/support/game/GameReset.h"
 

@@ -1,5 +1,5 @@
 // Button clicks into game events, with the press look and the click pulse.
-#include "game/core/EventButton.h"
+#include "game/presentation/EventButton.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tween.h"

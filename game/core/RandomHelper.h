@@ -1,17 +1,12 @@
 // The game's random draws: the platform's global generator, or a source a test puts in its place.
 #pragma once
 
+#include "game/rules/Rules.h"
+
 namespace KeloPuzzle {
 
 /// Where the draws come from. The platform generator unless a test installs another.
-class IRandomSource {
-public:
-    virtual ~IRandomSource() = default;
-    /// Integer in [minInclusive, maxExclusive).
-    virtual int Range(int minInclusive, int maxExclusive) = 0;
-    /// Float in [minInclusive, maxInclusive].
-    virtual float Range(float minInclusive, float maxInclusive) = 0;
-};
+using IRandomSource = Rules::IRandom;
 
 class RandomHelper {
 public:
@@ -21,6 +16,9 @@ public:
     static int Range(int minInclusive, int maxExclusive);
     /// Float in [minInclusive, maxInclusive].
     static float Range(float minInclusive, float maxInclusive);
+
+    /// The draws as the rules take them: through this helper, so an installed source is used.
+    static Rules::IRandom& Rules();
 
     /// Replaces the platform generator (null puts it back). The source must outlive its use.
     static void SetSource(IRandomSource* source) { s_Source = source; }

@@ -12,7 +12,7 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
 #include "game/core/Controllers.h"
-#include "game/core/EventButton.h"
+#include "game/presentation/EventButton.h"
 #include "game/core/EventController.h"
 #include "game/presentation/SoundController.h"
 #include "tests/support/engine/EngineHarness.h"

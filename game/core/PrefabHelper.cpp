@@ -1,5 +1,5 @@
 // Pool calls with the missing-template checks.
-#include "game/spawn/PrefabHelper.h"
+#include "game/core/PrefabHelper.h"
 
 #include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"

@@ -1,9 +1,26 @@
 // Draws through the platform generator unless a source was installed.
-#include "game/spawn/RandomHelper.h"
+#include "game/core/RandomHelper.h"
 
 #include "engine/platform/Random.h"
 
 namespace KeloPuzzle {
+
+namespace {
+
+class HelperRandom final : public Rules::IRandom {
+public:
+    int Range(int minInclusive, int maxExclusive) override { return RandomHelper::Range(minInclusive, maxExclusive); }
+    float Range(float minInclusive, float maxInclusive) override {
+        return RandomHelper::Range(minInclusive, maxInclusive);
+    }
+};
+
+} // namespace
+
+Rules::IRandom& RandomHelper::Rules() {
+    static HelperRandom random;
+    return random;
+}
 
 int RandomHelper::GetRandom(int min, int max) {
     return Range(min, max + 1);

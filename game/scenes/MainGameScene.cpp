@@ -32,7 +32,10 @@
 #include "game/scenes/GameDataHolder.h"
 #include "game/scenes/GameWiring.h"
 #include "game/scenes/GameScenes.h"
+#include "game/flow/GamePlayController.h"
+#include "game/hint/HintController.h"
 #include "game/spawn/SpawnController.h"
+#include "game/tutorial/TutorialController.h"
 
 namespace KeloPuzzle {
 namespace {
@@ -378,6 +381,9 @@ private:
         spawn->m_SubBrick = &m_SubBrickRoot->GetTransform();
 
         scene.CreateObject("BrickController", &hub)->AddComponent<BrickController>();
+        scene.CreateObject("GamePlayController", &hub)->AddComponent<GamePlayController>();
+        scene.CreateObject("TutorialController", &hub)->AddComponent<TutorialController>();
+        scene.CreateObject("HintController", &hub)->AddComponent<HintController>();
 
         auto* eventHub = m_HubObj->AddComponent<EventController>();
         eventHub->m_EventsList = &m_Data->Events;

@@ -1,0 +1,300 @@
+// The rules model on its own: moves, clears, combos, electro chains, cascades, pushes, the row
+// target and the end of a game, with literal boards and a seeded generator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+
+#include "game/rules/BoardModel.h"
+
+namespace KeloPuzzle::Rules {
+namespace {
+
+class SeededRandom final : public IRandom {
+public:
+    explicit SeededRandom(uint32_t seed) : m_Engine(seed) {}
+    int Range(int minInclusive, int maxExclusive) override {
+        return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(m_Engine);
+    }
+    float Range(float minInclusive, float maxInclusive) override {
+        return std::uniform_real_distribution<float>(minInclusive, maxInclusive)(m_Engine);
+    }
+
+private:
+    std::mt19937 m_Engine;
+};
+
+Config TestConfig() {
+    Config c;
+    c.width = 8;
+    c.height = 10;
+    for (int i = 0; i < 20; ++i) {
+        c.spawnTable.push_back({1 + i % 4, 2, 1});
+    }
+    c.scoreThresholds = {std::vector<int>{100, 200}, std::vector<int>{100, 200}, std::vector<int>{100, 200}};
+    // Row target 2 below 300 points, then 3.
+    c.rowThresholds = {std::vector<int>{300}, std::vector<int>{0, 300}, std::vector<int>{300}};
+    return c;
+}
+
+struct B {
+    int size, row, colStart, color;
+};
+
+class ModelFixture : public ::testing::Test {
+protected:
+    Config config = TestConfig();
+    BoardModel model{config};
+    SeededRandom random{7};
+    Outcome out;
+
+    void Lay(std::initializer_list<B> bricks) {
+        model.Reset();
+        int id = 1;
+        for (const B& b : bricks) {
+            Brick brick{id++, b.size, b.row, b.colStart, b.color, 0, false};
+            ASSERT_EQ(model.IsValidBrick(brick), "") << b.row << "," << b.colStart;
+            model.AddBrick(brick);
+        }
+        model.SetIdBase(1000, 1);
+        model.SetRandom(&random);
+    }
+    const Step* First(StepKind kind) const {
+        for (const Step& s : out.steps) {
+            if (s.kind == kind) {
+                return &s;
+            }
+        }
+        return nullptr;
+    }
+    int Count(StepKind kind) const {
+        return int(std::count_if(out.steps.begin(), out.steps.end(), [kind](const Step& s) { return s.kind == kind; }));
+    }
+};
+
+TEST_F(ModelFixture, IllegalMovesChangeNothing) {
+    Lay({{1, 0, 0, 0}, {0, 0, 4, 1}, {1, -1, 0, 2}});
+    for (Move m : {Move{0, 1, 2}, Move{-1, 0, 2}, Move{0, 0, 3}, Move{0, 4, 1}, Move{5, 0, 1}}) {
+        EXPECT_FALSE(model.Apply(m, out)) << m.row << "," << m.colStart << "->" << m.to;
+        EXPECT_TRUE(out.steps.empty());
+    }
+    EXPECT_EQ(model.Bricks()[0].colStart, 0);
+    EXPECT_EQ(model.playStep, 0);
+}
+
+TEST_F(ModelFixture, DragLimitsStopAtNeighboursAndEdges) {
+    Lay({{0, 0, 3, 0}, {3, 1, 2, 0}, {0, 2, 0, 0}, {0, 2, 1, 0}, {0, 2, 2, 0}});
+    EXPECT_EQ(model.GetDragLimits(model.Bricks()[0]).colMin, 0);
+    EXPECT_EQ(model.GetDragLimits(model.Bricks()[0]).colMax, 7);
+    EXPECT_EQ(model.GetDragLimits(model.Bricks()[1]).colMax, 4);
+    const DragLimits boxed = model.GetDragLimits(model.Bricks()[3]);
+    EXPECT_EQ(boxed.colMin, 1);
+    EXPECT_EQ(boxed.colMax, 1);
+}
+
+TEST_F(ModelFixture, ADropOnItsOwnColumnsIsOnlyAGlide) {
+    Lay({{1, 0, 0, 0}});
+    model.combo = 4;
+    ASSERT_TRUE(model.Apply({0, 0, 0}, out));
+    ASSERT_EQ(out.steps.size(), 1u);
+    EXPECT_EQ(out.steps[0].kind, StepKind::Glide);
+    EXPECT_EQ(model.combo, 0); // the pick resets it all the same
+    EXPECT_EQ(model.playStep, 1);
+}
+
+TEST_F(ModelFixture, OneRowScoresRatioPerCellAndBringsOneRowThenTopsUp) {
+    // Row 0 full but for column 7; the brick on row 1 slides over the gap and falls into it.
+    Lay({{3, 0, 0, 0}, {2, 0, 4, 1}, {0, 1, 0, 2}});
+    ASSERT_TRUE(model.Apply({1, 0, 7}, out));
+    const Step* clear = First(StepKind::Clear);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->fullRows.Count(), 1);
+    EXPECT_EQ(clear->combo, 1);
+    EXPECT_EQ(clear->ratio, 1);
+    EXPECT_EQ(clear->points, 8); // 1 point per cell, eight cells, no combo
+    EXPECT_EQ(model.score, 8);
+    EXPECT_EQ(out.rowsCleared, 1);
+    // After the move's rest one push; the stack is then below the row target, so more follow.
+    EXPECT_GE(Count(StepKind::Push), 1);
+    const Step& last = out.steps.back();
+    EXPECT_EQ(last.kind, StepKind::Rest);
+    EXPECT_TRUE(last.isHint);
+    EXPECT_GE(last.highest, model.CountLine());
+}
+
+TEST_F(ModelFixture, TwoFullRowsInOnePassDoubleEveryBrick) {
+    Lay({{3, 0, 0, 0}, {3, 0, 4, 0}, {1, 1, 0, 1}, {1, 1, 2, 1}, {3, 1, 4, 1}, {0, 2, 0, 2}});
+    model.Pass(false, out);
+    const Step* clear = First(StepKind::Clear);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->fullRows.Count(), 2);
+    EXPECT_EQ(clear->combo, 2);
+    EXPECT_EQ(clear->points, 16 * 2); // sixteen cells at 1 point, times the combo 2
+    // The brick of row 2 falls onto the emptied board in the next settle pass.
+    EXPECT_EQ(model.Bricks().size() >= 1, true);
+}
+
+TEST_F(ModelFixture, ACascadeRaisesTheComboInTheNextPass) {
+    // Row 0 misses column 7, row 1 misses column 0. Sliding the brick on row 2 over column 7 fills
+    // row 0; the clear drops row 1 onto row 0 and the brick above it into the gap at column 0.
+    Lay({{3, 0, 0, 0}, {2, 0, 4, 0}, {3, 1, 1, 1}, {2, 1, 5, 1}, {0, 2, 0, 2}, {0, 2, 3, 3}});
+    ASSERT_TRUE(model.Apply({2, 3, 7}, out));
+    std::vector<int> combos;
+    for (const Step& s : out.steps) {
+        if (s.kind == StepKind::Clear) {
+            combos.push_back(s.combo);
+        }
+    }
+    ASSERT_GE(combos.size(), 2u);
+    EXPECT_EQ(combos[0], 1);
+    EXPECT_EQ(combos[1], 2);
+    // The second pass's bricks score double: 8 cells x ratio 1 x combo 2.
+    const Step* second = nullptr;
+    for (const Step& s : out.steps) {
+        if (s.kind == StepKind::Clear && s.combo == 2) {
+            second = &s;
+            break;
+        }
+    }
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->points, 16);
+}
+
+TEST_F(ModelFixture, ComboStopsAtTen) {
+    Lay({{3, 0, 0, 0}, {2, 0, 4, 0}, {0, 1, 0, 1}});
+    model.combo = 9;
+    model.isPlayContinue = true;
+    // The pick resets the combo, so a combo carried in is only kept by a push or a continue.
+    ASSERT_TRUE(model.Apply({1, 0, 7}, out));
+    EXPECT_EQ(First(StepKind::Clear)->combo, 1);
+    EXPECT_FALSE(model.isPlayContinue);
+    Lay({{3, 0, 0, 0}, {3, 0, 4, 0}});
+    model.combo = 10;
+    model.Pass(false, out);
+    EXPECT_EQ(First(StepKind::Clear)->combo, 10);
+}
+
+TEST_F(ModelFixture, ElectroInAFullRowTakesAboveAndBelowButNotItsRowNeighbours) {
+    // Row 1 is full; its electro brick (cols 2-3) takes the overlapping bricks of rows 0 and 2 but
+    // not the row-0 brick at col 6 or the row-2 brick at col 5.
+    Lay({{3, 0, 0, 0}, {0, 0, 6, 0}, {1, 1, 0, 1}, {1, 1, 2, kElectroColor}, {3, 1, 4, 1}, {0, 2, 3, 2},
+         {0, 2, 5, 3}});
+    model.Pass(false, out);
+    const Step* clear = First(StepKind::Clear);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isHaveBrickElectro);
+    std::vector<int> removed;
+    for (int i = clear->removals.begin; i < clear->removals.end; ++i) {
+        removed.push_back(out.removals[size_t(i)].id);
+    }
+    std::sort(removed.begin(), removed.end());
+    // Row 1 (ids 3, 4, 5), the row-0 brick under cols 2-3 (id 1), the row-2 brick over col 3 (id 6);
+    // the row-0 brick at col 6 (id 2) and the row-2 brick at col 5 (id 7) stay.
+    EXPECT_EQ(removed, (std::vector<int>{1, 3, 4, 5, 6}));
+    // Lightnings: the electro brick and the two it reached.
+    EXPECT_EQ(clear->lightnings.Count(), 3);
+}
+
+TEST_F(ModelFixture, AChainedElectroTakesItsTouchingNeighbours) {
+    // Row 0 full with an electro brick at cols 2-3; above it on row 1 a second electro at col 3
+    // with touching neighbours at cols 2 and 4 and a protected one at col 6.
+    Lay({{1, 0, 0, 0}, {1, 0, 2, kElectroColor}, {3, 0, 4, 0}, {0, 1, 2, 1}, {0, 1, 3, kElectroColor},
+         {0, 1, 4, 2}, {0, 1, 6, 3}});
+    model.Pass(false, out);
+    const Step* clear = First(StepKind::Clear);
+    ASSERT_NE(clear, nullptr);
+    std::vector<int> removed;
+    for (int i = clear->removals.begin; i < clear->removals.end; ++i) {
+        removed.push_back(out.removals[size_t(i)].id);
+    }
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(ModelFixture, ContinueMarksWithoutLightningsAndKeepsTheCombo) {
+    Lay({{1, 0, 0, 0}, {1, 0, 2, kElectroColor}, {0, 1, 2, 1}, {0, 9, 0, 2}});
+    model.combo = 3;
+    model.ClearRows({0, 9, 4, 5, 6}, out);
+    ASSERT_FALSE(out.steps.empty());
+    const Step& clear = out.steps[0];
+    EXPECT_EQ(clear.kind, StepKind::Clear);
+    EXPECT_TRUE(clear.lightnings.Empty());
+    EXPECT_EQ(clear.removals.Count(), 4);
+    EXPECT_EQ(clear.points, 1 * (2 + 2 + 1 + 1) * 3);
+    EXPECT_TRUE(model.isPlayContinue);
+}
+
+TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPush) {
+    Lay({{0, 9, 0, 0}, {0, 8, 0, 1}, {0, 7, 0, 1}, {0, 6, 0, 1}, {0, 5, 0, 1}, {0, 4, 0, 1}, {0, 3, 0, 1},
+         {0, 2, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}, {0, 0, 3, 2}});
+    ASSERT_TRUE(model.Apply({0, 3, 5}, out));
+    EXPECT_TRUE(out.isGameOver);
+    EXPECT_TRUE(model.isGameOver);
+    EXPECT_EQ(Count(StepKind::Push), 0);
+    EXPECT_FALSE(model.Apply({0, 5, 4}, out));
+}
+
+TEST_F(ModelFixture, OneRowBelowTheTopTurnsTheWarningOnAndStillPushes) {
+    Lay({{0, 8, 0, 0}, {0, 7, 0, 1}, {0, 6, 0, 1}, {0, 5, 0, 1}, {0, 4, 0, 1}, {0, 3, 0, 1}, {0, 2, 0, 1},
+         {0, 1, 0, 1}, {0, 0, 0, 1}, {0, 0, 3, 2}, {0, -1, 0, 3}});
+    ASSERT_TRUE(model.Apply({0, 3, 5}, out));
+    const Step* rest = First(StepKind::Rest);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_TRUE(rest->isWarning);
+    EXPECT_EQ(rest->pushes, 1);
+    // That push lifts the tower onto the top row: the next rest ends the game.
+    EXPECT_TRUE(out.isGameOver);
+}
+
+TEST_F(ModelFixture, PushesBringThePreviewRowAndGenerateTheNextOne) {
+    Lay({{1, 0, 0, 0}, {0, 1, 0, 1}, {2, -1, 3, 2}});
+    model.Push(out);
+    const Step& push = out.steps[0];
+    ASSERT_EQ(push.kind, StepKind::Push);
+    EXPECT_EQ(push.entering.Count(), 1);
+    EXPECT_EQ(push.source, RowSource::Generator);
+    EXPECT_FALSE(push.generated.Empty());
+    for (int i = push.generated.begin; i < push.generated.end; ++i) {
+        const NewBrick& nb = out.generated[size_t(i)];
+        EXPECT_GE(nb.id, 1000);
+        EXPECT_LE(nb.colStart + nb.size, 7);
+    }
+    EXPECT_EQ(out.ids[size_t(push.entering.begin)], 3);
+    // The settle after the lift drops the bricks of rows 1 and 2 onto the entered row.
+    const Step& settle = out.steps[1];
+    ASSERT_EQ(settle.kind, StepKind::Settle);
+    EXPECT_EQ(settle.falls.Count(), 2);
+}
+
+TEST_F(ModelFixture, TheSameSeedGivesTheSameGame) {
+    auto play = [this](uint32_t seed) {
+        SeededRandom r{seed};
+        Lay({{1, 0, 0, 0}, {0, 0, 5, 1}});
+        model.SetRandom(&r);
+        model.Push(out);
+        std::vector<std::tuple<int, int, int, int>> state;
+        for (int move = 0; move < 30 && !model.isGameOver; ++move) {
+            for (const Brick& b : model.Bricks()) {
+                if (b.row < 0) {
+                    continue;
+                }
+                const DragLimits l = model.GetDragLimits(b);
+                const int to = l.colMin + (move % (l.colMax - l.colMin + 1));
+                if (model.Apply({b.row, b.colStart, to}, out)) {
+                    break;
+                }
+            }
+        }
+        for (const Brick& b : model.Bricks()) {
+            state.emplace_back(b.size, b.row, b.colStart, b.color);
+        }
+        state.emplace_back(model.score, model.combo, model.playStep, model.isGameOver);
+        return state;
+    };
+    EXPECT_EQ(play(11), play(11));
+    EXPECT_NE(play(11), play(12));
+}
+
+} // namespace
+} // namespace KeloPuzzle::Rules

@@ -6,8 +6,8 @@
 
 namespace engine::detail {
 
-void AssertFailed(const char* expr, const char* file, int line) {
-    std::fprintf(stderr, "assertion failed: %s (%s:%d)\n", expr, file, line);
+void AssertFailed(const char* expr, const char* message, const char* file, int line) {
+    std::fprintf(stderr, "assertion failed: %s: %s (%s:%d)\n", message, expr, file, line);
     std::abort();
 }
 

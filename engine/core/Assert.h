@@ -1,13 +1,14 @@
-// TILEWISE_ASSERT: invariants that are bugs when broken. Compiled in for every build but Release.
+// TILEWISE_ASSERT(cond, message): invariants that are bugs when broken, with what went wrong.
+// Compiled in for every build but Release.
 #pragma once
 
 namespace engine::detail {
-[[noreturn]] void AssertFailed(const char* expr, const char* file, int line);
+[[noreturn]] void AssertFailed(const char* expr, const char* message, const char* file, int line);
 }
 
 #if defined(TILEWISE_ASSERTS)
-#define TILEWISE_ASSERT(cond) \
-    ((cond) ? (void)0 : ::engine::detail::AssertFailed(#cond, __FILE__, __LINE__))
+#define TILEWISE_ASSERT(cond, message) \
+    ((cond) ? (void)0 : ::engine::detail::AssertFailed(#cond, message, __FILE__, __LINE__))
 #else
-#define TILEWISE_ASSERT(cond) ((void)0)
+#define TILEWISE_ASSERT(cond, message) ((void)0)
 #endif

@@ -13,7 +13,7 @@ Engine* g_Engine = nullptr;
 }
 
 Engine::Engine() {
-    TILEWISE_ASSERT(g_Engine == nullptr);
+    TILEWISE_ASSERT(g_Engine == nullptr, "only one engine at a time");
     g_Engine = this;
     Input::Reset();
     m_Persistent = std::make_unique<Scene>("DontDestroyOnLoad");
@@ -52,7 +52,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-    TILEWISE_ASSERT(g_Engine != nullptr);
+    TILEWISE_ASSERT(g_Engine != nullptr, "no engine is running");
     return *g_Engine;
 }
 
@@ -69,7 +69,7 @@ void Engine::TearDown(std::unique_ptr<Scene>& scene) {
 }
 
 void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
-    TILEWISE_ASSERT(scene != nullptr);
+    TILEWISE_ASSERT(scene != nullptr, "the active scene must not be null");
     TearDown(m_Active);
     m_Active = std::move(scene);
     m_Active->GoLive();

@@ -12,7 +12,7 @@ namespace engine {
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint8_t> pixels, std::string name) {
     static std::atomic<uint64_t> s_NextId{1};
-    TILEWISE_ASSERT(width > 0 && height > 0 && pixels.size() == size_t(width) * size_t(height) * 4);
+    TILEWISE_ASSERT(width > 0 && height > 0 && pixels.size() == size_t(width) * size_t(height) * 4, "sprite pixels must be width x height RGBA");
     auto tex = std::make_shared<Texture>();
     tex->Width = width;
     tex->Height = height;

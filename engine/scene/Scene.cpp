@@ -21,7 +21,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
-    TILEWISE_ASSERT(!parent || &parent->Object().GetScene() == this);
+    TILEWISE_ASSERT(!parent || &parent->Object().GetScene() == this, "a parent must belong to the same scene");
     std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
     GameObject* obj = owned.get();
     m_Objects.emplace(obj->InstanceId(), std::move(owned));
@@ -108,7 +108,7 @@ void Scene::Destroy(GameObject* object) {
     if (!object || object->m_Destroyed) {
         return;
     }
-    TILEWISE_ASSERT(&object->GetScene() == this);
+    TILEWISE_ASSERT(&object->GetScene() == this, "the object belongs to another scene");
     Transform& t = object->m_Transform;
     if (t.m_Parent) {
         auto& v = t.m_Parent->m_Children;
@@ -122,7 +122,7 @@ void Scene::Destroy(GameObject* object) {
 }
 
 void Scene::MoveRootTo(GameObject* root, Scene& target) {
-    TILEWISE_ASSERT(!root->GetTransform().Parent());
+    TILEWISE_ASSERT(!root->GetTransform().Parent(), "a scene root has no parent");
     if (&target == this) {
         return;
     }

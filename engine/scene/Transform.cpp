@@ -40,7 +40,7 @@ Vec3 Transform::LossyScale() const {
 }
 
 Transform* Transform::GetChild(int index) const {
-    TILEWISE_ASSERT(index >= 0 && index < ChildCount());
+    TILEWISE_ASSERT(index >= 0 && index < ChildCount(), "child index out of range");
     return m_Children[size_t(index)];
 }
 
@@ -82,8 +82,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_Parent) {
         return;
     }
-    TILEWISE_ASSERT(!parent || &parent->Object().GetScene() == &m_Owner->GetScene());
-    TILEWISE_ASSERT(!parent || !parent->IsChildOf(*this));
+    TILEWISE_ASSERT(!parent || &parent->Object().GetScene() == &m_Owner->GetScene(), "a parent must belong to the same scene");
+    TILEWISE_ASSERT(!parent || !parent->IsChildOf(*this), "a transform cannot become a child of its own child");
     Vec3 worldPos = Position();
     Quat worldRot = Rotation();
     Vec3 worldScale = LossyScale();

@@ -198,7 +198,7 @@ void TweenManager::AddCallback(TweenNode& s, double at, TweenCallback callback) 
 // [SECTION] Frame pass
 
 void TweenManager::Animate() {
-    TILEWISE_ASSERT(!m_Updating);
+    TILEWISE_ASSERT(!m_Updating, "tweens cannot be cleared while they update");
     const TimeState& time = Engine::Get().Time();
     m_Updating = true;
     // By index: callbacks append new tweens, which then get their first (start) pass right away.

@@ -25,7 +25,7 @@ uint32_t PackPremultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 } // namespace
 
 ArtCanvas::ArtCanvas(int width, int height) : m_Width(width), m_Height(height) {
-    TILEWISE_ASSERT(width > 0 && height > 0);
+    TILEWISE_ASSERT(width > 0 && height > 0, "a canvas needs a positive size");
     m_Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     m_Cr = cairo_create(m_Surface);
 }

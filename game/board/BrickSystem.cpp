@@ -49,7 +49,7 @@ engine::SpritePtr BrickSystem::GetBrickSprite(int size, int color) const {
                                                  : size == 2 ? data->spriteBrickWide
                                                  : size == 3 ? data->spriteBrickLarge
                                                              : data->spriteBrickSmall;
-    TILEWISE_ASSERT(!list.empty() && color >= 0);
+    TILEWISE_ASSERT(!list.empty() && color >= 0, "a brick face needs a sprite list and a colour index");
     if (list.empty() || color < 0) {
         return nullptr;
     }

@@ -17,7 +17,7 @@ Grid& GridSystem::Cell(int row, int col) {
     // The array checks the index; a cell not built yet is the same kind of bug.
     Grid* grid = Components::Board().gridOnBoard(row, col);
     if (grid == nullptr) {
-        TILEWISE_ASSERT(!"board cell used before the board was built");
+        TILEWISE_ASSERT(false, "board cell used before the board was built");
         throw std::logic_error("board cell used before the board was built");
     }
     return *grid;

@@ -14,7 +14,7 @@ namespace detail {
 [[noreturn]] inline void BadBoardIndex(const char* what, int a, int b) {
     std::string msg =
         std::string("board index out of range: ") + what + " [" + std::to_string(a) + "," + std::to_string(b) + "]";
-    TILEWISE_ASSERT(!"board index out of range");
+    TILEWISE_ASSERT(false, "board index out of range");
     throw std::out_of_range(msg);
 }
 } // namespace detail

@@ -33,7 +33,7 @@ engine::GameObject* PrefabsData::GetBrickBySize3D(int size) const {
 }
 
 engine::GameObject* PrefabsData::GetLightningBySize(int size) const {
-    TILEWISE_ASSERT(size >= 0 && size < int(lightnings.size()));
+    TILEWISE_ASSERT(size >= 0 && size < int(lightnings.size()), "no lightning template for that brick size");
     if (size < 0 || size >= int(lightnings.size())) {
         return nullptr;
     }
@@ -42,7 +42,7 @@ engine::GameObject* PrefabsData::GetLightningBySize(int size) const {
 
 namespace {
 engine::SpritePtr Wrapped(const std::vector<engine::SpritePtr>& list, int index) {
-    TILEWISE_ASSERT(!list.empty() && index >= 0);
+    TILEWISE_ASSERT(!list.empty() && index >= 0, "a sprite list must not be empty");
     if (list.empty() || index < 0) {
         return nullptr;
     }

@@ -150,7 +150,7 @@ void BuildGameOver(Transform& ui, const GameArt& art, const EventsList& events, 
     Text(s, "Caption", {600.0f, 60.0f}, "SCORE", 44.0f, {0.0f, 120.0f}, kCaption, false);
     Image(s, "Plate", {640.0f, 190.0f}, art.ScorePlate, {0.0f, -10.0f});
     out.TextScoreGO = Text(s, "Value", {600.0f, 150.0f}, "0", 120.0f, {0.0f, -14.0f});
-    GameObject* spot = &Group(s, "RecordSpot", {10.0f, 10.0f}, {210.0f, 96.0f})->Object();
+    GameObject* spot = &Group(s, "RecordSpot", {10.0f, 10.0f}, {245.0f, 118.0f})->Object();
     out.GameOverAnimObjs.push_back(score);
 
     UIRect* best = Group(p, "Best", {640.0f, 260.0f}, {0.0f, -95.0f});
@@ -176,7 +176,7 @@ void BuildGameOver(Transform& ui, const GameArt& art, const EventsList& events, 
     engine::UI::Stretch(*RectOf(out.BlackBG));
     out.BlackBG->Object().SetActive(false);
 
-    GameObject* stars = &Group(s, "Stars", {10.0f, 10.0f}, {210.0f, 96.0f})->Object();
+    GameObject* stars = &Group(s, "Stars", {10.0f, 10.0f}, {245.0f, 118.0f})->Object();
     for (int i = 0; i < 12; ++i) {
         Image(stars->GetTransform(), "Star", {64.0f, 64.0f}, art.BurstStar);
     }

@@ -23,9 +23,9 @@
 
 namespace KeloPuzzle {
 
+using engine::Ease;
 using KeloPuzzle::Component::GamePlayStage;
 using KeloPuzzle::Component::GameStage;
-using engine::Ease;
 namespace Tweens = engine::Tweens;
 
 namespace {
@@ -60,9 +60,13 @@ bool Shown(const engine::GameObject* obj) {
 
 // [SECTION] Lifecycle
 
-void UIController::LocateController() { Controllers::Add<UIController>(this); }
+void UIController::LocateController() {
+    Controllers::Add<UIController>(this);
+}
 
-bool UIController::IsActive() { return Object().ActiveSelf(); }
+bool UIController::IsActive() {
+    return Object().ActiveSelf();
+}
 
 void UIController::SetListenEvents(EventController* controller, EventsList* events) {
     m_EventController = controller;
@@ -76,11 +80,17 @@ void UIController::SetListenEvents(EventController* controller, EventsList* even
     controller->ListenEvent(events->BUTTON_SHARE, [](EventParam) { engine::Log::Info("Share"); });
 }
 
-void UIController::BehaviourStart() { SetText(m_TextScoreHeader, "0"); }
+void UIController::BehaviourStart() {
+    SetText(m_TextScoreHeader, "0");
+}
 
-void UIController::UpDateScore() { SetText(m_TextScoreHeader, Components::Player().score); }
+void UIController::UpDateScore() {
+    SetText(m_TextScoreHeader, Components::Player().score);
+}
 
-void UIController::UpdateBestScore() { SetText(m_TextBestScoreHeader, Components::Player().bestScore); }
+void UIController::UpdateBestScore() {
+    SetText(m_TextBestScoreHeader, Components::Player().bestScore);
+}
 
 // [SECTION] Settings strip
 
@@ -213,7 +223,9 @@ void UIController::HideShadow() {
 
 // [SECTION] Game-over panel
 
-float UIController::ScoreTime(float seconds) const { return PlayerSettings::PanelTime(seconds); }
+float UIController::ScoreTime(float seconds) const {
+    return PlayerSettings::PanelTime(seconds);
+}
 
 void UIController::GameOver() {
     const KeloPuzzle::Component::Player& player = Components::Player();
@@ -336,13 +348,13 @@ engine::Routine UIController::AnimTextScore() {
     }
     m_CountValue = 0.0f;
     m_CountDone = false;
-    m_CountTween = Tweens::To<float>(
-                       &Object(), [this] { return m_CountValue; }, [this](float v) { m_CountValue = v; },
-                       float(score), 1.0f)
-                       .OnComplete([this, score] {
-                           m_CountDone = true;
-                           SetText(m_TextScoreGO, score);
-                       });
+    m_CountTween =
+        Tweens::To<float>(
+            &Object(), [this] { return m_CountValue; }, [this](float v) { m_CountValue = v; }, float(score), 1.0f)
+            .OnComplete([this, score] {
+                m_CountDone = true;
+                SetText(m_TextScoreGO, score);
+            });
     while (!m_CountDone) {
         const int value = int(m_CountValue);
         if (value != shown) {
@@ -359,9 +371,7 @@ engine::Routine UIController::AnimTextScore() {
 void UIController::ReplayOnGameOver() {
     for (size_t j = 1; j < gameoverAnimObjs.size(); ++j) {
         if (engine::UIRect* piece = gameoverAnimObjs[j]) {
-            Tweens::Scale(*piece, 0.0f, ScoreTime(0.25f))
-                .SetEase(Ease::OutQuad)
-                .SetDelay(ScoreTime(0.1f * float(j)));
+            Tweens::Scale(*piece, 0.0f, ScoreTime(0.25f)).SetEase(Ease::OutQuad).SetDelay(ScoreTime(0.1f * float(j)));
         }
     }
 }

@@ -92,7 +92,8 @@ GameObject* FullScreen(Transform& ui, const char* name) {
 
 void BuildHeader(Transform& ui, const GameArt& art, const EventsList& events, HudParts& out) {
     using MainGameLayout::HEADER_HEIGHT;
-    UIImage* bar = engine::UI::CreateImage(ui, "Header", {MainGameLayout::REFERENCE_WIDTH, HEADER_HEIGHT}, art.HeaderBar);
+    UIImage* bar =
+        engine::UI::CreateImage(ui, "Header", {MainGameLayout::REFERENCE_WIDTH, HEADER_HEIGHT}, art.HeaderBar);
     bar->RaycastTarget = false;
     UIRect* header = RectOf(bar);
     header->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
@@ -110,8 +111,8 @@ void BuildHeader(Transform& ui, const GameArt& art, const EventsList& events, Hu
     out.TextBestScoreHeader->Tint = kGold;
 
     // The strip's buttons wait folded under the settings button.
-    out.BtnReplay = RectOf(Button(h, "BtnReplay", {140.0f, 140.0f}, art.Icons.Replay, events.REPLAY_ON_HEADER,
-                                  {365.0f, 0.0f}));
+    out.BtnReplay =
+        RectOf(Button(h, "BtnReplay", {140.0f, 140.0f}, art.Icons.Replay, events.REPLAY_ON_HEADER, {365.0f, 0.0f}));
     engine::UIButton* sound = Button(h, "BtnSound", {140.0f, 140.0f}, nullptr, events.BUTTON_SOUND, {365.0f, 0.0f});
     UIImage* soundHit = sound->Object().GetComponent<UIImage>();
     soundHit->Tint = Color::Clear(); // takes the touches; the faces below show
@@ -220,12 +221,12 @@ void BuildContinue(Transform& ui, const GameArt& art, const EventsList& events, 
     out.CountdownSprites = art.CountdownDigits;
     out.ImgCountdown = Image(b, "Countdown", {260.0f, 260.0f},
                              art.CountdownDigits.empty() ? nullptr : art.CountdownDigits.back(), {0.0f, 230.0f});
-    UIText* offer = Text(b, "Offer", {700.0f, 160.0f}, "Watch a video and\nfive rows clear away", 46.0f,
-                         {0.0f, -10.0f}, kCaption, false);
+    UIText* offer = Text(b, "Offer", {700.0f, 160.0f}, "Watch a video and\nfive rows clear away", 46.0f, {0.0f, -10.0f},
+                         kCaption, false);
     offer->Wrap = true;
     Button(b, "BtnContinue", {230.0f, 230.0f}, art.Icons.Play, events.BUTTON_CONTINUE, {0.0f, -230.0f});
-    engine::UIButton* no = Button(b, "BtnNoContinue", {420.0f, 100.0f}, nullptr, events.BUTTON_NO_CONTINUE,
-                                  {0.0f, -410.0f});
+    engine::UIButton* no =
+        Button(b, "BtnNoContinue", {420.0f, 100.0f}, nullptr, events.BUTTON_NO_CONTINUE, {0.0f, -410.0f});
     no->Object().GetComponent<UIImage>()->Tint = Color::Clear();
     Text(no->GetTransform(), "Label", {420.0f, 80.0f}, "No thanks", 44.0f, {}, Color{1.0f, 1.0f, 1.0f, 0.8f}, false);
     panel->SetActive(false);

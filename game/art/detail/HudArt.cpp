@@ -156,8 +156,9 @@ engine::SpritePtr DrawRays() {
         cairo_arc(cr, c, c, c, a - half, a + half);
         cairo_close_path(cr);
     }
-    RadialSource(cr, c, c, 20, c, {{0, Palette::GOLD.WithAlpha(0.55)}, {0.6, Palette::GOLD.WithAlpha(0.18)},
-                                   {1, Palette::GOLD.WithAlpha(0)}});
+    RadialSource(
+        cr, c, c, 20, c,
+        {{0, Palette::GOLD.WithAlpha(0.55)}, {0.6, Palette::GOLD.WithAlpha(0.18)}, {1, Palette::GOLD.WithAlpha(0)}});
     cairo_fill(cr);
     RadialSource(cr, c, c, 0, c * 0.55, {{0, ArtColor{1, 0.95, 0.8, 0.6}}, {1, ArtColor{1, 0.9, 0.6, 0}}});
     cairo_paint(cr);

@@ -1,11 +1,12 @@
 // Every synthesised cue: present, short, not clipping, and at levels that sit together.
+#include "game/presentation/GameSounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "game/presentation/GameSounds.h"
 #include "game/presentation/SoundList.h"
 
 using namespace KeloPuzzle;

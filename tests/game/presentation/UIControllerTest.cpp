@@ -1,6 +1,8 @@
 // The interface controller in the real game scene: the settings strip and its guards, the
 // game-over panel (slides, count-up, cup or record), the high-score panel, the shadow, the
 // buttons' log lines, the keys and the layout that keeps the board clear of the header.
+#include "game/presentation/UIController.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -23,7 +25,6 @@
 #include "game/core/EventController.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/SoundController.h"
-#include "game/presentation/UIController.h"
 #include "game/presentation/UIEffects.h"
 #include "game/scenes/GameDataHolder.h"
 #include "game/scenes/MainGameScene.h"
@@ -402,9 +403,9 @@ TEST(HudLayout, HeaderBoardAndTrayShareTheScreenForEveryBoardSize) {
 
 TEST(HudLayout, TheTopRowOfTheLargestBoardShowsBelowTheHeader) {
     KeloPuzzle::testing::GameHarness game{KeloPuzzle::testing::GameHarness::Options{1, true, [](GameDataFiles& d) {
-                                                                 d.Board.width = 16;
-                                                                 d.Board.height = 24;
-                                                             }}};
+                                                                                        d.Board.width = 16;
+                                                                                        d.Board.height = 24;
+                                                                                    }}};
     engine::Vec3 corners[4];
     Controllers::Get<UIController>()->m_PanelScoreHeader->GetWorldCorners(corners);
     const float headerBottom = corners[0].y;

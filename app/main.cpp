@@ -35,6 +35,47 @@ fs::path DefaultStateDir() {
     return fs::path("tilewise-state");
 }
 
+// The window's place is kept in the store between runs. Stored values come from outside the
+// process: sizes outside what a window can be are ignored (the window opens at its default).
+constexpr const char* kWindowX = "WindowX";
+constexpr const char* kWindowY = "WindowY";
+constexpr const char* kWindowWidth = "WindowWidth";
+constexpr const char* kWindowHeight = "WindowHeight";
+constexpr const char* kWindowFullscreen = "WindowFullscreen";
+
+void LoadWindowPlace(engine::WindowOptions& window) {
+    using engine::PlayerPrefs;
+    if (PlayerPrefs::GetInt(kWindowFullscreen, 0) == 1) {
+        window.Fullscreen = true;
+    }
+    const int w = PlayerPrefs::GetInt(kWindowWidth, 0), h = PlayerPrefs::GetInt(kWindowHeight, 0);
+    if (w < 100 || h < 100 || w > 16384 || h > 16384 || !PlayerPrefs::HasKey(kWindowX) ||
+        !PlayerPrefs::HasKey(kWindowY)) {
+        return;
+    }
+    const int x = PlayerPrefs::GetInt(kWindowX, 0), y = PlayerPrefs::GetInt(kWindowY, 0);
+    if (x < -100000 || x > 100000 || y < -100000 || y > 100000) {
+        return;
+    }
+    window.Width = w;
+    window.Height = h;
+    window.X = x;
+    window.Y = y;
+}
+
+void SaveWindowPlace(const engine::SdlPlatform& platform) {
+    using engine::PlayerPrefs;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (platform.WindowedGeometry(x, y, w, h)) {
+        PlayerPrefs::SetInt(kWindowX, x);
+        PlayerPrefs::SetInt(kWindowY, y);
+        PlayerPrefs::SetInt(kWindowWidth, w);
+        PlayerPrefs::SetInt(kWindowHeight, h);
+    }
+    PlayerPrefs::SetInt(kWindowFullscreen, platform.IsFullscreen() ? 1 : 0);
+    PlayerPrefs::Save();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +163,8 @@ int main(int argc, char** argv) {
             engine::Engine::Get().System<engine::AudioSystem>().SetBackend(engine::CreateSdlAudioBackend());
             engine::WindowOptions window;
             window.Title = "Tilewise";
-            window.Fullscreen = fullscreen;
+            LoadWindowPlace(window);
+            window.Fullscreen = window.Fullscreen || fullscreen;
             window.ForceSoftware = renderer == "software";
             engine::SdlPlatform platform;
             if (!platform.Open(engine, window)) {
@@ -131,6 +173,7 @@ int main(int argc, char** argv) {
             } else {
                 engine::SceneManager::Get().LoadScene(KeloPuzzle::kLoadingSceneName);
                 code = engine::RunWindowed(engine, platform, run);
+                SaveWindowPlace(platform);
             }
         }
         if (!engine.QuitRequested()) {

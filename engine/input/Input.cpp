@@ -16,9 +16,17 @@ struct State {
     std::array<bool, kButtons> PendingHeld{};
     Vec2 Position;
     Vec2 PendingPosition;
+    static constexpr size_t kKeys = size_t(Key::Count);
+    std::array<bool, kKeys> KeyHeld{};
+    std::array<bool, kKeys> KeyDown{};
+    std::array<bool, kKeys> KeyShift{};
+    std::array<bool, kKeys> PendingKeyDown{};
+    std::array<bool, kKeys> PendingKeyHeld{};
+    std::array<bool, kKeys> PendingKeyShift{};
 };
 State g_State;
 bool Valid(int b) { return b >= 0 && b < kButtons; }
+bool ValidKey(Key k) { return size_t(k) < State::kKeys; }
 } // namespace
 
 bool GetMouseButtonDown(int b) { return Valid(b) && g_State.Down[size_t(b)]; }
@@ -26,6 +34,24 @@ bool GetMouseButton(int b) { return Valid(b) && g_State.Held[size_t(b)]; }
 bool GetMouseButtonUp(int b) { return Valid(b) && g_State.Up[size_t(b)]; }
 Vec2 MousePosition() { return g_State.Position; }
 int TouchCount() { return g_State.Held[0] ? 1 : 0; }
+
+bool GetKeyDown(Key k) { return ValidKey(k) && g_State.KeyDown[size_t(k)]; }
+bool GetKey(Key k) { return ValidKey(k) && g_State.KeyHeld[size_t(k)]; }
+bool ShiftHeldOnDown(Key k) { return ValidKey(k) && g_State.KeyDown[size_t(k)] && g_State.KeyShift[size_t(k)]; }
+
+void FeedKeyDown(Key k, bool shift) {
+    if (ValidKey(k)) {
+        g_State.PendingKeyDown[size_t(k)] = true;
+        g_State.PendingKeyHeld[size_t(k)] = true;
+        g_State.PendingKeyShift[size_t(k)] = shift;
+    }
+}
+
+void FeedKeyUp(Key k) {
+    if (ValidKey(k)) {
+        g_State.PendingKeyHeld[size_t(k)] = false;
+    }
+}
 
 void FeedPointerMove(Vec2 screen) { g_State.PendingPosition = screen; }
 
@@ -54,6 +80,12 @@ void BeginFrame() {
         // A press and release within one frame shows as down and up with the button not held.
         s.Held[i] = s.PendingHeld[i];
         s.PendingDown[i] = s.PendingUp[i] = false;
+    }
+    for (size_t k = 0; k < State::kKeys; ++k) {
+        s.KeyDown[k] = s.PendingKeyDown[k];
+        s.KeyShift[k] = s.PendingKeyShift[k];
+        s.KeyHeld[k] = s.PendingKeyHeld[k] || s.PendingKeyDown[k];
+        s.PendingKeyDown[k] = s.PendingKeyShift[k] = false;
     }
 }
 

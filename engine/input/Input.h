@@ -18,6 +18,18 @@ int TouchCount();
 void FeedPointerMove(Vec2 screen);
 void FeedPointerDown(int button, Vec2 screen);
 void FeedPointerUp(int button, Vec2 screen);
+/// The keys the game reads. Window keys (fullscreen) are the backend's own and never arrive here.
+enum class Key { Escape, Enter, Space, Tab, Left, Right, Up, Down, M, R, Count };
+
+/// Pressed this frame (key repeat of a held key counts again for the arrow keys only).
+bool GetKeyDown(Key key);
+/// Held now.
+bool GetKey(Key key);
+/// A Shift key was held when the key went down this frame (Shift+Tab).
+bool ShiftHeldOnDown(Key key);
+void FeedKeyDown(Key key, bool shift = false);
+void FeedKeyUp(Key key);
+
 /// Called by the frame loop at the start of a frame: events fed since the last frame become
 /// this frame's pressed/released edges. A press and release between two frames both show.
 void BeginFrame();

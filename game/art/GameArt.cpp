@@ -98,6 +98,25 @@ std::vector<ArtJob> MakeJobs(GameArt& art, const ArtSettings& s) {
     add(art.Cup, [] { return DrawCup(); });
     add(art.NewRecord, [] { return DrawNewRecord(); });
     add(art.White, [] { return DrawWhite(); });
+
+    add(art.HeaderScore, [] { return DrawHeaderPanel("SCORE", false); });
+    add(art.HeaderBest, [] { return DrawHeaderPanel("BEST", true); });
+    add(art.RibbonGameOver, [] {
+        return DrawRibbon("GAME OVER", Palette::ACCENT_VIOLET, Palette::ACCENT_VIOLET_DEEP, "ribbon_game_over");
+    });
+    add(art.RibbonHighScore,
+        [] { return DrawRibbon("HIGH SCORE", Palette::GOLD, Palette::GOLD_DEEP, "ribbon_high_score"); });
+    add(art.RibbonContinue, [] {
+        return DrawRibbon("CONTINUE?", Palette::ACCENT_GREEN, Palette::ACCENT_GREEN_DEEP, "ribbon_continue");
+    });
+    add(art.ScorePlate, [] { return DrawScorePlate(); });
+    add(art.BurstStar, [] { return DrawBurstStar(); });
+    add(art.Rays, [] { return DrawRays(); });
+    art.CountdownDigits.resize(6);
+    for (int digit = 0; digit < 6; ++digit) {
+        add(art.CountdownDigits[size_t(digit)], [digit] { return DrawCountdownDigit(digit); });
+    }
+    add(art.Shade, [] { return DrawShade(); });
     return jobs;
 }
 
@@ -131,6 +150,10 @@ std::vector<engine::SpritePtr> GameArt::AllSprites() const {
                {Button,      ButtonPressed, Icons.Settings, Icons.SoundOn, Icons.SoundOff, Icons.Replay,  Icons.Rate,
                 Icons.Share, Icons.Rank,    Icons.Close,    Icons.Play,    Panel,          ProgressFrame, ProgressFill,
                 HandPointer, Logo,          HeaderBar,      Cup,           NewRecord,      White});
+    all.insert(all.end(), {HeaderScore, HeaderBest, RibbonGameOver, RibbonHighScore, RibbonContinue, ScorePlate,
+                           BurstStar, Rays});
+    all.insert(all.end(), CountdownDigits.begin(), CountdownDigits.end());
+    all.push_back(Shade);
     return all;
 }
 

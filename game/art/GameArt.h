@@ -90,6 +90,20 @@ struct GameArt {
     /// An 8 x 8 white square for tinted plain fills (dimming shadow, backdrops).
     engine::SpritePtr White;
 
+    // [SECTION] Heads-up display and panels (ppu = UI_PIXELS_PER_UNIT)
+    /// Header plates with their captions; the numbers are texts laid over their lower part.
+    engine::SpritePtr HeaderScore, HeaderBest;
+    /// Title ribbons of the game-over, high-score and continue panels.
+    engine::SpritePtr RibbonGameOver, RibbonHighScore, RibbonContinue;
+    /// The inset plate numbers sit on in the panels.
+    engine::SpritePtr ScorePlate;
+    /// One gold star of the record's burst; the rays behind the high-score cup.
+    engine::SpritePtr BurstStar, Rays;
+    /// The continue countdown, index = the number shown (0..5).
+    std::vector<engine::SpritePtr> CountdownDigits;
+    /// A translucent dark square: the dimming shadow at full tint alpha.
+    engine::SpritePtr Shade;
+
     /// Every sprite above, in a fixed order (null entries included, so a gap shows up).
     std::vector<engine::SpritePtr> AllSprites() const;
 };

@@ -28,12 +28,17 @@
 #include "game/board/BrickController.h"
 #include "game/core/DataController.h"
 #include "game/core/EventController.h"
+#include "game/core/GameHooks.h"
+#include "game/core/Controllers.h"
 #include "game/scenes/GameBootstrap.h"
 #include "game/scenes/GameDataHolder.h"
 #include "game/scenes/GameWiring.h"
 #include "game/scenes/GameScenes.h"
 #include "game/flow/GamePlayController.h"
 #include "game/hint/HintController.h"
+#include "game/presentation/SoundController.h"
+#include "game/presentation/UIController.h"
+#include "game/scenes/HudScene.h"
 #include "game/spawn/SpawnController.h"
 #include "game/tutorial/TutorialController.h"
 
@@ -143,12 +148,14 @@ private:
             m_ArtJob = std::async(std::launch::async, [settings, progress = &m_ArtProgress] {
                 return BuildGameArt(settings, [progress](float p) { progress->store(p); });
             });
+            m_SoundJob = std::async(std::launch::async, [] { return BuildGameSounds(); });
         }
         // Wait a little instead of returning at once, so the slice loop does not spin.
         if (m_ArtJob.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
             return false;
         }
         m_Data->Art = m_ArtJob.get();
+        m_Sounds = m_SoundJob.get();
         return true;
     }
 
@@ -268,12 +275,14 @@ private:
         const float screenH = float(std::max(1, engine::Screen::Height()));
         const float canvasWidth = REFERENCE_HEIGHT * screenW / screenH;
         const float frameUnits = (width + 0.5f) * CELL_UNITS;
-        const float scale = std::min(1.0f, (canvasWidth - 2.0f * SIDE_MARGIN) / frameUnits);
+        // Header, board and tray share the screen's height: nothing covers the board at any size.
+        const PlayAreaPlace place = PlacePlayArea(m_Data->Board.width, m_Data->Board.height, canvasWidth);
+        const float scale = place.Scale;
 
         // The play area's parent is the whole interface: the board's layout divides by its size.
         engine::UIRect* playArea = engine::UI::CreateRect(ui, "PlayArea", boardUnits);
         playArea->GetTransform().SetLocalScale({scale, scale, scale});
-        playArea->SetAnchoredPosition({0.0f, PLAY_AREA_Y});
+        playArea->SetAnchoredPosition({0.0f, place.CenterY});
         auto* fit = playArea->Object().AddComponent<engine::AspectRatioFitter>();
         fit->Mode = engine::AspectMode::WidthControlsHeight;
         fit->AspectRatio = width / height;
@@ -294,10 +303,10 @@ private:
 
         // Below the board: where hidden preview bricks wait (one row down), and the tray where the
         // sub-bricks show the next row.
-        const float belowBoard = PLAY_AREA_Y - boardUnits.y * 0.5f * scale;
+        const float belowBoard = place.CenterY - boardUnits.y * 0.5f * scale;
         m_GroupSubBrick =
             MakeColumnGroup(ui, "GroupSubBrick", boardUnits.x, scale, belowBoard - CELL_UNITS * 0.5f * scale);
-        const float trayY = belowBoard - 78.0f * scale;
+        const float trayY = belowBoard - TRAY_OFFSET * scale;
         m_GroupSubBrickBot = MakeColumnGroup(ui, "GroupSubBrickBot", boardUnits.x, scale, trayY);
 
         engine::UIRect* footer = engine::UI::CreateRect(ui, "BgFooter", {frameUnits, 104.0f});
@@ -311,24 +320,14 @@ private:
         AddSprite(tray, art.Panel, "Background", 2)->Size = {boardUnits.x + 24.0f, 104.0f};
         m_BgFooter = footer;
 
-        GameObject* header = scene.CreateObject("Header", &ui);
-        engine::UIRect* headerRect = header->AddComponent<engine::UIRect>();
-        headerRect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-        headerRect->SetSizeDelta({frameUnits, 150.0f});
-        headerRect->SetAnchoredPosition({0.0f, -110.0f});
-        GameObject* headerBar = scene.CreateObject("HeaderBar", &header->GetTransform());
-        AddSprite(headerBar, art.HeaderBar, "Background", 2)->Size = {frameUnits * scale, 150.0f};
-        GameObject* logo = scene.CreateObject("Logo", &header->GetTransform());
-        const Vec2 logoSize = art.Logo ? art.Logo->WorldSize() * CANVAS_UNITS_PER_WORLD : Vec2{};
-        const float logoScale = logoSize.y > 0.0f ? 110.0f / logoSize.y : 1.0f;
-        AddSprite(logo, art.Logo, "Background", 3)->Size = logoSize * logoScale;
-
         // The red warning blinks over the board (interface, drawn over the bricks; takes no touch).
         m_Warning = engine::UI::CreateImage(area, "Warning", boardUnits, art.Warning, Color{1.0f, 0.0f, 0.0f, 0.0f});
         m_Warning->RaycastTarget = false;
         engine::UI::Stretch(*RectOf(m_Warning));
         m_Warning->Object().SetActive(false);
         m_PlayArea = playArea;
+
+        m_Hud = BuildHud(ui, art, m_Data->Events);
     }
 
     engine::UIRect* MakeColumnGroup(Transform& ui, const char* name, float boardWidthUnits, float scale, float y) {
@@ -385,6 +384,16 @@ private:
         scene.CreateObject("TutorialController", &hub)->AddComponent<TutorialController>();
         scene.CreateObject("HintController", &hub)->AddComponent<HintController>();
 
+        // [SECTION] Interface and sound controllers
+        auto* ui = scene.CreateObject("UIController", &hub)->AddComponent<UIController>();
+        ConfigureUIController(*ui, m_Hud);
+        ui->m_IsTutorialRunning = [] {
+            const auto* tutorial = Controllers::Get<ITutorialScript>();
+            return tutorial != nullptr && tutorial->IsTutorial();
+        };
+        auto* sound = scene.CreateObject("SoundController", &hub)->AddComponent<SoundController>();
+        ConfigureSoundController(scene, *sound, m_Sounds, m_Hud);
+
         auto* eventHub = m_HubObj->AddComponent<EventController>();
         eventHub->m_EventsList = &m_Data->Events;
         WireHub(*eventHub);
@@ -397,6 +406,9 @@ private:
     // The progress outlives the job: a job still running when the builder goes is waited for first.
     std::atomic<float> m_ArtProgress{0.0f};
     std::future<GameArt> m_ArtJob;
+    std::future<GameSounds> m_SoundJob;
+    GameSounds m_Sounds;
+    HudParts m_Hud;
     int m_Step = 0;
     GameObject* m_HubObj = nullptr;
     GameDataHolder* m_Data = nullptr;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <SDL.h>
 #include <climits>
@@ -20,6 +21,9 @@ namespace engine {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
+// Below this the interface's smallest type stops being readable.
+constexpr int kMinWindowW = 270;
+constexpr int kMinWindowH = 480;
 
 // Largest size of the same aspect as (w, h) that fits in (maxW, maxH), never larger than (w, h).
 void FitInside(int& w, int& h, int maxW, int maxH) {
@@ -42,6 +46,66 @@ int PointerButton(Uint8 sdlButton) {
     default:
         return -1;
     }
+}
+
+std::optional<Input::Key> GameKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+        return Input::Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Input::Key::Enter;
+    case SDLK_SPACE:
+        return Input::Key::Space;
+    case SDLK_TAB:
+        return Input::Key::Tab;
+    case SDLK_LEFT:
+        return Input::Key::Left;
+    case SDLK_RIGHT:
+        return Input::Key::Right;
+    case SDLK_UP:
+        return Input::Key::Up;
+    case SDLK_DOWN:
+        return Input::Key::Down;
+    case SDLK_m:
+        return Input::Key::M;
+    case SDLK_r:
+        return Input::Key::R;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool RepeatsWhileHeld(Input::Key key) {
+    return key == Input::Key::Left || key == Input::Key::Right || key == Input::Key::Up || key == Input::Key::Down;
+}
+
+// Moves the rectangle so that it lies on the display it overlaps most (or the first one),
+// shrinking it when it is larger than that display's usable area.
+void ClampToDisplays(int& x, int& y, int& w, int& h) {
+    const int displays = SDL_GetNumVideoDisplays();
+    int best = -1;
+    long bestArea = -1;
+    SDL_Rect bestBounds{};
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect b{};
+        if (SDL_GetDisplayUsableBounds(i, &b) != 0 || b.w <= 0 || b.h <= 0) {
+            continue;
+        }
+        const long ox = std::max(0, std::min(x + w, b.x + b.w) - std::max(x, b.x));
+        const long oy = std::max(0, std::min(y + h, b.y + b.h) - std::max(y, b.y));
+        if (ox * oy > bestArea) {
+            bestArea = ox * oy;
+            best = i;
+            bestBounds = b;
+        }
+    }
+    if (best < 0) {
+        return;
+    }
+    FitInside(w, h, bestBounds.w, bestBounds.h);
+    x = std::clamp(x, bestBounds.x, bestBounds.x + bestBounds.w - w);
+    y = std::clamp(y, bestBounds.y, bestBounds.y + bestBounds.h - h);
 }
 
 } // namespace
@@ -72,6 +136,9 @@ struct SdlPlatform::Impl {
     bool QuitSent = false;
     bool HasFinger = false;
     SDL_FingerID Finger = 0;
+    bool Fullscreen = false;
+    // The windowed place, kept while fullscreen so it can be stored and restored.
+    SDL_Rect Windowed{};
 
     bool Fail(std::string message) {
         Error = std::move(message);
@@ -86,6 +153,8 @@ struct SdlPlatform::Impl {
     bool Handle(const SDL_Event& e);
     void HandleWindow(const SDL_WindowEvent& w);
     void UpdateLifecycle();
+    void ToggleFullscreen();
+    void RememberWindowed();
 };
 
 SdlPlatform::SdlPlatform() : m(std::make_unique<Impl>()) {}
@@ -149,7 +218,14 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
     if (options.Fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    m->Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    const bool placed = options.X != INT32_MIN && options.Y != INT32_MIN;
+    if (placed) {
+        x = options.X;
+        y = options.Y;
+        ClampToDisplays(x, y, w, h);
+    }
+    m->Window = SDL_CreateWindow(options.Title.c_str(), x, y, w, h, flags);
     if (!m->Window) {
         std::string why = SDL_GetError();
         Close();
@@ -163,7 +239,9 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
             FitInside(fw, fh, usable.w - left - right, usable.h - top - bottom);
             if (fw != w || fh != h) {
                 SDL_SetWindowSize(m->Window, fw, fh);
-                SDL_SetWindowPosition(m->Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+                if (!placed) {
+                    SDL_SetWindowPosition(m->Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+                }
             }
         }
     }
@@ -188,6 +266,20 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
         m->Software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     SDL_RenderSetLogicalSize(m->Renderer, m->LogicalW, m->LogicalH);
+    SDL_SetWindowMinimumSize(m->Window, std::min(w, kMinWindowW), std::min(h, kMinWindowH));
+    m->Fullscreen = options.Fullscreen;
+    if (m->Fullscreen) {
+        m->Windowed = SDL_Rect{placed ? x : 0, placed ? y : 0, w, h};
+        if (!placed) {
+            SDL_Rect b{};
+            if (SDL_GetDisplayUsableBounds(0, &b) == 0) {
+                m->Windowed.x = b.x + (b.w - w) / 2;
+                m->Windowed.y = b.y + (b.h - h) / 2;
+            }
+        }
+    } else {
+        m->RememberWindowed();
+    }
     m->Drawer = std::make_unique<SdlDrawer>(m->Renderer);
     m->WindowId = SDL_GetWindowID(m->Window);
 
@@ -240,6 +332,61 @@ void SdlPlatform::Close() {
     m->HasLast = false;
 }
 
+// [SECTION] Fullscreen and the windowed place
+
+void SdlPlatform::Impl::RememberWindowed() {
+    if (!Window || Fullscreen) {
+        return;
+    }
+    const Uint32 flags = SDL_GetWindowFlags(Window);
+    if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0) {
+        return;
+    }
+    SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+    SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
+}
+
+void SdlPlatform::Impl::ToggleFullscreen() {
+    if (!Window) {
+        return;
+    }
+    RememberWindowed();
+    const bool want = !Fullscreen;
+    if (SDL_SetWindowFullscreen(Window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Info(Log::Str("window: cannot switch fullscreen: ", SDL_GetError()));
+        return;
+    }
+    Fullscreen = want;
+    if (!want && Windowed.w > 0 && Windowed.h > 0) {
+        SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
+        SDL_SetWindowPosition(Window, Windowed.x, Windowed.y);
+    }
+    Redraw = true;
+}
+
+void SdlPlatform::ToggleFullscreen() {
+    m->ToggleFullscreen();
+}
+
+bool SdlPlatform::IsFullscreen() const {
+    return m->Window && m->Fullscreen;
+}
+
+bool SdlPlatform::WindowedGeometry(int& x, int& y, int& width, int& height) const {
+    if (!m->Window) {
+        return false;
+    }
+    m->RememberWindowed();
+    if (m->Windowed.w <= 0 || m->Windowed.h <= 0) {
+        return false;
+    }
+    x = m->Windowed.x;
+    y = m->Windowed.y;
+    width = m->Windowed.w;
+    height = m->Windowed.h;
+    return true;
+}
+
 // [SECTION] Events
 
 bool SdlPlatform::PumpEvents() {
@@ -286,6 +433,27 @@ bool SdlPlatform::Impl::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.windowID == WindowId) {
             HandleWindow(e.window);
+        }
+        return false;
+    case SDL_KEYDOWN: {
+        const SDL_Keycode key = e.key.keysym.sym;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+            if (!e.key.repeat) {
+                ToggleFullscreen();
+            }
+            return true;
+        }
+        const std::optional<Input::Key> gameKey = GameKey(key);
+        if (!gameKey || (e.key.repeat && !RepeatsWhileHeld(*gameKey))) {
+            return false;
+        }
+        Input::FeedKeyDown(*gameKey, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+        return true;
+    }
+    case SDL_KEYUP:
+        if (const std::optional<Input::Key> gameKey = GameKey(e.key.keysym.sym)) {
+            Input::FeedKeyUp(*gameKey);
         }
         return false;
     case SDL_RENDER_TARGETS_RESET:
@@ -361,8 +529,12 @@ void SdlPlatform::Impl::HandleWindow(const SDL_WindowEvent& w) {
         Minimised = false;
         Redraw = true;
         break;
-    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_RESIZED:
+        RememberWindowed();
+        Redraw = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         Redraw = true;

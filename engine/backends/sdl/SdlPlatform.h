@@ -17,6 +17,10 @@ struct WindowOptions {
     /// Window size in screen coordinates; shrunk to fit the display's usable area (aspect kept).
     int Width = 540;
     int Height = 960;
+    /// Top-left corner on the desktop; unset (INT_MIN) centres the window. A place that would put
+    /// the window (partly) off every display is moved back onto the nearest one.
+    int X = INT32_MIN;
+    int Y = INT32_MIN;
     bool Fullscreen = false;
     /// Use SDL's software renderer even where a GPU one exists.
     bool ForceSoftware = false;
@@ -43,6 +47,13 @@ public:
     bool WaitEvents(double timeoutSeconds);
     /// Minimised or hidden: nothing is drawn and the loop should block on events.
     bool Minimised() const;
+
+    /// Switches between a window and the desktop-sized fullscreen (F11 and Alt+Enter do it too).
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+    /// Where the window is and how large, outside fullscreen: the last windowed place while
+    /// fullscreen. False when closed.
+    bool WindowedGeometry(int& x, int& y, int& width, int& height) const;
 
     /// SDL's id of the window (0 when closed), as carried by its window events.
     uint32_t WindowId() const;

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/render/Sprite.h"
 #include "game/art/ArtCanvas.h"
 #include "game/art/GameArt.h"
+#include "game/art/detail/ArtPalette.h"
 
 namespace KeloPuzzle::ArtDetail {
 
@@ -40,6 +42,11 @@ engine::SpritePtr DrawRingParticle();
 engine::SpritePtr DrawComboBadge(const ArtSettings& s, int combo);
 
 // [SECTION] Interface (UiArt.cpp)
+/// A chunky pill or disc with a darker lip below it; pressed sinks the face onto the lip.
+void DrawRaised(cairo_t* cr, double x, double y, double w, double h, double r, double lip, ArtColor light,
+                ArtColor deep, bool pressed);
+/// Text with a drop shadow, an ink outline and a vertical gradient fill, centred on (cx, cy).
+void BannerText(cairo_t* cr, std::string_view text, double cx, double cy, double font, ArtColor top, ArtColor bottom);
 enum class Icon { Settings, SoundOn, SoundOff, Replay, Rate, Share, Rank, Close, Play };
 engine::SpritePtr DrawButton(bool pressed);
 engine::SpritePtr DrawIconButton(Icon icon);
@@ -52,5 +59,21 @@ engine::SpritePtr DrawHeaderBar();
 engine::SpritePtr DrawCup();
 engine::SpritePtr DrawNewRecord();
 engine::SpritePtr DrawWhite();
+
+// [SECTION] Heads-up display and panels (HudArt.cpp)
+/// A header plate with a caption at the top ("SCORE", "BEST"); the number is a text laid over it.
+engine::SpritePtr DrawHeaderPanel(std::string_view caption, bool withCup);
+/// A ribbon banner with a title across it, in the given accent.
+engine::SpritePtr DrawRibbon(std::string_view title, ArtColor light, ArtColor deep, std::string name);
+/// The dark inset plate the panels show their numbers on.
+engine::SpritePtr DrawScorePlate();
+/// A gold five-pointed star (the pieces of the record's star burst).
+engine::SpritePtr DrawBurstStar();
+/// Soft golden rays behind the cup of the high-score panel.
+engine::SpritePtr DrawRays();
+/// One countdown number of the continue panel, 0..5, in a ring.
+engine::SpritePtr DrawCountdownDigit(int digit);
+/// A translucent dark square for the dimming shadow; drawn at full tint alpha it dims, not blacks out.
+engine::SpritePtr DrawShade();
 
 } // namespace KeloPuzzle::ArtDetail

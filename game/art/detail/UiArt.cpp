@@ -20,28 +20,6 @@ engine::SpritePtr Finish(const ArtCanvas& canvas, std::string name) {
     return FinishSprite(canvas, UI_PIXELS_PER_UNIT, std::move(name));
 }
 
-// A chunky pill or disc with a darker lip below it; pressed sinks the face onto the lip.
-void DrawRaised(cairo_t* cr, double x, double y, double w, double h, double r, double lip, ArtColor light,
-                ArtColor deep, bool pressed) {
-    const double sink = pressed ? lip * 0.75 : 0;
-    RoundedRect(cr, x, y + 2, w, h - 2, r);
-    SetSource(cr, Palette::INK.WithAlpha(0.45));
-    cairo_fill(cr);
-    RoundedRect(cr, x + 3, y + sink + 3, w - 6, h - 6 - sink, r - 3);
-    SetSource(cr, Darker(deep, 0.35));
-    cairo_fill(cr);
-    const double fx = x + 6, fy = y + 6 + sink, fw = w - 12, fh = h - 12 - lip, fr = r - 6;
-    RoundedRect(cr, fx, fy, fw, fh, fr);
-    const ArtColor top = pressed ? light : Lighter(light, 0.15);
-    const ArtColor bottom = pressed ? Darker(deep, 0.12) : deep;
-    LinearSource(cr, 0, fy, 0, fy + fh, {{0, top}, {1, bottom}});
-    cairo_fill(cr);
-    RoundedRect(cr, fx + fr * 0.35, fy + 4, fw - fr * 0.7, fh * 0.45, std::max(0.0, fr * 0.7));
-    LinearSource(cr, 0, fy, 0, fy + fh * 0.45,
-                 {{0, ArtColor{1, 1, 1, pressed ? 0.22 : 0.42}}, {1, ArtColor{1, 1, 1, 0.04}}});
-    cairo_fill(cr);
-}
-
 // The white glyph of an icon inside a circle of radius g around (cx, cy).
 void GlyphPath(cairo_t* cr, Icon icon, double cx, double cy, double g, ArtColor color) {
     SetSource(cr, color);
@@ -181,6 +159,30 @@ const char* IconName(Icon icon) {
     return "icon";
 }
 
+} // namespace
+
+// A chunky pill or disc with a darker lip below it; pressed sinks the face onto the lip.
+void DrawRaised(cairo_t* cr, double x, double y, double w, double h, double r, double lip, ArtColor light,
+                ArtColor deep, bool pressed) {
+    const double sink = pressed ? lip * 0.75 : 0;
+    RoundedRect(cr, x, y + 2, w, h - 2, r);
+    SetSource(cr, Palette::INK.WithAlpha(0.45));
+    cairo_fill(cr);
+    RoundedRect(cr, x + 3, y + sink + 3, w - 6, h - 6 - sink, r - 3);
+    SetSource(cr, Darker(deep, 0.35));
+    cairo_fill(cr);
+    const double fx = x + 6, fy = y + 6 + sink, fw = w - 12, fh = h - 12 - lip, fr = r - 6;
+    RoundedRect(cr, fx, fy, fw, fh, fr);
+    const ArtColor top = pressed ? light : Lighter(light, 0.15);
+    const ArtColor bottom = pressed ? Darker(deep, 0.12) : deep;
+    LinearSource(cr, 0, fy, 0, fy + fh, {{0, top}, {1, bottom}});
+    cairo_fill(cr);
+    RoundedRect(cr, fx + fr * 0.35, fy + 4, fw - fr * 0.7, fh * 0.45, std::max(0.0, fr * 0.7));
+    LinearSource(cr, 0, fy, 0, fy + fh * 0.45,
+                 {{0, ArtColor{1, 1, 1, pressed ? 0.22 : 0.42}}, {1, ArtColor{1, 1, 1, 0.04}}});
+    cairo_fill(cr);
+}
+
 // Paints text with a drop shadow, an ink outline and a vertical gradient fill.
 void BannerText(cairo_t* cr, std::string_view text, double cx, double cy, double font, ArtColor top, ArtColor bottom) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -196,8 +198,6 @@ void BannerText(cairo_t* cr, std::string_view text, double cx, double cy, double
     LinearSource(cr, 0, cy - font * 0.4, 0, cy + font * 0.4, {{0, top}, {1, bottom}});
     cairo_fill(cr);
 }
-
-} // namespace
 
 engine::SpritePtr DrawButton(bool pressed) {
     ArtCanvas canvas(480, 150);

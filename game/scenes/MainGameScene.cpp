@@ -30,11 +30,11 @@
 #include "game/core/EventController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Controllers.h"
-#include "game/scenes/GameBootstrap.h"
 #include "game/scenes/GameDataHolder.h"
 #include "game/scenes/GameWiring.h"
 #include "game/scenes/GameScenes.h"
 #include "game/flow/GamePlayController.h"
+#include "game/flow/LoadAndSave.h"
 #include "game/hint/HintController.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
@@ -380,7 +380,7 @@ private:
         spawn->m_SubBrick = &m_SubBrickRoot->GetTransform();
 
         scene.CreateObject("BrickController", &hub)->AddComponent<BrickController>();
-        scene.CreateObject("GamePlayController", &hub)->AddComponent<GamePlayController>();
+        auto* flow = scene.CreateObject("GamePlayController", &hub)->AddComponent<GamePlayController>();
         scene.CreateObject("TutorialController", &hub)->AddComponent<TutorialController>();
         scene.CreateObject("HintController", &hub)->AddComponent<HintController>();
 
@@ -393,13 +393,15 @@ private:
         };
         auto* sound = scene.CreateObject("SoundController", &hub)->AddComponent<SoundController>();
         ConfigureSoundController(scene, *sound, m_Sounds, m_Hud);
+        ConfigureGamePlayController(*flow, m_Hud);
+        // After the board controller: its set-up at the end of the first frame comes before the
+        // game start that GAME_INIT begins.
+        scene.CreateObject("LoadAndSave", &hub)->AddComponent<LoadAndSave>();
 
         auto* eventHub = m_HubObj->AddComponent<EventController>();
         eventHub->m_EventsList = &m_Data->Events;
         WireHub(*eventHub);
 
-        // Created after the hub, so its first-frame wait comes after the board's set-up.
-        scene.CreateObject("GameBootstrap")->AddComponent<GameBootstrap>();
     }
 
     std::shared_ptr<const GameLaunch> m_Launch;

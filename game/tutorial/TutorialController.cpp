@@ -5,6 +5,10 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
+#include "game/board/BrickController.h"
+#include "game/board/Systems.h"
+#include "game/core/Components.h"
+#include "game/services/ServicesManager.h"
 #include "game/spawn/SpawnController.h"
 
 namespace KeloPuzzle {
@@ -45,5 +49,45 @@ void TutorialController::Tut2() {
 void TutorialController::DoneTutorial() {
     m_IsTutorial = false;
 }
+
+bool TutorialController::IsDoneTut() const {
+    const StringData* keys = Controllers::Get<StringData>();
+    IDataService* secure = ServicesManager::DataSecure();
+    return keys != nullptr && secure != nullptr && secure->GetInt(keys->keyTutorial, 0) != 0;
+}
+
+void TutorialController::StartTutorial() {
+    if (auto* bricks = Controllers::Get<BrickController>()) {
+        bricks->IsHaveTut = true;
+    }
+    m_IsTutorial = true;
+    tutOrder = 1;
+    SpawnRowInData(1);
+    SpawnRowInData(0);
+    SpawnRowInData(-1);
+    Rec::GamePlay& play = Components::GamePlay();
+    play.gameStage = Rec::GameStage::GAME_PLAYING;
+    play.gamePlayStage = Rec::GamePlayStage::NONE;
+    if (auto* bricks = Controllers::Get<BrickController>()) {
+        bricks->UpdateNewPos(false);
+    }
+    ActiveHand(true);
+    ActiveBlockbrick(true);
+    Systems::Brick().ChangOrderInTut(1, 2);
+}
+
+void TutorialController::ActiveHand(bool isActive) {
+    if (m_ObjHand != nullptr) {
+        m_ObjHand->SetActive(isActive);
+    }
+}
+
+void TutorialController::ActiveBlockbrick(bool isActive) {
+    if (m_BlockBrick != nullptr) {
+        m_BlockBrick->SetActive(isActive);
+    }
+}
+
+void TutorialController::DestroyShadowTut() {}
 
 } // namespace KeloPuzzle

@@ -9,6 +9,10 @@
 #include "game/core/GameHooks.h"
 #include "game/core/IController.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace KeloPuzzle {
 
 class SpawnController;
@@ -47,6 +51,15 @@ public:
     void Tut2() override;
     /// Ends the script.
     void DoneTutorial() override;
+    bool IsDoneTut() const override;
+    void StartTutorial() override;
+    void ActiveHand(bool isActive) override;
+    void ActiveBlockbrick(bool isActive) override;
+    void DestroyShadowTut() override;
+
+    /// Configured by the scene: the hand pointer and the blocking overlay (either may be absent).
+    engine::GameObject* m_ObjHand = nullptr;
+    engine::GameObject* m_BlockBrick = nullptr;
 
 private:
     TutorialData* m_TutorialData = nullptr;

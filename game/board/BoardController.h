@@ -78,7 +78,6 @@ private:
     SpawnController* m_SpawnController = nullptr;
     TutorialController* m_TutorialController = nullptr;
     GamePlayController* m_GamePlayController = nullptr;
-    HintController* m_HintController = nullptr;
 
     bool m_IsWarning = false;
     bool m_IsUp = true;

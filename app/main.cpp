@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
     // Every data file is checked before anything else starts: a bad one is a clear message, not a crash.
     KeloPuzzle::GameLaunch launch;
     launch.AssetsDir = ChooseAssetsDir(assetsDir);
+    engine::Log::Info(engine::Log::Str("data files from ", launch.AssetsDir.string()));
     try {
         launch.Data = KeloPuzzle::LoadGameDataFiles(launch.AssetsDir);
         launch.Services = LoadServicesConfig(launch.AssetsDir / "services.json");

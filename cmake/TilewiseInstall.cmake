@@ -4,7 +4,7 @@
 #   share/applications/<id>.desktop           the menu entry
 #   share/metainfo/<id>.metainfo.xml          metadata for software centres
 #   share/icons/hicolor/<N>x<N>/apps/<id>.png the icon, drawn at build time from the game's art
-#   share/man/man6/tilewise.6                 the manual page
+#   share/man/man6/tilewise.6.gz              the manual page
 include(GNUInstallDirs)
 
 set(TILEWISE_APP_ID io.github.tilewise.Tilewise)
@@ -33,13 +33,18 @@ add_custom_target(tilewise_icons ALL DEPENDS ${icon_files})
 configure_file(${PROJECT_SOURCE_DIR}/dist/${TILEWISE_APP_ID}.metainfo.xml.in
     ${PROJECT_BINARY_DIR}/dist/${TILEWISE_APP_ID}.metainfo.xml @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/dist/tilewise.6.in ${PROJECT_BINARY_DIR}/dist/tilewise.6 @ONLY)
+# Manual pages are installed compressed (-n: no time stamp, so the package is reproducible).
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/tilewise.6.gz
+    COMMAND gzip -9nf -k ${PROJECT_BINARY_DIR}/dist/tilewise.6
+    DEPENDS ${PROJECT_BINARY_DIR}/dist/tilewise.6)
+add_custom_target(tilewise_man ALL DEPENDS ${PROJECT_BINARY_DIR}/dist/tilewise.6.gz)
 
 install(TARGETS tilewise RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tilewise
     FILES_MATCHING PATTERN "*.json")
 install(FILES ${PROJECT_SOURCE_DIR}/dist/${TILEWISE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/dist/${TILEWISE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${PROJECT_BINARY_DIR}/dist/tilewise.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_BINARY_DIR}/dist/tilewise.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 foreach(size ${TILEWISE_ICON_SIZES})
     install(FILES ${icon_dir}/${size}x${size}/apps/${TILEWISE_APP_ID}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -58,8 +63,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_PACKAGE_DESCRIPTION "Slide one brick at a time sideways along its row; bricks fall, full rows \
-clear for points with combos, electro bricks blast their neighbours, and new rows rise from below \
-until the stack reaches the top.")
+set(CPACK_PACKAGE_DESCRIPTION "Slide one brick at a time sideways along its row; bricks fall, full
+rows clear for points with combos, electro bricks blast their neighbours, and
+new rows rise from below until the stack reaches the top.")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -1,18 +1,18 @@
 // Tilewise: the command line, the data folder and the store, the back end (window or headless) and
 // the frame loop. Exit codes: 0 ok, 1 runtime failure, 2 bad command line or data files.
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
-
-#include <CLI/CLI.hpp>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <CLI/CLI.hpp>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/backends/headless/HeadlessPlatform.h"

@@ -1,19 +1,18 @@
 // The game binary as a player or packager meets it: help, version, bad options, broken data files
 // (message and exit code), a headless run with a screenshot, the prefs command on its store, and
 // the store's guards (read-only inspection, unreadable secure entries, a second running copy).
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/SecurityPlayerPrefs.h"
@@ -126,8 +125,8 @@ TEST(CommandLineTest, HeadlessRunWritesAScreenshotAndThePrefsCommandReadsItsStor
     fs::path shot = home.Dir() / "shots" / "out.png";
     fs::path data = home.Dir() / "mydata";
     Result run = RunGame("--headless --seconds 3 --seed 5 --data-dir '" + data.string() + "' --screenshot '" +
-                         shot.string() + "'",
-                     home.Dir());
+                             shot.string() + "'",
+                         home.Dir());
     ASSERT_EQ(run.Code, 0) << run.Output;
     ASSERT_TRUE(fs::exists(shot));
     std::ifstream png(shot, std::ios::binary);
@@ -149,9 +148,10 @@ TEST(CommandLineTest, HeadlessRunWritesAScreenshotAndThePrefsCommandReadsItsStor
 
 TEST(CommandLineTest, OutOfRangeValuesAreRefusedWithAShortMessage) {
     TempHome home;
-    const char* refused[] = {"--seconds nan", "--seconds inf", "--seconds -1", "--seconds 0",
-                             "--frames 0", "--frames 99999999999999999999", "--frames 1.5",
-                             "--seed -1", "--seed 99999999999999999999", "--seed 12abc"};
+    const char* refused[] = {"--seconds nan", "--seconds inf", "--seconds -1",
+                             "--seconds 0",   "--frames 0",    "--frames 99999999999999999999",
+                             "--frames 1.5",  "--seed -1",     "--seed 99999999999999999999",
+                             "--seed 12abc"};
     for (const char* args : refused) {
         Result r = RunGame(std::string("--headless ") + args, home.Dir());
         EXPECT_EQ(r.Code, 2) << args << ": " << r.Output;

@@ -200,10 +200,16 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Losing focus pauses the game; it should not also drop out of fullscreen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (!options.AppId.empty()) {
+        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", options.AppId.c_str());
+        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", options.AppId.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return m->Fail(std::string("window: SDL video cannot start: ") + SDL_GetError());
     }
     m->VideoStarted = true;
+    // A puzzle at rest is not a video: the screensaver may come (SDL blocks it by default).
+    SDL_EnableScreenSaver();
     m->LogicalW = Screen::Width();
     m->LogicalH = Screen::Height();
 
@@ -230,6 +236,14 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
         std::string why = SDL_GetError();
         Close();
         return m->Fail("window: cannot be created: " + why);
+    }
+    if (options.IconSize > 0 && options.IconRgba.size() == size_t(options.IconSize) * size_t(options.IconSize) * 4) {
+        std::vector<uint8_t> pixels = options.IconRgba;
+        if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), options.IconSize, options.IconSize,
+                                                                   32, options.IconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(m->Window, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     if (haveUsable && !options.Fullscreen) {
         // The usable area includes the title bar; shrink once more when the decorations are known.

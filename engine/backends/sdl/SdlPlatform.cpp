@@ -495,8 +495,13 @@ void SdlPlatform::Present(const DrawList& frame) {
         const Color clear = frame.ClearColor();
         auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
         SDL_RenderSetClipRect(m->Renderer, nullptr);
-        SDL_SetRenderDrawColor(m->Renderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
-        SDL_RenderClear(m->Renderer);
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(m->Renderer, &outW, &outH);
+        if (outW != m->LayerW || outH != m->LayerH) {
+            // The letterbox bars around the picture.
+            SDL_SetRenderDrawColor(m->Renderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
+            SDL_RenderClear(m->Renderer);
+        }
         const SDL_Rect all{0, 0, m->LogicalW, m->LogicalH};
         SDL_RenderCopy(m->Renderer, m->Layer, nullptr, &all);
     } else {

@@ -323,6 +323,7 @@ private:
         // The red warning blinks over the board (interface, drawn over the bricks; takes no touch).
         m_Warning = engine::UI::CreateImage(area, "Warning", boardUnits, art.Warning, Color{1.0f, 0.0f, 0.0f, 0.0f});
         m_Warning->RaycastTarget = false;
+        m_Warning->AmbientRate = 15.0f;
         engine::UI::Stretch(*RectOf(m_Warning));
         m_Warning->Object().SetActive(false);
         m_PlayArea = playArea;

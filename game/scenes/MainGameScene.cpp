@@ -24,6 +24,7 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
 #include "game/core/DataController.h"
@@ -209,6 +210,10 @@ private:
             engine::ParticlePresets::Explosion(*AddParticles(exp, "Effect", 5), kBrickColors[c]);
             p.expBrick.push_back(exp);
         }
+        // The seventh: the grey blow-up of the game over.
+        GameObject* overExp = scene.CreateObject("ExplosionGameOver", m_Templates);
+        engine::ParticlePresets::Explosion(*AddParticles(overExp, "Effect", 5), Color::Hex(0xC9C4E0));
+        p.expBrick.push_back(overExp);
 
         p.expLine = scene.CreateObject("LineExplosion", m_Templates);
         engine::ParticleSystem* line = AddParticles(p.expLine, "Effect", 6);
@@ -223,8 +228,25 @@ private:
         p.rainbowHit = scene.CreateObject("RainbowHit", m_Templates);
         engine::ParticlePresets::StarBurst(*AddParticles(p.rainbowHit, "Effect", 7), kElectroGlow);
 
+        // The combo badge: its first sprite shows the badge, its second a glow behind it.
         p.spriteCombo = scene.CreateObject("ComboBadge", m_Templates);
         AddSprite(p.spriteCombo, art.ComboBadges.empty() ? nullptr : art.ComboBadges.front(), "Effect", 20);
+        GameObject* badgeGlow = scene.CreateObject("Glow", &p.spriteCombo->GetTransform());
+        badgeGlow->GetTransform().SetLocalScale({3.0f, 3.0f, 1.0f});
+        AddSprite(badgeGlow, art.GlowParticle, "Effect", 19)->Tint = Color{1.0f, 0.9f, 0.6f, 0.8f};
+
+        // The points number and the combo text are labels: the clones are moved under the
+        // interface's pop-up layer to draw.
+        engine::UIText* points = engine::UI::CreateText(*m_Templates, "TextScoreAdd", {700.0f, 170.0f}, "0", 110.0f);
+        points->Bold = true;
+        points->Tint = Color::Hex(0xFFE27A);
+        points->Outline = true;
+        points->OutlineWidth = 5.0f;
+        points->OutlineColor = Color::Hex(0x3A1F6B);
+        p.textScoreAdd = &points->Object();
+        engine::UIText* comboText = engine::UI::CreateText(*m_Templates, "TextCombo", {700.0f, 170.0f}, "", 90.0f);
+        comboText->Bold = true;
+        p.textCombo = &comboText->Object();
     }
 
     GameObject* MakeBrickTemplate(engine::Scene& scene, int s) {
@@ -328,6 +350,10 @@ private:
         m_Warning->Object().SetActive(false);
         m_PlayArea = playArea;
 
+        // Pop-up numbers draw above the board, under the panels.
+        m_Popups = engine::UI::CreateRect(ui, "Popups", {REFERENCE_WIDTH, REFERENCE_HEIGHT});
+        engine::UI::Stretch(*m_Popups);
+
         m_Hud = BuildHud(ui, art, m_Data->Events);
     }
 
@@ -379,6 +405,7 @@ private:
         auto* spawn = scene.CreateObject("SpawnController", &hub)->AddComponent<SpawnController>();
         spawn->m_BoardBrick = &m_BrickRoot->GetTransform();
         spawn->m_SubBrick = &m_SubBrickRoot->GetTransform();
+        spawn->m_PopupParent = &m_Popups->GetTransform();
 
         scene.CreateObject("BrickController", &hub)->AddComponent<BrickController>();
         auto* flow = scene.CreateObject("GamePlayController", &hub)->AddComponent<GamePlayController>();
@@ -425,6 +452,7 @@ private:
     engine::UIRect* m_GroupSubBrickBot = nullptr;
     engine::UIRect* m_BgFooter = nullptr;
     engine::UIImage* m_Warning = nullptr;
+    engine::UIRect* m_Popups = nullptr;
 };
 
 } // namespace

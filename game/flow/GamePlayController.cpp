@@ -92,7 +92,6 @@ void GamePlayController::BehaviourStart() {
     m_SpawnController = Controllers::Get<SpawnController>();
     m_BoardController = Controllers::Get<BoardController>();
     m_UIController = Controllers::Get<UIController>();
-    m_ServiceController = Controllers::Get<IAdRequests>();
     m_LoadAndSave = Controllers::Get<LoadAndSave>();
     m_StringData = Controllers::Get<StringData>();
     m_HintController = Controllers::Get<IHintRequests>();
@@ -343,8 +342,8 @@ void GamePlayController::OnReplayOnHeader() {
     if (m_SpawnController != nullptr) {
         m_SpawnController->DespawnAllTextScore();
     }
-    if (m_ServiceController != nullptr) {
-        m_ServiceController->ShowFullAds(false, nullptr, "game_replay");
+    if (Controllers::Get<IAdRequests>() != nullptr) {
+        Controllers::Get<IAdRequests>()->ShowFullAds(false, nullptr, "game_replay");
     }
     StartRoutine(CreateNewGame(true));
     ServicesManager::Instance()->PushEvent("restart_header", 1.0f, nullptr);
@@ -481,8 +480,8 @@ void GamePlayController::OnButtonContinue() {
         return;
     }
     m_IsContinue = true;
-    if (m_ServiceController != nullptr) {
-        m_ServiceController->ShowReward([this] { StartContinue(); }, [this] { StartGameOver(); });
+    if (Controllers::Get<IAdRequests>() != nullptr) {
+        Controllers::Get<IAdRequests>()->ShowReward([this] { StartContinue(); }, [this] { StartGameOver(); });
     } else {
         StartGameOver();
     }
@@ -555,8 +554,8 @@ void GamePlayController::GameOver() {
     }
     if (m_BrickController != nullptr) {
         m_BrickController->EffectGameOver([this] {
-            if (m_ServiceController != nullptr) {
-                m_ServiceController->ShowFullAds(false, nullptr, "game_over");
+            if (Controllers::Get<IAdRequests>() != nullptr) {
+                Controllers::Get<IAdRequests>()->ShowFullAds(false, nullptr, "game_over");
             }
             HandleScoreGameover();
         });

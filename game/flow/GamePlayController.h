@@ -116,7 +116,7 @@ private:
     SpawnController* m_SpawnController = nullptr;
     BoardController* m_BoardController = nullptr;
     UIController* m_UIController = nullptr;
-    IAdRequests* m_ServiceController = nullptr;
+
     LoadAndSave* m_LoadAndSave = nullptr;
     StringData* m_StringData = nullptr;
     IHintRequests* m_HintController = nullptr;

@@ -41,6 +41,18 @@ GameHarness::GameHarness(Options options) {
     if (!options.OpeningBoard) {
         secure->SetObject(m_Data.Strings.keySaveGame, SaveGameData{});
     }
+    m_Launch = launch;
+    engine::SceneManager::Get().Register(kMainGameSceneName, [launch] { return CreateMainGameSceneBuilder(launch); });
+    if (!engine::SceneManager::Get().LoadScene(kMainGameSceneName)) {
+        throw std::runtime_error("the game scene could not be loaded");
+    }
+    Step();
+}
+
+void GameHarness::Relaunch() {
+    ResetGameState(m_Engine->DataDir());
+    RandomHelper::SetSource(nullptr);
+    std::shared_ptr<const GameLaunch> launch = m_Launch;
     engine::SceneManager::Get().Register(kMainGameSceneName, [launch] { return CreateMainGameSceneBuilder(launch); });
     if (!engine::SceneManager::Get().LoadScene(kMainGameSceneName)) {
         throw std::runtime_error("the game scene could not be loaded");

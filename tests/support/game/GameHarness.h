@@ -14,6 +14,7 @@
 #include "tests/support/engine/EngineHarness.h"
 
 namespace KeloPuzzle {
+struct GameLaunch;
 class BoardController;
 class BrickController;
 class SpawnController;
@@ -51,6 +52,9 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     engine::testing::EngineHarness& Engine() { return *m_Engine; }
+    /// The next launch of the game on the same data folder: the process state goes, the store
+    /// stays, and the scene is built again and runs its first frame.
+    void Relaunch();
     const GameDataFiles& Data() const { return m_Data; }
 
     // [SECTION] Time
@@ -104,6 +108,7 @@ public:
 private:
     std::unique_ptr<engine::testing::EngineHarness> m_Engine;
     GameDataFiles m_Data;
+    std::shared_ptr<const GameLaunch> m_Launch;
 };
 
 } // namespace KeloPuzzle::testing

@@ -1,0 +1,382 @@
+// A whole game through the real input path and the game's life cycle: picks and drags, the end of a
+// game with and without the continue offer, restarts, the analytics of a finished game, and the
+// saved game across a pause and a relaunch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Application.h"
+#include "game/board/BrickController.h"
+#include "game/board/Systems.h"
+#include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/core/Data/DataRecords.h"
+#include "game/core/EventController.h"
+#include "game/core/GameHooks.h"
+#include "game/core/RandomHelper.h"
+#include "game/flow/GamePlayController.h"
+#include "game/persistence/SaveGameData.h"
+#include "game/presentation/SoundController.h"
+#include "game/services/ServicesManager.h"
+#include "tests/support/game/GameHarness.h"
+
+namespace KeloPuzzle {
+namespace {
+
+using testing::BrickSpec;
+using testing::GameHarness;
+namespace Rec = KeloPuzzle::Component;
+
+/// A rewarded video that is always ready; the test decides whether it was watched.
+class FakeAds final : public IAdRequests {
+public:
+    bool watched = true;
+    int rewards = 0;
+    std::vector<std::string> interstitials;
+    bool IsRewardLoaded() override { return true; }
+    void ShowReward(std::function<void()> complete, std::function<void()> skip) override {
+        ++rewards;
+        (watched ? complete : skip)();
+    }
+    void ShowFullAds(bool, std::function<void()>, const std::string& eventName) override {
+        interstitials.push_back(eventName);
+    }
+    bool IsContinueAdsEnabled() override { return true; }
+    bool IsHomeAdsEnabled() override { return false; }
+};
+
+/// Records the analytics events as "name" or "name param=value".
+class RecordedEvents final : public IAnalyticsLog {
+public:
+    std::vector<std::string> events;
+    void LogEvent(const std::string& n) override { events.push_back(n); }
+    void LogEvent(const std::string& n, const std::string& p, const std::string& v) override {
+        events.push_back(n + " " + p + "=" + v);
+    }
+    void LogEvent(const std::string& n, const std::string& p, int v) override {
+        events.push_back(n + " " + p + "=" + std::to_string(v));
+    }
+    void LogEvent(const std::string& n, const std::string& p, float v) override {
+        events.push_back(n + " " + p + "=" + std::to_string(int(v)));
+    }
+};
+
+GameHarness::Options OwnBoard() {
+    return GameHarness::Options{5, false, {}};
+}
+
+int Plays(GameHarness& game, SoundList sound) {
+    auto& backend = static_cast<engine::SilentAudioBackend&>(
+        game.Engine().GetEngine().System<engine::AudioSystem>().Backend());
+    const std::string& name = Controllers::Get<SoundController>()->m_AudioClipsNormal[size_t(sound)]->Name();
+    int n = 0;
+    for (const auto& p : backend.Played()) {
+        n += p.Clip == name ? 1 : 0;
+    }
+    return n;
+}
+
+/// A tower in column 0 from row 0 to `top`, and a brick at row 0 column 3 to move.
+std::vector<BrickSpec> Tower(int top) {
+    std::vector<BrickSpec> bricks;
+    for (int r = 0; r <= top; ++r) {
+        bricks.push_back({0, 0, r, 1});
+    }
+    bricks.push_back({0, 3, 0, 2});
+    return bricks;
+}
+
+void RaiseEvent(EventObject* EventsList::*which) {
+    Controllers::Get<EventController>()->RaiseEvent(Controllers::Get<EventsList>()->*which, EventParam(nullptr));
+}
+
+TEST(GameFlowInput, PicksOnlyIdleBoardBricksAndDragsWithinTheLimits) {
+    GameHarness game{OwnBoard()};
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 2}, {0, 0, 0, 3}, {2, 3, -1, 4}}));
+    const Rec::GamePlay& play = Components::GamePlay();
+    // A preview-row brick and the background pick nothing.
+    game.PressAt(Systems::Grid().GetGridPos(0, 4, 0) - engine::Vec2{0.0f, 1.2f});
+    game.Step();
+    EXPECT_EQ(play.gamePlayStage, Rec::GamePlayStage::NONE);
+    game.ReleaseAt({0.0f, 0.0f});
+    game.Step();
+    // Dragging far to the right stops at the neighbour: columns 1..4 are the brick's limits.
+    const engine::Vec2 from = game.BrickCenter(0, 2);
+    Components::Player().combo = 7;
+    game.PressAt(from);
+    game.Step();
+    ASSERT_EQ(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+    EXPECT_EQ(Components::Player().combo, 0) << "the pick resets the combo";
+    EXPECT_EQ(play.colMin, 1);
+    EXPECT_EQ(play.colMax, 4);
+    game.MoveTo(from + engine::Vec2{20.0f, 0.0f});
+    game.Step(1, 0.05f);
+    EXPECT_FLOAT_EQ(play.brickDraging->transform->Position().x, play.posXMax);
+    EXPECT_EQ(play.colStartOld, 4);
+    game.ReleaseAt(from + engine::Vec2{20.0f, 0.0f});
+    game.Step();
+    EXPECT_EQ(play.gamePlayStage, Rec::GamePlayStage::CALCULATOR);
+    // A press while the board settles picks nothing.
+    game.PressAt(game.BrickCenter(0, 5));
+    game.Step();
+    EXPECT_NE(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+    game.ReleaseAt({0.0f, 0.0f});
+    ASSERT_TRUE(game.RunUntilRest());
+    // The dragged brick went to column 4; the push after the move lifted it to row 1.
+    const Rec::Brick* moved = game.BrickAt(1, 4);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->colStart, 4);
+    EXPECT_EQ(moved->color, 1);
+}
+
+TEST(GameFlowInput, ADropOnItsOwnColumnPushesNoRowButStillResetsTheCombo) {
+    GameHarness game{OwnBoard()};
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {2, 3, -1, 4}}));
+    Components::Player().combo = 3;
+    ASSERT_TRUE(game.MoveBrick(0, 2, 2));
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(Components::Player().combo, 0);
+    EXPECT_EQ(game.Row(-1).size(), 1u) << "no push";
+    // Releasing without a pick plays nothing.
+    const int moves = Plays(game, SoundList::MOVESUCCESS);
+    game.ReleaseAt({0.0f, 0.0f});
+    game.Step();
+    EXPECT_EQ(Plays(game, SoundList::MOVESUCCESS), moves);
+}
+
+TEST(GameFlowBoard, AnElectroBrickInAFullRowPlaysTheLightningOnce) {
+    GameHarness game{OwnBoard()};
+    // Row 0 misses column 7; two electro bricks in it, and one above.
+    ASSERT_TRUE(game.BuildBoard({{1, 0, 0, 5}, {1, 2, 0, 5}, {2, 4, 0, 1}, {0, 1, 1, 5}, {0, 7, 1, 2}}));
+    // The brick at (1,7) stands over the gap: the settle pass drops it in and fills row 0.
+    game.Settle(false);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(Plays(game, SoundList::LIGHTING), 1);
+}
+
+TEST(GameFlowEnd, TheTopRowAtRestEndsTheGameWithoutAPushAndDeletesTheSave) {
+    GameHarness game{OwnBoard()};
+    RecordedEvents log;
+    Controllers::Add<IAnalyticsLog>(&log);
+    const int height = Components::Board().boardHeight;
+    ASSERT_TRUE(game.BuildBoard(Tower(height - 1)));
+    const StringData& keys = *Controllers::Get<StringData>();
+    ServicesManager::DataNormal()->SetInt(keys.keyNumberPlay, 4);
+    game.Settle(false);
+    game.RunUntilRest();
+    EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
+    EXPECT_EQ(game.Row(-1).size(), 0u) << "no row was pushed";
+    EXPECT_FALSE(ServicesManager::DataSecure()->GetObject<SaveGameData>(keys.keySaveGame).has_value());
+    // Pausing on the game-over screen writes nothing either.
+    game.Engine().GetEngine().NotifyPause(true);
+    EXPECT_FALSE(ServicesManager::DataSecure()->GetObject<SaveGameData>(keys.keySaveGame).has_value());
+    // The fifth finished game: its three events, then the milestone.
+    ASSERT_GE(log.events.size(), 4u);
+    EXPECT_EQ(log.events[0], "game_scene_play number_play=5");
+    EXPECT_EQ(log.events[1].rfind("game_scene_time duration=", 0), 0u);
+    EXPECT_EQ(log.events[2], "game_over score=0");
+    EXPECT_EQ(log.events[3], "game_scence_play_05");
+    EXPECT_EQ(ServicesManager::DataNormal()->GetInt(keys.keyNumberPlay, 0), 5);
+    Controllers::Add<IAnalyticsLog>(nullptr);
+}
+
+TEST(GameFlowEnd, TheSixthGameLogsNoMilestoneAndASixtyOneSecondSceneReportsTwoMinutes) {
+    int64_t now = 638000000000000000LL;
+    engine::Application::SetUtcClock([&now] { return now; });
+    GameHarness game{OwnBoard()};
+    RecordedEvents log;
+    Controllers::Add<IAnalyticsLog>(&log);
+    ServicesManager::DataNormal()->SetInt(Controllers::Get<StringData>()->keyNumberPlay, 5);
+    now += 61LL * 10000000LL;
+    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
+    game.Settle(false);
+    game.RunUntilRest();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"game_scene_play number_play=6", "game_scene_time duration=2",
+                                                    "game_over score=0"}));
+    Controllers::Add<IAnalyticsLog>(nullptr);
+    engine::Application::SetUtcClock(nullptr);
+}
+
+TEST(GameFlowContinue, TheCountdownTicksFromFiveToZeroAndItsExpiryEndsTheGame) {
+    GameHarness game{OwnBoard()};
+    FakeAds ads;
+    Controllers::Add<IAdRequests>(&ads);
+    auto& flow = *Controllers::Get<GamePlayController>();
+    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
+    game.Settle(false);
+    game.StepSeconds(2.0f);
+    ASSERT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
+    ASSERT_NE(flow.m_PanelContinue, nullptr);
+    EXPECT_TRUE(flow.m_PanelContinue->ActiveSelf());
+    EXPECT_EQ(Components::Player().countContinue, 1);
+    game.StepSeconds(6.0f);
+    // 5 on show, then 4, 3, 2, 1 and 0: six ticks.
+    EXPECT_EQ(Plays(game, SoundList::COUNTING), 6);
+    EXPECT_FALSE(flow.m_PanelContinue->ActiveSelf());
+    EXPECT_EQ(Plays(game, SoundList::GAMEOVER), 1);
+    // A decline arriving now is the same game over, not a second one.
+    RaiseEvent(&EventsList::BUTTON_NO_CONTINUE);
+    game.StepSeconds(1.0f);
+    EXPECT_EQ(Plays(game, SoundList::GAMEOVER), 1);
+    Controllers::Add<IAdRequests>(nullptr);
+}
+
+/// Draws the first of what is left every time: a continue then takes rows 0, 1, 2, 3 and 4.
+class FirstDraw final : public Rules::IRandom {
+public:
+    int Range(int minInclusive, int) override { return minInclusive; }
+    float Range(float minInclusive, float) override { return minInclusive; }
+};
+
+TEST(GameFlowContinue, AWatchedVideoClearsFiveDistinctRowsAndPlayGoesOn) {
+    GameHarness game{OwnBoard()};
+    FakeAds ads;
+    Controllers::Add<IAdRequests>(&ads);
+    const int height = Components::Board().boardHeight;
+    ASSERT_TRUE(game.BuildBoard(Tower(height - 1)));
+    game.Settle(false);
+    game.StepSeconds(1.0f);
+    FirstDraw first;
+    RandomHelper::SetSource(&first);
+    RaiseEvent(&EventsList::BUTTON_CONTINUE);
+    game.Step(2);
+    RandomHelper::SetSource(nullptr);
+    EXPECT_EQ(ads.rewards, 1);
+    EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
+    game.RunUntilRest(30.0f);
+    // Five rows went; the tower fell and the board was topped up with new rows.
+    int towerBricks = 0;
+    for (const BrickSpec& b : game.Bricks()) {
+        towerBricks += (b.colStart == 0 && b.color == 1) ? 1 : 0;
+    }
+    EXPECT_EQ(towerBricks, height - 5);
+    EXPECT_GT(Components::Player().score, 0);
+    EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
+    Controllers::Add<IAdRequests>(nullptr);
+}
+
+TEST(GameFlowContinue, ASkippedVideoEndsTheGame) {
+    GameHarness game{OwnBoard()};
+    FakeAds ads;
+    ads.watched = false;
+    Controllers::Add<IAdRequests>(&ads);
+    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
+    game.Settle(false);
+    game.StepSeconds(1.0f);
+    RaiseEvent(&EventsList::BUTTON_CONTINUE);
+    game.StepSeconds(4.0f);
+    EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
+    EXPECT_EQ(Plays(game, SoundList::GAMEOVER), 1);
+    Controllers::Add<IAdRequests>(nullptr);
+}
+
+TEST(GameFlowRestart, AHeaderReplayWhileSettlingDoesNothingAndAtRestStartsANewGame) {
+    GameHarness game{OwnBoard()};
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {0, 6, 0, 2}, {2, 3, -1, 4}}));
+    Components::Player().score = 40;
+    ASSERT_TRUE(game.MoveBrick(0, 2, 4));
+    RaiseEvent(&EventsList::REPLAY_ON_HEADER);
+    EXPECT_NE(Components::GamePlay().gameStage, Rec::GameStage::GAME_INIT);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(Components::Player().score, 40);
+    RaiseEvent(&EventsList::REPLAY_ON_HEADER);
+    EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_INIT);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(Components::Player().score, 0);
+    EXPECT_EQ(game.Row(0).size() + game.Row(1).size() > 0, true) << "a new opening board";
+    EXPECT_EQ(Plays(game, SoundList::RESTART), 1);
+}
+
+class SavedGame : public ::testing::Test {
+protected:
+    static SaveGameData Saved() {
+        const StringData& keys = *Controllers::Get<StringData>();
+        return ServicesManager::DataSecure()->GetObject<SaveGameData>(keys.keySaveGame).value_or(SaveGameData{});
+    }
+};
+
+TEST_F(SavedGame, PausingWritesOnlyAnIdleBoardInPlay) {
+    GameHarness game{OwnBoard()};
+    engine::Engine& engine = game.Engine().GetEngine();
+    const StringData& keys = *Controllers::Get<StringData>();
+    ServicesManager::DataSecure()->SetObject(keys.keySaveGame, nullptr);
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {0, 6, 0, 2}, {2, 3, -1, 4}}));
+    // While dragging: nothing.
+    game.PressAt(game.BrickCenter(0, 2));
+    game.Step();
+    engine.NotifyPause(true);
+    engine.NotifyPause(false);
+    EXPECT_FALSE(ServicesManager::DataSecure()->GetObject<SaveGameData>(keys.keySaveGame).has_value());
+    // While settling: nothing.
+    game.MoveTo(game.BrickCenter(0, 2) + engine::Vec2{2.5f, 0.0f});
+    game.Step(1, 0.05f);
+    game.ReleaseAt({0.0f, 0.0f});
+    game.Step();
+    engine.NotifyPause(true);
+    engine.NotifyPause(false);
+    EXPECT_FALSE(ServicesManager::DataSecure()->GetObject<SaveGameData>(keys.keySaveGame).has_value());
+    ASSERT_TRUE(game.RunUntilRest());
+    Components::Player().score = 77;
+    Components::Player().countContinue = 1;
+    engine.NotifyPause(true);
+    const SaveGameData saved = Saved();
+    EXPECT_EQ(saved.score, 77);
+    EXPECT_EQ(saved.countContinue, 1);
+    EXPECT_EQ(saved.brickSaves.size(), Components::MapBrick().Count());
+}
+
+TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
+    GameHarness game{OwnBoard()};
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 5}, {0, 1, 1, 3}, {2, 3, -1, 4}, {0, 0, -1, 2}}));
+    Components::Player().score = 123;
+    Components::Player().countContinue = 1;
+    game.Engine().GetEngine().NotifyPause(true);
+    const std::vector<BrickSpec> before = game.Bricks();
+    // No quit notice: the process is gone; the next launch opens the same store.
+    game.Relaunch();
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(game.Bricks(), before);
+    EXPECT_EQ(Components::Player().score, 123);
+    EXPECT_EQ(Components::Player().countContinue, 1);
+    // Its game over makes no continue offer, even with a video ready.
+    FakeAds ads;
+    Controllers::Add<IAdRequests>(&ads);
+    Controllers::Get<GamePlayController>()->HandleGameOver();
+    EXPECT_FALSE(Controllers::Get<GamePlayController>()->m_PanelContinue->ActiveSelf());
+    Controllers::Add<IAdRequests>(nullptr);
+}
+
+TEST_F(SavedGame, ADamagedRecordStartsANewGameAndSaysSo) {
+    GameHarness game{OwnBoard()};
+    const StringData& keys = *Controllers::Get<StringData>();
+    SaveGameData record;
+    record.score = 10;
+    record.brickSaves = {{0, 0, 2, 1}, {1, 0, 2, 2}}; // two bricks on the cell [0, 2]
+    ServicesManager::DataSecure()->SetObject(keys.keySaveGame, record);
+    game.Relaunch();
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(Components::Player().score, 0);
+    EXPECT_FALSE(game.Row(-1).empty()) << "a new game's opening board";
+    // The checks a record must pass.
+    const std::pair<SaveGameData, const char*> cases[] = {
+        {SaveGameData{-1, 0, 0, {}}, "negative"},
+        {SaveGameData{0, 2, 0, {}}, "countContinue"},
+        {SaveGameData{0, 0, 11, {}}, "combo"},
+        {SaveGameData{0, 0, 0, {{4, 0, 0, 1}}}, "size"},
+        {SaveGameData{0, 0, 0, {{0, 10, 0, 1}}}, "row"},
+        {SaveGameData{0, 0, 0, {{3, 0, 5, 1}}}, "leave the board"},
+        {SaveGameData{0, 0, 0, {{0, 0, 0, 6}}}, "colour"},
+        {SaveGameData{0, 0, 0, {{0, 0, 0, 1}, {0, 0, 0, 2}}}, "taken"},
+    };
+    for (const auto& [data, fault] : cases) {
+        EXPECT_NE(CheckSaveGameData(data, 8, 10).find(fault), std::string::npos) << fault;
+    }
+    EXPECT_EQ(CheckSaveGameData(SaveGameData{5, 1, 2, {{0, -1, 0, 5}, {3, 9, 4, 0}}}, 8, 10), "");
+}
+
+} // namespace
+} // namespace KeloPuzzle

@@ -19,6 +19,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITweens.h"
+#include "game/core/ComponentMap.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
@@ -130,6 +131,7 @@ void GamePlayController::BehaviourUpdate(float deltaTime) {
     if (engine::Input::GetMouseButtonUp(0) && play.gamePlayStage == Rec::GamePlayStage::DRAGING) {
         Drop();
     }
+    KeyboardPlay();
 }
 
 void GamePlayController::Pick() {
@@ -139,8 +141,17 @@ void GamePlayController::Pick() {
         return;
     }
     Brick* brick = Components::MapBrick().Find(hit.Object->InstanceId());
-    if (brick == nullptr || brick->row < 0 || brick->transform == nullptr) {
-        return;
+    if (brick != nullptr && PickBrick(*brick, pos.x)) {
+        m_IsKeyDrag = false;
+        m_KeyRow = -1;
+        ShowKeyCursor();
+    }
+}
+
+bool GamePlayController::PickBrick(Brick& picked, float pointerX) {
+    Brick* brick = &picked;
+    if (brick->row < 0 || brick->transform == nullptr) {
+        return false;
     }
     const bool isTutorial = m_TutorialController != nullptr && m_TutorialController->IsTutorial();
     if (isTutorial) {
@@ -148,7 +159,7 @@ void GamePlayController::Pick() {
         const bool allowed = (order == 1 && brick->row == 1 && brick->colStart == 2) ||
                              (order == 2 && brick->row == 1 && brick->colStart == 4);
         if (!allowed) {
-            return;
+            return false;
         }
         m_TutorialController->ActiveHand(false);
     }
@@ -180,8 +191,146 @@ void GamePlayController::Pick() {
     }
     Systems::Grid().SetGridShadow(play.colStartOld, play.brickSize);
     Components::Player().combo = 0;
-    offset = pos.x - brick->transform->Position().x;
+    offset = pointerX - brick->transform->Position().x;
     play.isPlayContinue = false;
+    return true;
+}
+
+// [SECTION] Keyboard
+
+Brick* GamePlayController::BrickUnderCursor() const {
+    if (m_KeyRow < 0) {
+        return nullptr;
+    }
+    ComponentMap<Brick>& map = Components::MapBrick();
+    for (int id : *map.GetArrayObjID()) {
+        Brick& b = map.Get(id);
+        if (b.row == m_KeyRow && m_KeyCol >= b.colStart && m_KeyCol <= b.colStart + b.size) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+void GamePlayController::ShowKeyCursor() {
+    if (m_KeyCursor == nullptr) {
+        return;
+    }
+    const Rec::GamePlay& play = Components::GamePlay();
+    const Brick* brick = m_IsKeyDrag ? play.brickDraging : BrickUnderCursor();
+    const bool shown = brick != nullptr && brick->transform != nullptr && play.gameStage == Rec::GameStage::GAME_PLAYING;
+    m_KeyCursor->Object().SetActive(shown);
+    if (!shown) {
+        return;
+    }
+    if (brick->size >= 0 && brick->size < int(m_KeyCursorSprites.size())) {
+        m_KeyCursor->Sprite = m_KeyCursorSprites[size_t(brick->size)];
+    }
+    engine::Transform& t = m_KeyCursor->GetTransform();
+    const engine::Vec3 p = brick->transform->Position();
+    t.SetPosition({p.x, p.y, 0.0f});
+    const float s = Components::Board().brickScale;
+    t.SetLocalScale({s, s, s});
+}
+
+void GamePlayController::SlideHeldBrick(int columns) {
+    Rec::GamePlay& play = Components::GamePlay();
+    Brick* brick = play.brickDraging;
+    if (brick == nullptr || brick->transform == nullptr) {
+        return;
+    }
+    const int column = std::clamp(play.colStartOld + columns, play.colMin, play.colMax);
+    const float x = Systems::Brick().GetMinXBrickDrag(brick->row, column, brick->size);
+    brick->transform->SetPosition({x, play.posYBrickDraging, 0.0f});
+    if (column != play.colStartOld) {
+        play.colStartOld = column;
+        Systems::Grid().SetGridShadow(column, play.brickSize);
+    }
+}
+
+void GamePlayController::KeyboardPlay() {
+    using engine::Input::GetKeyDown;
+    using Key = engine::Input::Key;
+    Rec::GamePlay& play = Components::GamePlay();
+    const Rec::Board& board = Components::Board();
+    if (play.gameStage != Rec::GameStage::GAME_PLAYING || board.boardWidth <= 0) {
+        if (m_KeyCursor != nullptr && m_KeyCursor->Object().ActiveSelf()) {
+            m_KeyCursor->Object().SetActive(false);
+        }
+        return;
+    }
+    // A panel button with the keyboard focus takes Space and Enter.
+    const bool isFocusOnUI = m_UIController != nullptr && m_UIController->FocusedButton() != nullptr;
+    const bool confirm = !isFocusOnUI && (GetKeyDown(Key::Space) || GetKeyDown(Key::Enter));
+    if (m_IsKeyDrag && play.gamePlayStage == Rec::GamePlayStage::DRAGING) {
+        if (GetKeyDown(Key::Left)) {
+            SlideHeldBrick(-1);
+        }
+        if (GetKeyDown(Key::Right)) {
+            SlideHeldBrick(1);
+        }
+        if (GetKeyDown(Key::Escape)) {
+            // Back to where it came from: a drop on its own columns changes nothing.
+            SlideHeldBrick(m_KeyHome - play.colStartOld);
+            m_IsKeyDrag = false;
+            Drop();
+        } else if (confirm) {
+            m_IsKeyDrag = false;
+            Drop();
+        }
+        ShowKeyCursor();
+        return;
+    }
+    m_IsKeyDrag = false;
+    const bool up = GetKeyDown(Key::Up), down = GetKeyDown(Key::Down);
+    const bool left = GetKeyDown(Key::Left), right = GetKeyDown(Key::Right);
+    if (!(up || down || left || right || confirm)) {
+        return;
+    }
+    // The first key only shows the cursor, on the bottom row's first brick.
+    const bool first = m_KeyRow < 0;
+    if (first) {
+        m_KeyRow = 0;
+        m_KeyCol = 0;
+    } else if (up || down) {
+        m_KeyRow = std::clamp(m_KeyRow + (up ? 1 : -1), 0, board.boardHeight - 1);
+    } else if (left || right) {
+        // To the next brick along the row, skipping gaps.
+        const Brick* current = BrickUnderCursor();
+        int col = current != nullptr ? (left ? current->colStart - 1 : current->colStart + current->size + 1) : m_KeyCol;
+        const int step = left ? -1 : 1;
+        for (; col >= 0 && col < board.boardWidth; col += step) {
+            m_KeyCol = col;
+            if (BrickUnderCursor() != nullptr) {
+                break;
+            }
+        }
+        m_KeyCol = std::clamp(m_KeyCol, 0, board.boardWidth - 1);
+    }
+    if (BrickUnderCursor() == nullptr) {
+        // Land on the nearest brick of the row, if it has one.
+        for (int d = 1; d < board.boardWidth && BrickUnderCursor() == nullptr; ++d) {
+            for (int c : {m_KeyCol - d, m_KeyCol + d}) {
+                if (c >= 0 && c < board.boardWidth) {
+                    const int keep = m_KeyCol;
+                    m_KeyCol = c;
+                    if (BrickUnderCursor() != nullptr) {
+                        break;
+                    }
+                    m_KeyCol = keep;
+                }
+            }
+        }
+    }
+    if (confirm && !first && play.gamePlayStage == Rec::GamePlayStage::NONE) {
+        if (Brick* brick = BrickUnderCursor(); brick != nullptr && brick->transform != nullptr) {
+            m_KeyHome = brick->colStart;
+            if (PickBrick(*brick, brick->transform->Position().x)) {
+                m_IsKeyDrag = true;
+            }
+        }
+    }
+    ShowKeyCursor();
 }
 
 void GamePlayController::Drag(float deltaTime) {

@@ -19,6 +19,7 @@
 
 namespace engine {
 class GameObject;
+class SpriteRenderer;
 class UIImage;
 class UIRect;
 class UIText;
@@ -53,6 +54,9 @@ public:
     engine::UIText* m_ScoreContinueTxt = nullptr;
     /// May be unset.
     engine::UIText* m_TextCountDown = nullptr;
+    /// The keyboard cursor over a brick (drawn with the outline of the brick's size), or null.
+    engine::SpriteRenderer* m_KeyCursor = nullptr;
+    std::vector<engine::SpritePtr> m_KeyCursorSprites;
 
     // [SECTION] State
     /// UTC ticks when the scene's first game was set up, or when the app last came back.
@@ -94,8 +98,20 @@ public:
     /// The best score at the start of the game that runs, as the final panel reads it.
     bool IsContinueRunning() const { return m_ContinueRunning; }
 
+    /// The brick the keyboard cursor is on (row, start column), or row -1 when it shows none.
+    int KeyCursorRow() const { return m_KeyRow; }
+    int KeyCursorCol() const { return m_KeyCol; }
+
 private:
     void Pick();
+    /// The pick's steps for a brick under the pointer at world x `pointerX`; false when refused.
+    bool PickBrick(KeloPuzzle::Component::Brick& brick, float pointerX);
+    /// Arrow keys move the cursor, Space or Enter pick and drop, Left and Right slide the held
+    /// brick one column, Esc puts it back.
+    void KeyboardPlay();
+    void ShowKeyCursor();
+    KeloPuzzle::Component::Brick* BrickUnderCursor() const;
+    void SlideHeldBrick(int columns);
     void Drag(float deltaTime);
     void Drop();
     engine::Routine GameInit();
@@ -124,6 +140,11 @@ private:
     ITutorialScript* m_TutorialController = nullptr;
 
     bool m_ContinueRunning = false;
+    int m_KeyRow = -1;
+    int m_KeyCol = 0;
+    /// The held brick was picked with the keyboard, and the column it came from.
+    bool m_IsKeyDrag = false;
+    int m_KeyHome = 0;
     /// GameOver() has run for the game over in progress: a second arrival is the same game over.
     bool m_IsGameOverDone = false;
 };

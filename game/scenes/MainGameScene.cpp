@@ -422,6 +422,12 @@ private:
         auto* sound = scene.CreateObject("SoundController", &hub)->AddComponent<SoundController>();
         ConfigureSoundController(scene, *sound, m_Sounds, m_Hud);
         ConfigureGamePlayController(*flow, m_Hud);
+        // The keyboard cursor: the outline of the brick it is on, above the bricks.
+        GameObject* cursor = scene.CreateObject("KeyCursor");
+        flow->m_KeyCursor = AddSprite(cursor, nullptr, "Effect", 30);
+        flow->m_KeyCursor->Tint = Color{1.0f, 1.0f, 1.0f, 0.95f};
+        flow->m_KeyCursorSprites = m_Data->Art.HintOutlines;
+        cursor->SetActive(false);
         // After the board controller: its set-up at the end of the first frame comes before the
         // game start that GAME_INIT begins.
         scene.CreateObject("LoadAndSave", &hub)->AddComponent<LoadAndSave>();

@@ -3,13 +3,17 @@
 // saved game across a pause and a relaunch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -146,6 +150,69 @@ TEST(GameFlowInput, ADropOnItsOwnColumnPushesNoRowButStillResetsTheCombo) {
     game.ReleaseAt({0.0f, 0.0f});
     game.Step();
     EXPECT_EQ(Plays(game, SoundList::MOVESUCCESS), moves);
+}
+
+void Key(GameHarness& game, engine::Input::Key key) {
+    engine::Input::FeedKeyDown(key);
+    game.Step();
+    engine::Input::FeedKeyUp(key);
+    game.Step();
+}
+
+TEST(GameFlowKeyboard, ArrowsWalkTheBricksAndSpaceArrowsSpaceMakesTheMove) {
+    using K = engine::Input::Key;
+    GameHarness game{OwnBoard()};
+    // Row 0: a one-cell brick at 0, a two-cell brick at 3; row 1: a brick at 6.
+    ASSERT_TRUE(game.BuildBoard({{0, 0, 0, 1}, {1, 3, 0, 2}, {0, 6, 1, 3}, {2, 3, -1, 4}}));
+    GamePlayController& flow = *Controllers::Get<GamePlayController>();
+    const Rec::GamePlay& play = Components::GamePlay();
+    EXPECT_EQ(flow.KeyCursorRow(), -1) << "no cursor before the first key";
+    Key(game, K::Right);
+    EXPECT_EQ(flow.KeyCursorRow(), 0);
+    ASSERT_NE(flow.m_KeyCursor, nullptr);
+    EXPECT_TRUE(flow.m_KeyCursor->Object().ActiveSelf());
+    // Right skips the gap to the next brick; Up lands on the nearest brick of row 1.
+    Key(game, K::Right);
+    EXPECT_EQ(flow.KeyCursorCol(), 3);
+    Key(game, K::Up);
+    EXPECT_EQ(flow.KeyCursorRow(), 1);
+    EXPECT_EQ(flow.KeyCursorCol(), 6);
+    Key(game, K::Down);
+    Key(game, K::Left);
+    ASSERT_EQ(flow.KeyCursorRow(), 0);
+    // Pick the two-cell brick at 3..4 and slide it; its limits stop it at column 1.
+    Key(game, K::Right);
+    Key(game, K::Space);
+    ASSERT_EQ(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+    EXPECT_EQ(play.brickDraging->colStart, 3);
+    for (int i = 0; i < 4; ++i) {
+        Key(game, K::Left);
+    }
+    EXPECT_EQ(play.colStartOld, 1);
+    Key(game, K::Enter);
+    EXPECT_NE(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+    ASSERT_TRUE(game.RunUntilRest());
+    // The two-cell brick (colour 2) now starts at column 1, whatever rows came in below it.
+    const std::vector<BrickSpec> bricks = game.Bricks();
+    EXPECT_TRUE(std::any_of(bricks.begin(), bricks.end(),
+                            [](const BrickSpec& b) { return b.size == 1 && b.colStart == 1 && b.color == 2; }));
+}
+
+TEST(GameFlowKeyboard, EscapePutsTheHeldBrickBackAndPushesNothing) {
+    using K = engine::Input::Key;
+    GameHarness game{OwnBoard()};
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {2, 3, -1, 4}}));
+    const Rec::GamePlay& play = Components::GamePlay();
+    Key(game, K::Space); // shows the cursor on the bottom row
+    Key(game, K::Space); // picks
+    ASSERT_EQ(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+    Key(game, K::Right);
+    Key(game, K::Right);
+    EXPECT_EQ(play.colStartOld, 4);
+    Key(game, K::Escape);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(game.Row(0), (std::vector<BrickSpec>{{0, 2, 0, 1}}));
+    EXPECT_EQ(game.Row(-1).size(), 1u) << "a brick put back is no move";
 }
 
 TEST(GameFlowBoard, AnElectroBrickInAFullRowPlaysTheLightningOnce) {

@@ -1,8 +1,16 @@
 // Tilewise: the command line, the data folder and the store, the back end (window or headless) and
 // the frame loop. Exit codes: 0 ok, 1 runtime failure, 2 bad command line or data files.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -17,8 +25,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Random.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/art/AppIcon.h"
 #include "game/core/Data/GameDataFiles.h"
 #include "game/persistence/PrefsCommand.h"
+#include "game/persistence/SecureStoreCheck.h"
 #include "game/scenes/GameScenes.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +86,88 @@ void SaveWindowPlace(const engine::SdlPlatform& platform) {
     PlayerPrefs::Save();
 }
 
+/// A whole decimal number in [low, high]: digits only, no sign, no spaces; none otherwise.
+std::optional<uint64_t> WholeNumber(const std::string& text, uint64_t low, uint64_t high) {
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || at != end || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// A finite number above zero; none otherwise (nan and inf included).
+std::optional<double> PositiveSeconds(const std::string& text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || at != end || !std::isfinite(value) || value <= 0.0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// One short line for a refused value, in the form the option parser uses for its own errors.
+int Refuse(const std::string& option, const std::string& expected, const std::string& got) {
+    std::string shown = got.size() > 40 ? got.substr(0, 40) + "..." : got;
+    std::cerr << option << ": expected " << expected << ", got \"" << shown << "\"\n"
+              << "Run with --help for more information.\n";
+    return 2;
+}
+
+/// The installed data folder, found from the binary's own location (<prefix>/bin/tilewise reads
+/// <prefix>/share/tilewise), so a moved prefix still works; empty when the binary isn't installed.
+fs::path InstalledAssetsDir() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) {
+        return {};
+    }
+    const fs::path dir = (self.parent_path() / TILEWISE_DATA_FROM_BIN).lexically_normal();
+    return fs::is_regular_file(dir / "board.json", ec) ? dir : fs::path();
+}
+
+/// --assets, else $TILEWISE_ASSETS, else the installed folder, else the source tree of the build.
+fs::path ChooseAssetsDir(const std::string& given) {
+    if (!given.empty()) {
+        return given;
+    }
+    if (const char* env = std::getenv("TILEWISE_ASSETS"); !(env && *env)) {
+        if (fs::path installed = InstalledAssetsDir(); !installed.empty()) {
+            return installed;
+        }
+    }
+    return KeloPuzzle::DefaultAssetsDir();
+}
+
+/// Holds the data folder's instance lock for as long as the game runs. A second copy started on
+/// the same folder doesn't get it: it says so and keeps its values in memory, so two copies never
+/// overwrite each other's best score or saved game.
+class InstanceLock {
+public:
+    explicit InstanceLock(const fs::path& dataDir) {
+        std::error_code ec;
+        fs::create_directories(dataDir, ec);
+        m_Fd = ::open((dataDir / "instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // A folder we can't write is the store's to report; only a lock held by another copy counts.
+        m_HeldElsewhere = m_Fd >= 0 && ::flock(m_Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    }
+    ~InstanceLock() {
+        if (m_Fd >= 0) {
+            ::close(m_Fd);
+        }
+    }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    bool HeldElsewhere() const { return m_HeldElsewhere; }
+
+private:
+    int m_Fd = -1;
+    bool m_HeldElsewhere = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,9 +175,9 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("tilewise ") + TILEWISE_VERSION);
 
     bool headless = false;
-    int64_t frames = 0;
-    double seconds = 0.0;
-    uint64_t seed = 0;
+    std::string framesText;
+    std::string secondsText;
+    std::string seedText;
     std::string dataDir;
     std::string assetsDir;
     std::string screenshot;
@@ -93,14 +185,15 @@ int main(int argc, char** argv) {
     std::string renderer = "auto";
 
     app.add_flag("--headless", headless, "No window and no sound device: a virtual clock steps the frames");
-    auto* framesOpt = app.add_option("--frames", frames, "Exit 0 after this many frames")->check(CLI::PositiveNumber);
+    auto* framesOpt = app.add_option("--frames", framesText, "Exit 0 after this many frames")->type_name("N");
     auto* secondsOpt =
-        app.add_option("--seconds", seconds, "Exit 0 after this many seconds (simulated when headless)")
-            ->check(CLI::PositiveNumber);
+        app.add_option("--seconds", secondsText, "Exit 0 after this many seconds (simulated when headless)")
+            ->type_name("S");
     framesOpt->excludes(secondsOpt);
-    auto* seedOpt = app.add_option("--seed", seed, "Seed the random generator: the same seed plays the same game");
+    auto* seedOpt = app.add_option("--seed", seedText, "Seed the random generator: the same seed plays the same game")
+                        ->type_name("N");
     app.add_option("--data-dir", dataDir, "Where saves and settings live (default $XDG_DATA_HOME/tilewise)");
-    app.add_option("--assets", assetsDir, "Load the data files from this folder instead of the built-in one")
+    app.add_option("--assets", assetsDir, "Load the data files from this folder instead of the installed one")
         ->check(CLI::ExistingDirectory);
     app.add_option("--screenshot", screenshot, "Write the last frame as a PNG file (also headless)");
     app.add_flag("--fullscreen", fullscreen, "Start fullscreen");
@@ -112,6 +205,33 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+
+    constexpr uint64_t maxFrames = uint64_t(std::numeric_limits<int64_t>::max());
+    int64_t frames = 0;
+    double seconds = 0.0;
+    uint64_t seed = 0;
+    if (framesOpt->count() > 0) {
+        auto n = WholeNumber(framesText, 1, maxFrames);
+        if (!n) {
+            return Refuse("--frames", "a whole number from 1 to " + std::to_string(maxFrames), framesText);
+        }
+        frames = int64_t(*n);
+    }
+    if (secondsOpt->count() > 0) {
+        auto n = PositiveSeconds(secondsText);
+        if (!n) {
+            return Refuse("--seconds", "a number of seconds above 0", secondsText);
+        }
+        seconds = *n;
+    }
+    if (seedOpt->count() > 0) {
+        auto n = WholeNumber(seedText, 0, std::numeric_limits<uint64_t>::max());
+        if (!n) {
+            return Refuse("--seed", "a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()),
+                          seedText);
+        }
+        seed = *n;
     }
 
     fs::path data = dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(dataDir);
@@ -127,7 +247,8 @@ int main(int argc, char** argv) {
 
     // Every data file is checked before anything else starts: a bad one is a clear message, not a crash.
     KeloPuzzle::GameLaunch launch;
-    launch.AssetsDir = assetsDir.empty() ? KeloPuzzle::DefaultAssetsDir() : fs::path(assetsDir);
+    launch.AssetsDir = ChooseAssetsDir(assetsDir);
+    engine::Log::Info(engine::Log::Str("data files from ", launch.AssetsDir.string()));
     try {
         launch.Data = KeloPuzzle::LoadGameDataFiles(launch.AssetsDir);
         launch.Services = LoadServicesConfig(launch.AssetsDir / "services.json");
@@ -144,7 +265,15 @@ int main(int argc, char** argv) {
     engine::Application::SetIdentity("org.tilewise.game", TILEWISE_VERSION,
                                      headless ? engine::RuntimePlatform::Headless
                                               : engine::RuntimePlatform::LinuxPlayer);
-    engine::PlayerPrefs::OpenDataDir(data);
+    InstanceLock instance(data);
+    if (instance.HeldElsewhere()) {
+        engine::Log::Error(engine::Log::Str("another copy of tilewise is running on ", data.string(),
+                                            "; this one keeps its values in memory and saves nothing"));
+        engine::PlayerPrefs::OpenInMemory();
+    } else {
+        engine::PlayerPrefs::OpenDataDir(data);
+        KeloPuzzle::ReportUnreadableSecureEntries();
+    }
 
     int code = 0;
     {
@@ -166,6 +295,9 @@ int main(int argc, char** argv) {
             LoadWindowPlace(window);
             window.Fullscreen = window.Fullscreen || fullscreen;
             window.ForceSoftware = renderer == "software";
+            window.AppId = TILEWISE_APP_ID;
+            window.IconSize = 64;
+            window.IconRgba = KeloPuzzle::DrawAppIcon(window.IconSize);
             engine::SdlPlatform platform;
             if (!platform.Open(engine, window)) {
                 engine::Log::Error(engine::Log::Str("cannot open the window: ", platform.LastError()));

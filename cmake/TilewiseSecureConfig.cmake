@@ -1,39 +1,12 @@
-# Build configuration of the encrypted store: two pass phrases and a salt, never in the source.
+# Build configuration of the encrypted store: two pass phrases and a salt, kept out of the sources.
 # TILEWISE_SECURE_CONFIG names a JSON file { keySaltPassphrase, cipherPassphrase, saltHex }; without
-# one, a random file is made once at <source>/.secure-config.json and reused. Values are never printed.
+# one, the project's default cmake/secure-store.default.json is used, so every build of the same
+# source (any checkout, any build folder, any package) reads the stores of the others. A release
+# that wants its own material passes its own file; stores written under other material can't be
+# read by it. Values are never printed.
 
 set(TILEWISE_SECURE_CONFIG "" CACHE FILEPATH
     "JSON file with keySaltPassphrase, cipherPassphrase (32 printable ASCII each) and saltHex (16 hex digits)")
-
-# <out> := <count> random bytes as hex digits, from the system's generator.
-function(_tilewise_random_hex count out)
-    math(EXPR digits "${count} * 2")
-    set(hex "")
-    if(EXISTS /dev/urandom)
-        file(READ /dev/urandom hex LIMIT ${count} HEX)
-    endif()
-    string(LENGTH "${hex}" got)
-    if(NOT got EQUAL digits)
-        message(FATAL_ERROR "Secure store: cannot read random bytes from /dev/urandom to generate "
-            "the configuration; write one yourself and pass it with -DTILEWISE_SECURE_CONFIG=<file>")
-    endif()
-    set(${out} "${hex}" PARENT_SCOPE)
-endfunction()
-
-# <out> := a 32-character pass phrase drawn from a 64-letter alphabet (192 random bits).
-function(_tilewise_random_passphrase out)
-    set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_")
-    _tilewise_random_hex(32 hex)
-    set(phrase "")
-    foreach(i RANGE 0 31)
-        math(EXPR at "${i} * 2")
-        string(SUBSTRING "${hex}" ${at} 2 byte)
-        math(EXPR index "0x${byte} % 64")
-        string(SUBSTRING "${alphabet}" ${index} 1 letter)
-        string(APPEND phrase "${letter}")
-    endforeach()
-    set(${out} "${phrase}" PARENT_SCOPE)
-endfunction()
 
 function(_tilewise_secure_fail file what)
     message(FATAL_ERROR "Secure store configuration ${file}: ${what}")
@@ -67,26 +40,12 @@ function(_tilewise_c_bytes hex out)
     set(${out} "${bytes}" PARENT_SCOPE)
 endfunction()
 
-# Reads (or first generates) the configuration and gives <target> a private generated header,
+# Reads the configuration and gives <target> a private generated header,
 # SecureStoreBuildConfig.h, holding the three values.
 function(tilewise_secure_config target)
     set(file "${TILEWISE_SECURE_CONFIG}")
     if(file STREQUAL "")
-        set(file "${PROJECT_SOURCE_DIR}/.secure-config.json")
-        # Several build folders of one checkout may configure at once; one of them generates.
-        file(LOCK "${file}.lock" GUARD FUNCTION TIMEOUT 60)
-        if(NOT EXISTS "${file}")
-            _tilewise_random_passphrase(keySalt)
-            _tilewise_random_passphrase(cipher)
-            _tilewise_random_hex(8 salt)
-            file(WRITE "${file}.new"
-                "{\n  \"keySaltPassphrase\": \"${keySalt}\",\n  \"cipherPassphrase\": \"${cipher}\",\n"
-                "  \"saltHex\": \"${salt}\"\n}\n")
-            file(CHMOD "${file}.new" PERMISSIONS OWNER_READ OWNER_WRITE)
-            file(RENAME "${file}.new" "${file}")
-            message(STATUS "Secure store: generated a new configuration in ${file}; keep it, entries "
-                "written by this checkout can only be read with it")
-        endif()
+        set(file "${PROJECT_SOURCE_DIR}/cmake/secure-store.default.json")
     elseif(NOT EXISTS "${file}")
         _tilewise_secure_fail("${file}" "no such file (from TILEWISE_SECURE_CONFIG)")
     endif()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tilewise needs to build, test and play, when any is missing.
+# Installs the Debian packages Tilewise needs to build, test and play, when any is missing;
+# `deps.sh configs` adds what scripts/test-configs.sh needs.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )
+# scripts/test-configs.sh also builds with clang and checks the install and the Debian package.
+if [ "${1:-}" = "configs" ]; then
+    packages+=(clang desktop-file-utils appstream dpkg-dev file)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

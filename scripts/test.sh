@@ -8,12 +8,12 @@ build=${TILEWISE_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEWISE_WERROR=ON -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 
 if [ "${TILEWISE_SKIP_SANITIZE:-0}" != "1" ]; then
-    cmake -S . -B "$build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILEWISE_SANITIZE=ON \
+    cmake -S . -B "$build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILEWISE_SANITIZE=ON -DTILEWISE_WERROR=ON \
         -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=OFF
     cmake --build "$build-sanitize" -j "$jobs"
     LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" ASAN_OPTIONS=detect_leaks=1 \

@@ -25,8 +25,12 @@ public:
     virtual void Stop(VoiceId voice) = 0;
     virtual void StopAll() = 0;
     virtual bool IsPlaying(VoiceId voice) const = 0;
-    /// Once per frame: forget finished voices, release what they held.
+    /// Once per frame: forget finished voices, release what they held (and rest the device when
+    /// nothing plays any more).
     virtual void Update() {}
+    /// True while a sound device is mixing. A device is left paused while nothing plays, so a
+    /// quiet game costs no mixing; the next sound wakes it.
+    virtual bool DeviceRunning() const { return false; }
 };
 
 } // namespace engine

@@ -84,6 +84,8 @@ void Glow(ParticleSystem& ps, Color colour) {
     m.Space = SimulationSpace::Local;
     m.MaxParticles = 8;
     m.PlayOnAwake = true;
+    // A slow pulse: 15 steps a second look as smooth as 60 and cost a quarter.
+    m.AmbientRate = 15.0f;
     // Three overlapping blobs at a time: each fades in and out, so the sum pulses softly.
     ps.Emission.RateOverTime = 2.5f;
     ps.Shape.Type = ParticleShapeType::Point;

@@ -92,6 +92,10 @@ public:
         StopAction OnStop = StopAction::None;
         /// Same particles on every play; 0 derives a seed from the global random seed.
         uint32_t RandomSeed = 0;
+        /// Above 0: a looping effect on show (a glow) that looks right at this many steps a second.
+        /// It does not keep the window at its full frame rate: while nothing else moves the window
+        /// steps at this rate and sleeps in between.
+        float AmbientRate = 0.0f;
     };
 
     struct EmissionModule {
@@ -133,6 +137,8 @@ public:
 
     /// From Play until Stop, or until a one-shot cycle ends (the start delay included).
     bool IsPlaying() const { return m_Playing; }
+    /// A looping system with an ambient rate: it never ends on its own, and the frame loop may step slowly for it.
+    bool IsAmbient() const { return Main.Looping && Main.AmbientRate > 0.0f; }
     /// Playing, or some particle still alive.
     bool IsAlive() const { return m_Playing || !m_Particles.empty(); }
     int ParticleCount() const { return int(m_Particles.size()); }

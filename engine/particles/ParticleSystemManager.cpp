@@ -109,7 +109,7 @@ void ParticleSystemManager::RunStopActions() {
 
 bool ParticleSystemManager::HasLiveParticles() const {
     return std::any_of(m_Systems.begin(), m_Systems.end(),
-                       [](const ParticleSystem* s) { return s->IsAlive() && s->IsSimulated(); });
+                       [](const ParticleSystem* s) { return s->IsAlive() && s->IsSimulated() && !s->IsAmbient(); });
 }
 
 // [SECTION] Drawing
@@ -195,7 +195,8 @@ void ParticleSystemManager::AppendMesh(DrawList& list, const RenderView& view, c
     }
     const DrawKey key{DrawPass::World, SortingLayers::IndexOf(s.Renderer.SortingLayerName), s.Renderer.SortingOrder,
                       (uint64_t(uint32_t(object.InstanceId())) << 16) | (slot & 0xFFFF)};
-    list.AddMesh(sprite->Tex, m_Vertices, m_Indices, Color::White(), key);
+    list.AddMesh(sprite->Tex, m_Vertices, m_Indices, Color::White(), key).AmbientRate =
+        s.IsAmbient() ? s.Main.AmbientRate : 0.0f;
 }
 
 } // namespace engine

@@ -26,7 +26,7 @@ public:
 
     void Animate() override;
 
-    /// Some simulated system is playing or has particles alive.
+    /// Some simulated system that is not ambient (see ParticleSystem::IsAmbient) is playing or has particles.
     bool HasLiveParticles() const;
     size_t SystemCount() const { return m_Systems.size(); }
 

@@ -105,4 +105,36 @@ bool DrawList::SameAs(const DrawList& other) const {
            std::equal(m_Indices.begin(), m_Indices.end(), other.m_Indices.begin());
 }
 
+bool DrawList::SameItem(const DrawItem& a, const DrawList& other, const DrawItem& b) const {
+    const uint64_t idA = a.Tex ? a.Tex->Id : 0;
+    const uint64_t idB = b.Tex ? b.Tex->Id : 0;
+    if (idA != idB || a.TexVersion != b.TexVersion || !(a.Tint == b.Tint) || a.HasClip != b.HasClip ||
+        (a.HasClip && !(a.Clip == b.Clip)) || a.VertexCount != b.VertexCount || a.IndexCount != b.IndexCount) {
+        return false;
+    }
+    const auto va = Vertices(a), vb = other.Vertices(b);
+    const auto ia = Indices(a), ib = other.Indices(b);
+    return va.size() == vb.size() && ia.size() == ib.size() && std::equal(va.begin(), va.end(), vb.begin()) &&
+           std::equal(ia.begin(), ia.end(), ib.begin());
+}
+
+Rect DrawList::Bounds(const DrawItem& item) const {
+    const auto vertices = Vertices(item);
+    if (vertices.empty()) {
+        return {};
+    }
+    float x0 = vertices[0].Position.x, x1 = x0, y0 = vertices[0].Position.y, y1 = y0;
+    for (const DrawVertex& v : vertices) {
+        x0 = std::min(x0, v.Position.x);
+        x1 = std::max(x1, v.Position.x);
+        y0 = std::min(y0, v.Position.y);
+        y1 = std::max(y1, v.Position.y);
+    }
+    Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (item.HasClip) {
+        r = r.Intersect(item.Clip);
+    }
+    return r;
+}
+
 } // namespace engine

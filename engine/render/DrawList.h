@@ -53,6 +53,9 @@ struct DrawItem {
     DrawKey Key;
     /// Position in the order of adding: the last tie-break, so sorting is deterministic.
     uint32_t AddIndex = 0;
+    /// Above 0: a looping effect that changes on its own (a glow, a blink) and looks right at this
+    /// many steps a second. A frame whose only changes are such items may be drawn at that rate.
+    float AmbientRate = 0.0f;
 };
 
 class DrawList {
@@ -83,6 +86,10 @@ public:
 
     /// True when both lists draw the same picture: size, clear colour, items, textures and geometry.
     bool SameAs(const DrawList& other) const;
+    /// True when `item` of this list draws exactly like `theirs` of `other` (texture, tint, clip, geometry).
+    bool SameItem(const DrawItem& item, const DrawList& other, const DrawItem& theirs) const;
+    /// The screen area `item` can touch (its vertices' bounds, within its clip); empty when none.
+    Rect Bounds(const DrawItem& item) const;
 
 private:
     DrawItem& Push(TexturePtr tex, Color tint, DrawKey key, const Rect* clip);

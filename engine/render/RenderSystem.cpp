@@ -7,6 +7,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameDiff.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteGeometry.h"
 #include "engine/render/SpriteRenderer.h"
@@ -63,8 +64,18 @@ void RenderSystem::Render() {
 void RenderSystem::BuildFrame() {
     Build(m_Building);
     ++m_FramesBuilt;
-    if (!m_HasFrame || !m_Building.SameAs(m_Frame)) {
+    m_LastChangeAmbient = false;
+    m_AmbientRate = 0.0f;
+    if (!m_HasFrame) {
         m_PendingPresent = true;
+    } else {
+        FrameDiff diff;
+        DiffFrames(m_Frame, m_Building, diff, false);
+        if (!diff.Same) {
+            m_PendingPresent = true;
+            m_LastChangeAmbient = diff.AmbientOnly;
+            m_AmbientRate = diff.AmbientRate;
+        }
     }
     std::swap(m_Frame, m_Building);
     m_HasFrame = true;
@@ -174,7 +185,7 @@ void RenderSystem::AddSprite(DrawList& list, const SpriteRenderer& r) {
     }
     DrawKey key{DrawPass::World, SortingLayers::IndexOf(r.SortingLayerName), r.SortingOrder,
                 (uint64_t(uint32_t(object.InstanceId())) << 16) | (slot & 0xFFFF)};
-    list.AddQuad(r.Sprite->Tex, screen, quad.Uvs, r.Tint, key, clip);
+    list.AddQuad(r.Sprite->Tex, screen, quad.Uvs, r.Tint, key, clip).AmbientRate = r.AmbientRate;
 }
 
 } // namespace engine

@@ -42,6 +42,12 @@ public:
     /// The next frame is presented even if unchanged.
     void ForceRedraw() { m_PendingPresent = true; }
 
+    /// The last frame built differed from the one before only in ambient items (looping effects):
+    /// a frame loop may then step at AmbientRate() instead of its full rate.
+    bool LastChangeAmbient() const { return m_LastChangeAmbient; }
+    /// Steps a second the ambient change of the last frame built asks for (0 when it was not one).
+    float AmbientRate() const { return m_AmbientRate; }
+
     uint64_t FramesBuilt() const { return m_FramesBuilt; }
     uint64_t FramesPresented() const { return m_FramesPresented; }
 
@@ -67,6 +73,8 @@ private:
     const SpriteMask* m_Mask = nullptr;
     bool m_HasFrame = false;
     bool m_PendingPresent = true;
+    bool m_LastChangeAmbient = false;
+    float m_AmbientRate = 0.0f;
     uint64_t m_FramesBuilt = 0;
     uint64_t m_FramesPresented = 0;
 };

@@ -23,7 +23,8 @@ struct RunOptions {
 struct RunStats {
     int64_t Frames = 0;           ///< engine frames stepped
     uint64_t FramesPresented = 0; ///< frames drawn to the output
-    int64_t IdleWaits = 0;        ///< windowed: sleeps taken at the idle interval
+    int64_t IdleWaits = 0;        ///< windowed: sleeps taken at the idle interval (ambient ones included)
+    int64_t AmbientWaits = 0;     ///< windowed: sleeps taken at the rate of looping effects
     double Seconds = 0.0;         ///< real (windowed) or simulated (headless) time the loop ran
 };
 

@@ -28,6 +28,9 @@ public:
     Vec2 Size;
     bool FlipX = false;
     bool FlipY = false;
+    /// Above 0: the sprite loops on its own (a blink, a pulse) and looks right at this many steps a
+    /// second; while nothing else moves the window then steps at that rate instead of its full rate.
+    float AmbientRate = 0.0f;
 };
 
 /// A rectangular mask: sprites with VisibleInsideMask are clipped to its world rectangle.

@@ -109,7 +109,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     }
     if (ec) {
         error = "cannot create its folder: " + ec.message();
-    } else if (store->Setup(file.string(), error)) {
+    } else if (store->Setup(file.string(), false, error)) {
         store->m_Persistent = true;
         return store;
     }
@@ -117,7 +117,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     Log::Error("prefs: cannot use the store file " + file.string() + " (" + error +
                "); values are kept in memory for this run and will not be saved");
     std::string memoryError;
-    if (!store->Setup(":memory:", memoryError)) {
+    if (!store->Setup(":memory:", false, memoryError)) {
         Log::Error("prefs: the in-memory store failed too (" + memoryError + ")");
     }
     return store;
@@ -126,22 +126,52 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
     std::string error;
-    if (!store->Setup(":memory:", error)) {
+    if (!store->Setup(":memory:", false, error)) {
         Log::Error("prefs: cannot open an in-memory store (" + error + ")");
     }
     return store;
 }
 
-bool KeyValueStore::Setup(const std::string& target, std::string& error) {
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenReadOnly(const std::filesystem::path& file, std::string& error) {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore());
+    store->m_Path = file;
+    store->m_ReadOnly = true;
+    // A WAL store in a folder we can't write can only be read as immutable (its shared-memory
+    // index can't be made); a plain read is tried first, as it also sees a running game's writes.
+    std::string uri = "file:";
+    for (char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    if (!store->Setup(uri + "?mode=ro", true, error)) {
+        store->Close();
+        std::string immutableError;
+        if (!store->Setup(uri + "?immutable=1", true, immutableError)) {
+            store->Close();
+            return nullptr;
+        }
+    }
+    store->m_Persistent = true;
+    return store;
+}
+
+bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string& error) {
     const bool inMemory = target == ":memory:";
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(target.c_str(), &m_Db, flags, nullptr) != SQLITE_OK) {
         error = m_Db ? sqlite3_errmsg(m_Db) : "out of memory";
         return false;
     }
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, BusyTimeoutMs);
-    if (sqlite3_db_readonly(m_Db, "main") == 1) {
+    if (!readOnly && sqlite3_db_readonly(m_Db, "main") == 1) {
         error = "the file is read-only";
         return false;
     }
@@ -156,6 +186,7 @@ bool KeyValueStore::Setup(const std::string& target, std::string& error) {
     }
     // A table of that name written by something else is not ours to reuse. Checked before
     // anything is changed, so a file we refuse is left exactly as it was.
+    bool hasTable = false;
     {
         sqlite3_stmt* info = nullptr;
         if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &info, nullptr) !=
@@ -172,8 +203,14 @@ bool KeyValueStore::Setup(const std::string& target, std::string& error) {
             error = "the file holds a 'prefs' table of another layout";
             return false;
         }
+        hasTable = !columns.empty();
     }
-    if (!inMemory) {
+    if (readOnly) {
+        if (!hasTable) {
+            error = "the file holds no stored values";
+            return false;
+        }
+    } else if (!inMemory) {
         std::string mode;
         if (!QueryText(m_Db, "PRAGMA journal_mode=WAL", mode, error)) {
             return false;
@@ -184,13 +221,16 @@ bool KeyValueStore::Setup(const std::string& target, std::string& error) {
             return false;
         }
     }
-    if (!Exec(m_Db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-              error)) {
-        return false;
-    }
-    // Prove we can write (a read-only folder only shows when the WAL has to be created).
-    if (!Exec(m_Db, "BEGIN IMMEDIATE", error) || !Exec(m_Db, "COMMIT", error)) {
-        return false;
+    if (!readOnly) {
+        if (!Exec(m_Db,
+                  "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                  error)) {
+            return false;
+        }
+        // Prove we can write (a read-only folder only shows when the WAL has to be created).
+        if (!Exec(m_Db, "BEGIN IMMEDIATE", error) || !Exec(m_Db, "COMMIT", error)) {
+            return false;
+        }
     }
     m_Put = std::make_unique<Statement>(m_Db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
     m_Get = std::make_unique<Statement>(m_Db, "SELECT type, value FROM prefs WHERE key = ?1");
@@ -290,7 +330,7 @@ void KeyValueStore::DeleteAll() {
 
 void KeyValueStore::Save() {
     std::lock_guard lock(m_Mutex);
-    if (!m_Db || !m_Persistent) {
+    if (!m_Db || !m_Persistent || m_ReadOnly) {
         return;
     }
     int logFrames = 0, copied = 0;
@@ -436,6 +476,10 @@ KeyValueStore& PlayerPrefs::OpenDataDir(const std::filesystem::path& dataDir) {
 
 KeyValueStore& PlayerPrefs::OpenFile(const std::filesystem::path& file) {
     return Install(KeyValueStore::Open(file));
+}
+
+KeyValueStore& PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) {
+    return Install(std::move(store));
 }
 
 KeyValueStore& PlayerPrefs::OpenInMemory() {

@@ -40,6 +40,9 @@ public:
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
     /// A store that lives only as long as the process.
     static std::unique_ptr<KeyValueStore> OpenInMemory();
+    /// Opens an existing store file for reading only (inspection needs no write access; nothing
+    /// is created or changed). Null, with `error` set, when the file can't be read as a store.
+    static std::unique_ptr<KeyValueStore> OpenReadOnly(const std::filesystem::path& file, std::string& error);
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -68,6 +71,8 @@ public:
 
     /// False when the store fell back to memory (or was opened in memory).
     bool IsPersistent() const { return m_Persistent; }
+    /// True for a store opened with OpenReadOnly: writes fail (and are logged).
+    bool IsReadOnly() const { return m_ReadOnly; }
     /// The file this store was asked to use (empty for an in-memory store).
     const std::filesystem::path& Path() const { return m_Path; }
 
@@ -75,7 +80,7 @@ private:
     class Statement;
 
     KeyValueStore() = default;
-    bool Setup(const std::string& target, std::string& error);
+    bool Setup(const std::string& target, bool readOnly, std::string& error);
     void Close();
     void Put(std::string_view key, const StoreEntry& entry);
     std::optional<StoreEntry> ReadRow(sqlite3_stmt* stmt, int first, std::string_view key);
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<Statement> m_Put, m_Get, m_Has, m_Delete, m_DeleteAll, m_List;
     std::filesystem::path m_Path;
     bool m_Persistent = false;
+    bool m_ReadOnly = false;
     std::set<std::string, std::less<>> m_ReportedKeys;
 };
 
@@ -100,6 +106,8 @@ public:
     static KeyValueStore& OpenDataDir(const std::filesystem::path& dataDir);
     static KeyValueStore& OpenFile(const std::filesystem::path& file);
     static KeyValueStore& OpenInMemory();
+    /// Installs an already opened store (e.g. one from KeyValueStore::OpenReadOnly).
+    static KeyValueStore& Use(std::unique_ptr<KeyValueStore> store);
     /// Saves and closes the default store; the next use opens an in-memory one.
     static void Close();
     static KeyValueStore& Store();

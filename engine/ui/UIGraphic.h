@@ -15,6 +15,9 @@ public:
     /// Takes touches: the top-most such element under the pointer gets them, and the world does not.
     /// An element with alpha 0 still takes them; switch this off for decoration.
     bool RaycastTarget = true;
+    /// Above 0: the element loops on its own (a blink, a pulse) and looks right at this many steps a
+    /// second; while nothing else moves the window then steps at that rate instead of its full rate.
+    float AmbientRate = 0.0f;
 
     float Alpha() const { return Tint.a; }
     void SetAlpha(float alpha) { Tint.a = alpha; }

@@ -176,7 +176,7 @@ namespace {
 // [SECTION] Drawing helpers
 
 void AddTextQuad(DrawList& list, const TexturePtr& tex, const Mat4& m, Vec2 origin, Vec2 size, Color tint, DrawKey key,
-                 const Rect* clip) {
+                 const Rect* clip, float ambientRate) {
     if (!tex || !(tint.a > 0.0f)) {
         return;
     }
@@ -191,7 +191,7 @@ void AddTextQuad(DrawList& list, const TexturePtr& tex, const Mat4& m, Vec2 orig
         }
     }
     static constexpr Vec2 Uvs[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
-    list.AddQuad(tex, corners, Uvs, tint, key, clip);
+    list.AddQuad(tex, corners, Uvs, tint, key, clip).AmbientRate = ambientRate;
 }
 
 } // namespace
@@ -416,7 +416,8 @@ void UISystem::Draw(DrawList& list, const RenderView& view) {
                 }
                 TexturePtr tex = image->Sprite ? image->Sprite->Tex : nullptr;
                 list.AddMesh(std::move(tex), std::span<const DrawVertex>(vertices.data(), mesh.VertexCount),
-                             std::span<const uint32_t>(mesh.Indices.data(), mesh.IndexCount), g.Tint, key, clip);
+                             std::span<const uint32_t>(mesh.Indices.data(), mesh.IndexCount), g.Tint, key, clip)
+                    .AmbientRate = g.AmbientRate;
                 ++count;
             } else if (auto* text = dynamic_cast<UIText*>(&g)) {
                 const float ppu = frame.PixelsPerUnit;
@@ -438,15 +439,17 @@ void UISystem::Draw(DrawList& list, const RenderView& view) {
                 }
                 if (text->Shadow) {
                     const Color c = text->ShadowColor.WithAlpha(text->ShadowColor.a * g.Tint.a);
-                    AddTextQuad(list, text->GlyphTexture(), m, origin + text->ShadowOffset, size, c, key, clip);
+                    AddTextQuad(list, text->GlyphTexture(), m, origin + text->ShadowOffset, size, c, key, clip,
+                                g.AmbientRate);
                 }
                 if (const TexturePtr& outline = text->OutlineTexture()) {
                     const float o = float(text->PreparedOutlinePixels()) / ppu;
                     const Color c = text->OutlineColor.WithAlpha(text->OutlineColor.a * g.Tint.a);
                     AddTextQuad(list, outline, m, origin - Vec2{o, o},
-                                {float(outline->Width) / ppu, float(outline->Height) / ppu}, c, key, clip);
+                                {float(outline->Width) / ppu, float(outline->Height) / ppu}, c, key, clip,
+                                g.AmbientRate);
                 }
-                AddTextQuad(list, text->GlyphTexture(), m, origin, size, g.Tint, key, clip);
+                AddTextQuad(list, text->GlyphTexture(), m, origin, size, g.Tint, key, clip, g.AmbientRate);
                 ++count;
             }
         };

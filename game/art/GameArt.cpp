@@ -89,8 +89,9 @@ std::vector<ArtJob> MakeJobs(GameArt& art, const ArtSettings& s) {
         {&art.Icons.Rate, Icon::Rate},         {&art.Icons.Share, Icon::Share},
         {&art.Icons.Rank, Icon::Rank},         {&art.Icons.Close, Icon::Close},
         {&art.Icons.Play, Icon::Play}};
-    for (auto [slot, icon] : icons) {
-        add(*slot, [icon] { return DrawIconButton(icon); });
+    for (const auto& entry : icons) {
+        const Icon icon = entry.second;
+        add(*entry.first, [icon] { return DrawIconButton(icon); });
     }
     add(art.ProgressFrame, [] { return DrawProgressFrame(); });
     add(art.ProgressFill, [] { return DrawProgressFill(); });

@@ -13,6 +13,7 @@
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/GameHooks.h"
+#include "game/core/RandomHelper.h"
 #include "game/presentation/CameraHelper.h"
 #include "game/presentation/SoundController.h"
 
@@ -155,6 +156,44 @@ void BoardController::CalculatorDestroy(bool isSpawn) {
     if (m_BrickController != nullptr) {
         m_BrickController->StartPass(isSpawn);
     }
+}
+
+void BoardController::ContinueGame() {
+    Components::GamePlay().gamePlayStage = Rec::GamePlayStage::CALCULATOR;
+    StartRoutine(DestroyRandomNRow(kContinueRows));
+}
+
+engine::Routine BoardController::DestroyRandomNRow(int num) {
+    Rec::GamePlay& play = Components::GamePlay();
+    play.isPlayContinue = true;
+    std::vector<int> listRow;
+    for (int r = 0; r < Components::Board().boardHeight; ++r) {
+        listRow.push_back(r);
+    }
+    // Distinct rows, drawn without regard to what they hold.
+    std::vector<int> rows;
+    for (int i = 0; i < num && !listRow.empty(); ++i) {
+        const int index = RandomHelper::Range(0, int(listRow.size()));
+        rows.push_back(listRow[size_t(index)]);
+        listRow.erase(listRow.begin() + index);
+    }
+    if (m_BrickController == nullptr) {
+        co_return;
+    }
+    m_BrickController->PrepareContinueClear(rows);
+    SoundController* sound = Controllers::Get<SoundController>();
+    if (sound != nullptr && Components::Player().isHaveBrickElectro) {
+        sound->PlaySoundNormal(SoundList::LIGHTING, 1.0f);
+    }
+    const int playback = m_BrickController->Playback();
+    co_await engine::NextFrame{};
+    if (playback != m_BrickController->Playback()) {
+        co_return;
+    }
+    if (sound != nullptr) {
+        sound->PlayClearLine();
+    }
+    m_BrickController->PlayContinueClear();
 }
 
 void BoardController::PlayPass() {

@@ -60,6 +60,10 @@ public:
     void CalculatorDestroy(bool isSpawn);
     /// Plays the clearing pass that the brick controller's outcome has reached.
     void PlayPass();
+    /// A continue: clears five random rows, then the loop to rest.
+    void ContinueGame();
+    /// The rows of a continue.
+    static constexpr int kContinueRows = 5;
 
     /// Whether the set-up has computed the board's layout.
     bool IsSetUp() const { return m_IsSetUp; }
@@ -70,6 +74,7 @@ private:
     engine::Routine SetUpBoard();
     void FixPlayArea();
     engine::Routine CalculatorDestroyDeLay();
+    engine::Routine DestroyRandomNRow(int num);
     void OnRowsCleared(const Rules::Step& step);
     void OnBoardAtRest(const Rules::Step& step);
 

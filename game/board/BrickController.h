@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/IController.h"
@@ -35,7 +36,8 @@ struct EffectData;
 class BrickController : public engine::ComponentOf<BrickController, engine::Behaviour>,
                         public IController,
                         public IEventListener,
-                        public IEventStart {
+                        public IEventStart,
+                        public IEventUpdate {
 public:
     /// Set by the tutorial when it starts: cleared bricks score nothing until two pushes after it.
     bool IsHaveTut = false;
@@ -52,6 +54,8 @@ public:
     /// SPAWN_NEW_ROW pushes a row, but only on an idle board with room on top.
     void SetListenEvents(EventController* controller, EventsList* events) override;
     void BehaviourStart() override;
+    /// The debris sweep: pieces that fell below y = -10 go back to their pools.
+    void BehaviourUpdate(float deltaTime) override;
 
     /// Glides the dragged brick to newPos; then settles the board when the columns changed, else
     /// returns the stage to NONE.
@@ -83,6 +87,16 @@ public:
     /// Points of the last clear (what the points pop-up shows).
     int LastClearPoints() const { return m_LastClearPoints; }
 
+    // [SECTION] Game over and the physics clear
+    /// Greys the board out row by row, shakes it and blows it up from the top; then onComplete.
+    void EffectGameOver(std::function<void()> onComplete);
+    engine::Routine HandleEffectGameOver(std::function<void()> onComplete);
+    /// Blows up one row in the game-over style: its bricks are marked, hidden and explode.
+    void SetDestroyRowOnGameOver(int brickInRow);
+    /// Turns the marked bricks into rigid-body debris launched off the board, most recently moved
+    /// first; onComplete after the last launch and `timeDelay` seconds more.
+    void DestroyBricks3D(std::function<void()> onComplete, float timeDelay);
+
     // [SECTION] Playback
     /// The outcome being played (or last played) and the index of the next step.
     const Rules::Outcome& CurrentOutcome() const { return m_Outcome; }
@@ -100,6 +114,7 @@ public:
     void AddHighligh(const KeloPuzzle::Component::Brick& brick);
 
 private:
+    engine::Routine LaunchDebris(std::function<void()> onComplete, float timeDelay);
     void StartOutcome();
     void PlaySettle(const Rules::Step& step);
     void PlayPush(const Rules::Step& step);

@@ -3,6 +3,9 @@
 // board reaches them through the registry without depending on their folders.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -24,6 +27,9 @@ public:
     virtual void SpawnBoard(engine::Transform* board) = 0;
     /// The parent of every brick object.
     virtual engine::Transform* BoardBrick() const = 0;
+    /// The points pop-up (nothing below 1) and the combo badge.
+    virtual void SpawnScoreAdd(int scoreAdd) = 0;
+    virtual void SpawnSpriteCombo(int combo) = 0;
 };
 
 /// The move hint.
@@ -58,6 +64,40 @@ public:
     virtual void Tut2() = 0;
     /// Ends the script.
     virtual void DoneTutorial() = 0;
+    /// Whether the player has finished the tutorial (the stored flag).
+    virtual bool IsDoneTut() const = 0;
+    /// Starts the scripted first game.
+    virtual void StartTutorial() = 0;
+    /// The hand that mimes the drag, the overlay that blocks every other brick, and the current
+    /// target shadow.
+    virtual void ActiveHand(bool isActive) = 0;
+    virtual void ActiveBlockbrick(bool isActive) = 0;
+    virtual void DestroyShadowTut() = 0;
+};
+
+/// The game's ad requests and the remote switches that gate them.
+class IAdRequests {
+public:
+    virtual ~IAdRequests() = default;
+    /// A rewarded video is ready.
+    virtual bool IsRewardLoaded() = 0;
+    /// Shows a rewarded video: `complete` when it was watched to the end, `skip` otherwise.
+    virtual void ShowReward(std::function<void()> complete, std::function<void()> skip) = 0;
+    /// May show an interstitial; `eventName` labels the occasion.
+    virtual void ShowFullAds(bool forceShow, std::function<void()> close, const std::string& eventName) = 0;
+    /// The remote switches "enable_continue_ads" and "display_home_ads".
+    virtual bool IsContinueAdsEnabled() = 0;
+    virtual bool IsHomeAdsEnabled() = 0;
+};
+
+/// Where the game's analytics events go.
+class IAnalyticsLog {
+public:
+    virtual ~IAnalyticsLog() = default;
+    virtual void LogEvent(const std::string& eventName) = 0;
+    virtual void LogEvent(const std::string& eventName, const std::string& paramName, const std::string& value) = 0;
+    virtual void LogEvent(const std::string& eventName, const std::string& paramName, int value) = 0;
+    virtual void LogEvent(const std::string& eventName, const std::string& paramName, float value) = 0;
 };
 
 } // namespace KeloPuzzle

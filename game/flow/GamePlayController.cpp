@@ -1,15 +1,71 @@
-// Best score and the end of a game.
+// Input (pick, drag, drop), the start of the scene's first game, new games and restarts, the
+// best score, the end of a game with its continue offer, and the analytics of a finished game.
 #include "game/flow/GamePlayController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Time.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
+#include "engine/ui/UITweens.h"
+#include "game/board/BoardController.h"
+#include "game/board/BrickController.h"
+#include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
+#include "game/core/EventController.h"
+#include "game/core/PrefabHelper.h"
+#include "game/flow/LoadAndSave.h"
+#include "game/persistence/SaveGameData.h"
+#include "game/presentation/CameraHelper.h"
+#include "game/presentation/SoundController.h"
+#include "game/presentation/UIController.h"
 #include "game/services/ServicesManager.h"
+#include "game/spawn/SpawnController.h"
 
 namespace KeloPuzzle {
 
 namespace Rec = KeloPuzzle::Component;
+using Rec::Brick;
+
+namespace {
+
+constexpr const char* kBrickTag = "Brick";
+constexpr float kShadowAlpha = 0.6f;
+constexpr int kShadowSortingOrder = 3;
+constexpr float kDragLerpPerSecond = 40.0f;
+/// Ticks of the UTC clock per second (100 ns each).
+constexpr double kTicksPerSecond = 1e7;
+/// Finished games after which a milestone event is logged, and its name.
+struct Milestone {
+    int before;
+    const char* name;
+};
+constexpr Milestone kMilestones[] = {{4, "game_scence_play_05"},  {9, "game_scence_play_10"},
+                                     {19, "game_scence_play_20"}, {49, "game_scence_play_50"},
+                                     {99, "game_scence_play_100"}, {199, "game_scence_play_200"}};
+
+void PlaySound(SoundList sound) {
+    if (auto* controller = Controllers::Get<SoundController>()) {
+        controller->PlaySoundNormal(sound, 1.0f);
+    }
+}
+
+} // namespace
+
+// [SECTION] Life cycle
 
 void GamePlayController::LocateController() {
     Controllers::Add<GamePlayController>(this);
@@ -20,22 +76,525 @@ bool GamePlayController::IsActive() {
     return Object().ActiveSelf();
 }
 
+void GamePlayController::SetListenEvents(EventController* controller, EventsList* events) {
+    if (controller == nullptr || events == nullptr) {
+        return;
+    }
+    controller->ListenEvent(events->GAME_INIT, [this](EventParam) { StartRoutine(GameInit()); });
+    controller->ListenEvent(events->REPLAY_ON_HEADER, [this](EventParam) { OnReplayOnHeader(); });
+    controller->ListenEvent(events->REPLAY_IN_GAMEOVER, [this](EventParam) { OnReplayInGameOver(); });
+    controller->ListenEvent(events->REPLAY_IN_HIGHSCORE, [this](EventParam) { OnReplayInHighScore(); });
+    controller->ListenEvent(events->BUTTON_CONTINUE, [this](EventParam) { OnButtonContinue(); });
+    controller->ListenEvent(events->BUTTON_NO_CONTINUE, [this](EventParam) { OnButtonNoContinue(); });
+}
+
+void GamePlayController::BehaviourStart() {
+    m_SpawnController = Controllers::Get<SpawnController>();
+    m_BoardController = Controllers::Get<BoardController>();
+    m_UIController = Controllers::Get<UIController>();
+    m_ServiceController = Controllers::Get<IAdRequests>();
+    m_LoadAndSave = Controllers::Get<LoadAndSave>();
+    m_StringData = Controllers::Get<StringData>();
+    m_HintController = Controllers::Get<IHintRequests>();
+    m_BrickController = Controllers::Get<BrickController>();
+    m_TutorialController = Controllers::Get<ITutorialScript>();
+    engine::Tweens::DelayedCall(0.5f, [this] {
+        IAdRequests* ads = Controllers::Get<IAdRequests>();
+        if (ads != nullptr && m_TutorialController != nullptr && m_TutorialController->IsDoneTut() &&
+            ads->IsHomeAdsEnabled()) {
+            ads->ShowFullAds(true, nullptr, "start_app");
+        }
+    });
+}
+
+// [SECTION] Input
+
+engine::Vec2 GamePlayController::GetClickPos() const {
+    const engine::Camera* cam = CameraHelper::MainCam();
+    const engine::Vec2 screen = engine::Input::MousePosition();
+    if (cam == nullptr) {
+        return screen;
+    }
+    const engine::Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    return {world.x, world.y};
+}
+
+void GamePlayController::BehaviourUpdate(float deltaTime) {
+    const Rec::GamePlay& play = Components::GamePlay();
+    if (engine::Input::GetMouseButtonDown(0) && play.gameStage == Rec::GameStage::GAME_PLAYING &&
+        play.gamePlayStage == Rec::GamePlayStage::NONE) {
+        Pick();
+    }
+    if (engine::Input::GetMouseButton(0) && play.gamePlayStage == Rec::GamePlayStage::DRAGING) {
+        Drag(deltaTime);
+    }
+    if (engine::Input::GetMouseButtonUp(0) && play.gamePlayStage == Rec::GamePlayStage::DRAGING) {
+        Drop();
+    }
+}
+
+void GamePlayController::Pick() {
+    const engine::Vec2 pos = GetClickPos();
+    const engine::RaycastHit2D hit = engine::Physics2D::Raycast(pos, {0.0f, 0.0f});
+    if (!hit || hit.Tag != kBrickTag || hit.Object == nullptr) {
+        return;
+    }
+    Brick* brick = Components::MapBrick().Find(hit.Object->InstanceId());
+    if (brick == nullptr || brick->row < 0 || brick->transform == nullptr) {
+        return;
+    }
+    const bool isTutorial = m_TutorialController != nullptr && m_TutorialController->IsTutorial();
+    if (isTutorial) {
+        const int order = m_TutorialController->TutOrder();
+        const bool allowed = (order == 1 && brick->row == 1 && brick->colStart == 2) ||
+                             (order == 2 && brick->row == 1 && brick->colStart == 4);
+        if (!allowed) {
+            return;
+        }
+        m_TutorialController->ActiveHand(false);
+    }
+    Rec::GamePlay& play = Components::GamePlay();
+    play.gamePlayStage = Rec::GamePlayStage::DRAGING;
+    play.brickDraging = brick;
+    play.posYBrickDraging = brick->transform->Position().y;
+    play.colStartOld = brick->colStart;
+    play.brickSize = brick->size;
+    Systems::Grid().SetEmptyGrid(*brick);
+    Systems::Brick().SetLimtPosBrickDrag(*brick);
+
+    m_BrickShadow = m_SpawnController != nullptr ? m_SpawnController->SpawnBrick(brick->size) : nullptr;
+    if (m_BrickShadow != nullptr) {
+        if (auto* collider = m_BrickShadow->GetComponent<engine::BoxCollider2D>()) {
+            collider->Enabled = false;
+        }
+        engine::Transform& t = m_BrickShadow->GetTransform();
+        const engine::Vec3 p = brick->transform->Position();
+        t.SetPosition({p.x, p.y, 0.0f});
+        t.SetLocalScale(brick->transform->LocalScale());
+    }
+    if (m_HintController != nullptr) {
+        m_HintController->StopShowingHint();
+    }
+    if (m_BrickShadow != nullptr && brick->sprBrick != nullptr) {
+        auto* shadow = m_BrickShadow->GetComponent<engine::SpriteRenderer>();
+        Systems::Brick().SetAlphaBrick(shadow, brick->sprBrick->Sprite, kShadowAlpha, kShadowSortingOrder);
+    }
+    Systems::Grid().SetGridShadow(play.colStartOld, play.brickSize);
+    Components::Player().combo = 0;
+    offset = pos.x - brick->transform->Position().x;
+    play.isPlayContinue = false;
+}
+
+void GamePlayController::Drag(float deltaTime) {
+    Rec::GamePlay& play = Components::GamePlay();
+    Brick* brick = play.brickDraging;
+    if (brick == nullptr || brick->transform == nullptr) {
+        return;
+    }
+    const float target = std::clamp(GetClickPos().x - offset, play.posXMin, play.posXMax);
+    const float x = brick->transform->Position().x;
+    const float t = std::min(kDragLerpPerSecond * deltaTime, 1.0f);
+    brick->transform->SetPosition({x + (target - x) * t, play.posYBrickDraging, 0.0f});
+    const int column = Systems::Grid().GetColStart(*brick);
+    if (column != play.colStartOld) {
+        play.colStartOld = column;
+        Systems::Grid().SetGridShadow(column, play.brickSize);
+    }
+}
+
+void GamePlayController::Drop() {
+    PlaySound(SoundList::MOVESUCCESS);
+    Rec::GamePlay& play = Components::GamePlay();
+    play.gamePlayStage = Rec::GamePlayStage::CALCULATOR;
+    if (m_BrickShadow != nullptr) {
+        PrefabHelper::Destroy(m_BrickShadow);
+        m_BrickShadow = nullptr;
+    }
+    Systems::Grid().HideAllgridShadow();
+    ++play.playStep;
+    Brick* brick = play.brickDraging;
+    if (brick == nullptr) {
+        play.gamePlayStage = Rec::GamePlayStage::NONE;
+        return;
+    }
+    const bool isTutorial = m_TutorialController != nullptr && m_TutorialController->IsTutorial();
+    if (!isTutorial) {
+        Systems::Brick().SetNewPosBrickAfterDrag(*brick);
+        return;
+    }
+    // The guided moves: only the target column goes through; any other drop goes back home.
+    auto guided = [&](int order, int target, int home) {
+        if (m_TutorialController->TutOrder() != order || play.gamePlayStage != Rec::GamePlayStage::CALCULATOR) {
+            return;
+        }
+        if (Systems::Grid().GetColStart(*brick) == target) {
+            Systems::Brick().SetNewPosBrickAfterDrag(*brick);
+            m_TutorialController->ActiveBlockbrick(false);
+            m_TutorialController->DestroyShadowTut();
+            return;
+        }
+        brick->colStart = home;
+        play.gamePlayStage = Rec::GamePlayStage::NONE;
+        brick->pos = Systems::Grid().GetGridPos(*brick);
+        engine::Tweens::Move(*brick->transform, {brick->pos.x, brick->pos.y, 0.0f}, 0.0f);
+        play.ResetBrickDrag();
+        m_TutorialController->ActiveHand(true);
+    };
+    guided(1, 5, 2);
+    guided(2, 3, 4);
+}
+
+// [SECTION] Start of a game
+
+engine::Routine GamePlayController::GameInit() {
+    co_await engine::EndOfFrame{};
+    if (m_BoardController != nullptr) {
+        m_BoardController->InitBoard();
+    }
+    if (m_UIController != nullptr) {
+        m_UIController->UpdateBestScore();
+    }
+    durationTime = 0.0f;
+    startGameTime = engine::Application::UtcNowTicks();
+    if (m_TutorialController == nullptr || m_TutorialController->IsDoneTut()) {
+        std::optional<SaveGameData> save = m_LoadAndSave != nullptr ? m_LoadAndSave->GetData() : std::nullopt;
+        if (save) {
+            const Rec::Board& board = Components::Board();
+            const std::string fault = CheckSaveGameData(*save, board.boardWidth, board.boardHeight);
+            if (!fault.empty()) {
+                engine::Log::Error("saved game refused (" + fault + "): a new game starts");
+                save.reset();
+            }
+        }
+        if (save) {
+            if (m_StringData != nullptr) {
+                durationTime = ServicesManager::DataNormal()->GetFloat(m_StringData->keyDurationTime, 0.0f);
+            }
+            LoadData(*save);
+        } else {
+            StartRoutine(CreateNewGame(false));
+        }
+    } else {
+        m_TutorialController->StartTutorial();
+    }
+}
+
+void GamePlayController::LoadData(const SaveGameData& saveGameData) {
+    Rec::Player& player = Components::Player();
+    player.score = saveGameData.score;
+    player.combo = saveGameData.combo;
+    player.countContinue = saveGameData.countContinue;
+    // The record does not hold the best score from the start of the game. A resumed game that
+    // holds the best score had beaten it before it was saved, so it still ends on the high-score
+    // panel; any other one shows it only when it beats the best score from here on.
+    const bool holdsRecord = player.score > 0 && player.score >= player.bestScore;
+    player.oldBestScore = holdsRecord ? player.bestScore - 1 : player.bestScore;
+    if (m_UIController != nullptr) {
+        m_UIController->UpDateScore();
+    }
+    if (m_SpawnController != nullptr && !m_SpawnController->SpawnBrickData(saveGameData.brickSaves)) {
+        engine::Log::Error("saved game refused: a new game starts");
+        StartRoutine(CreateNewGame(false));
+    }
+}
+
+engine::Routine GamePlayController::CreateNewGame(bool isRestart) {
+    Components::GamePlay().gameStage = Rec::GameStage::GAME_INIT;
+    ClearData();
+    co_await engine::NextFrame{};
+    m_IsGameOverDone = false;
+    if (m_SpawnController != nullptr) {
+        m_SpawnController->InitNewGame();
+    }
+    if (isRestart) {
+        PlaySound(SoundList::RESTART);
+    }
+}
+
+void GamePlayController::ClearData() {
+    engine::Tweens::KillAll(false);
+    if (m_UIController != nullptr) {
+        m_UIController->Replay();
+    }
+    Rec::Player& player = Components::Player();
+    player.score = 0;
+    player.combo = 0;
+    player.countContinue = 0;
+    player.oldBestScore = player.bestScore;
+    Rec::GamePlay& play = Components::GamePlay();
+    play.playStep = 0;
+    play.isPlayContinue = false;
+    play.ResetBrickDrag();
+    Systems::Brick().RemoveAllbrick();
+    Systems::Grid().ResetEmptyGrid();
+    offset = 0.0f;
+}
+
+// [SECTION] Restarts
+
+void GamePlayController::OnReplayOnHeader() {
+    Rec::GamePlay& play = Components::GamePlay();
+    if (play.gamePlayStage != Rec::GamePlayStage::NONE || (m_UIController != nullptr && !m_UIController->IsAllowRestart())) {
+        return;
+    }
+    play.gameStage = Rec::GameStage::GAME_INIT;
+    play.gamePlayStage = Rec::GamePlayStage::MOVING;
+    Systems::Brick().SetDestroyAllBrick();
+    if (m_SpawnController != nullptr) {
+        m_SpawnController->DespawnAllTextScore();
+    }
+    if (m_ServiceController != nullptr) {
+        m_ServiceController->ShowFullAds(false, nullptr, "game_replay");
+    }
+    StartRoutine(CreateNewGame(true));
+    ServicesManager::Instance()->PushEvent("restart_header", 1.0f, nullptr);
+}
+
+void GamePlayController::OnReplayInGameOver() {
+    if (m_UIController != nullptr && m_UIController->isTweening) {
+        return;
+    }
+    engine::Tweens::DelayedCall(0.25f, [this] {
+        if (m_UIController != nullptr) {
+            m_UIController->ReplayOnGameOver();
+        }
+        engine::Tweens::DelayedCall(0.5f, [this] {
+            StartRoutine(CreateNewGame(true));
+            ServicesManager::Instance()->PushEvent("restart_gameover", 1.0f, nullptr);
+        });
+    });
+}
+
+void GamePlayController::OnReplayInHighScore() {
+    StartRoutine(CreateNewGame(true));
+    ServicesManager::Instance()->PushEvent("restart_highscore", 1.0f, nullptr);
+}
+
+// [SECTION] Best score and the end of a game
+
 void GamePlayController::UpdateBestScore() {
     Rec::Player& player = Components::Player();
     if (player.score <= player.bestScore) {
         return;
     }
     player.bestScore = player.score;
-    const StringData* keys = Controllers::Get<StringData>();
-    if (keys != nullptr) {
+    if (m_StringData != nullptr) {
         if (IDataService* secure = ServicesManager::DataSecure()) {
-            secure->SetInt(keys->keyHighScore, player.bestScore);
+            secure->SetInt(m_StringData->keyHighScore, player.bestScore);
         }
+    }
+    if (m_UIController != nullptr) {
+        m_UIController->UpdateBestScore();
     }
 }
 
 void GamePlayController::HandleGameOver() {
     Components::GamePlay().gameStage = Rec::GameStage::GAME_OVER;
+    m_IsGameOverDone = false;
+    if (m_LoadAndSave != nullptr) {
+        m_LoadAndSave->SetGameOver();
+    }
+    IAdRequests* ads = Controllers::Get<IAdRequests>();
+    if (Components::Player().countContinue == 0 && ads != nullptr && ads->IsRewardLoaded() &&
+        ads->IsContinueAdsEnabled()) {
+        StartRoutine(HandleContinue());
+    } else {
+        GameOver();
+    }
+}
+
+void GamePlayController::ActivePanelContinue(bool active) {
+    if (m_PanelContinue != nullptr) {
+        m_PanelContinue->SetActive(active);
+    }
+}
+
+void GamePlayController::ShowCountdownDigit(int value) {
+    if (m_TextCountDown != nullptr && value != 5) {
+        m_TextCountDown->Text = std::to_string(value);
+    }
+    if (m_ImgTimeContinue == nullptr) {
+        return;
+    }
+    if (value >= 0 && value < int(timeNumbers.size())) {
+        m_ImgTimeContinue->Sprite = timeNumbers[size_t(value)];
+    }
+    engine::Transform& t = m_ImgTimeContinue->GetTransform();
+    t.SetLocalScale({2.0f, 2.0f, 2.0f});
+    m_ImgTimeContinue->Tint = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
+}
+
+engine::Routine GamePlayController::HandleContinue() {
+    m_ContinueRunning = true;
+    Rec::Player& player = Components::Player();
+    if (m_ScoreContinueTxt != nullptr) {
+        m_ScoreContinueTxt->Text = std::to_string(player.score);
+    }
+    if (m_UIController != nullptr) {
+        m_UIController->ShowShadow();
+    }
+    player.countContinue = 1;
+    m_IsContinue = false;
+    if (m_PanelContinueContent != nullptr) {
+        m_PanelContinueContent->SetAnchoredPosition({0.0f, -1600.0f});
+    }
+    ActivePanelContinue(true);
+    if (m_PanelContinueContent != nullptr) {
+        engine::Tweens::MoveLocalY(m_PanelContinueContent->GetTransform(), 200.0f, 0.45f).SetEase(engine::Ease::OutBack);
+    }
+    int shown = 5;
+    ShowCountdownDigit(shown);
+    co_await engine::Seconds{0.45f};
+    auto popIn = [this] {
+        if (m_ImgTimeContinue != nullptr) {
+            engine::Tweens::Fade(*m_ImgTimeContinue, 1.0f, 0.45f).SetEase(engine::Ease::OutQuad);
+            engine::Tweens::Scale(m_ImgTimeContinue->GetTransform(), 1.0f, 0.45f).SetEase(engine::Ease::OutBack);
+        }
+        PlaySound(SoundList::COUNTING);
+    };
+    popIn();
+    // The digits 5, 4, 3, 2, 1 and last 0 (the time rounded up) each pop in with a tick.
+    float remaining = 5.0f;
+    while (remaining >= 0.0f && !m_IsContinue) {
+        remaining -= engine::Time::DeltaTime();
+        const int value = std::max(0, int(std::ceil(remaining)));
+        if (value != shown) {
+            shown = value;
+            ShowCountdownDigit(value);
+            popIn();
+        }
+        co_await engine::NextFrame{};
+    }
+    co_await engine::Seconds{1.0f};
+    m_ContinueRunning = false;
+    if (!m_IsContinue) {
+        ActivePanelContinue(false);
+        if (m_UIController != nullptr) {
+            m_UIController->HideShadow();
+        }
+        GameOver();
+    }
+}
+
+void GamePlayController::OnButtonContinue() {
+    if (Components::GamePlay().gameStage != Rec::GameStage::GAME_OVER || m_IsContinue) {
+        return;
+    }
+    m_IsContinue = true;
+    if (m_ServiceController != nullptr) {
+        m_ServiceController->ShowReward([this] { StartContinue(); }, [this] { StartGameOver(); });
+    } else {
+        StartGameOver();
+    }
+    ServicesManager::Instance()->PushEvent("continue_ok", 1.0f, nullptr);
+}
+
+void GamePlayController::OnButtonNoContinue() {
+    if (Components::GamePlay().gameStage != Rec::GameStage::GAME_OVER || m_PanelContinueContent == nullptr) {
+        return;
+    }
+    engine::Tweens::MoveLocalY(m_PanelContinueContent->GetTransform(), -1600.0f, 0.45f)
+        .SetEase(engine::Ease::InBack)
+        .OnComplete([this] {
+            m_IsContinue = true;
+            StartGameOver();
+            ServicesManager::Instance()->PushEvent("continue_no", 1.0f, nullptr);
+        });
+}
+
+void GamePlayController::StartContinue() {
+    Continue();
+}
+
+void GamePlayController::Continue() {
+    m_IsContinue = true;
+    Components::GamePlay().gameStage = Rec::GameStage::GAME_PLAYING;
+    ActivePanelContinue(false);
+    if (m_UIController != nullptr) {
+        m_UIController->HideShadow();
+    }
+    m_IsGameOverDone = false;
+    if (m_BoardController != nullptr) {
+        m_BoardController->ContinueGame();
+    }
+}
+
+void GamePlayController::StartGameOver() {
+    if (m_UIController != nullptr) {
+        m_UIController->HideShadow();
+    }
+    ActivePanelContinue(false);
+    GameOver();
+}
+
+float GamePlayController::SceneSeconds() const {
+    const int64_t ticks = engine::Application::UtcNowTicks() - startGameTime;
+    return float(double(ticks) / kTicksPerSecond) + durationTime;
+}
+
+void GamePlayController::GameOver() {
+    // The countdown's expiry and a decline that both arrive are one game over.
+    if (m_IsGameOverDone || Components::GamePlay().gameStage != Rec::GameStage::GAME_OVER) {
+        return;
+    }
+    m_IsGameOverDone = true;
+    PlaySound(SoundList::GAMEOVER);
+    IDataService* plain = ServicesManager::DataNormal();
+    const int n = m_StringData != nullptr && plain != nullptr ? plain->GetInt(m_StringData->keyNumberPlay, 0) : 0;
+    if (m_StringData != nullptr && plain != nullptr) {
+        plain->SetInt(m_StringData->keyNumberPlay, n + 1);
+    }
+    const float minutes = std::ceil(SceneSeconds() / 60.0f);
+    LogGameEvent("game_scene_play", "number_play", n + 1);
+    LogGameEvent("game_scene_time", "duration", minutes);
+    LogGameEvent("game_over", "score", Components::Player().score);
+    for (const Milestone& m : kMilestones) {
+        if (n == m.before) {
+            LogGameEvent(m.name);
+        }
+    }
+    if (m_BrickController != nullptr) {
+        m_BrickController->EffectGameOver([this] {
+            if (m_ServiceController != nullptr) {
+                m_ServiceController->ShowFullAds(false, nullptr, "game_over");
+            }
+            HandleScoreGameover();
+        });
+    } else {
+        HandleScoreGameover();
+    }
+}
+
+void GamePlayController::HandleScoreGameover() {
+    const Rec::Player& player = Components::Player();
+    if (m_UIController == nullptr) {
+        return;
+    }
+    if (player.IsNewHighScore() && m_UIController->panelHighScore != nullptr) {
+        m_UIController->PanelHighScore();
+    } else {
+        m_UIController->GameOver();
+    }
+}
+
+// [SECTION] Analytics
+
+void GamePlayController::LogGameEvent(const std::string& name) {
+    if (auto* log = Controllers::Get<IAnalyticsLog>()) {
+        log->LogEvent(name);
+    }
+}
+
+void GamePlayController::LogGameEvent(const std::string& name, const std::string& param, int value) {
+    if (auto* log = Controllers::Get<IAnalyticsLog>()) {
+        log->LogEvent(name, param, value);
+    }
+}
+
+void GamePlayController::LogGameEvent(const std::string& name, const std::string& param, float value) {
+    if (auto* log = Controllers::Get<IAnalyticsLog>()) {
+        log->LogEvent(name, param, value);
+    }
 }
 
 } // namespace KeloPuzzle

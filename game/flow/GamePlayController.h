@@ -1,27 +1,131 @@
-// The life of one game: start, best score, game over, continue, restart; and the player's input.
-// Owns: game state of the game's life (game stage, best score) and interaction state (the drag).
-// So far only what the board's clearing loop calls is here: the best-score update and the entry
-// point of a game over, which for now only ends the game (no continue offer, no game-over panel).
+// The life of one game and the player's input: picking, dragging and dropping a brick; starting
+// the scene's first game (resume, new game or tutorial); the best score; the end of a game with
+// its continue offer and countdown; the restarts from the header and the panels.
+// Owns: game state of the game's life (game stage, best score, the continue flag, scene time) and
+// interaction state (the drag and its shadow). The board's rules are the rules model's; this
+// controller hands a drop to them and plays nothing itself.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/GameHooks.h"
 #include "game/core/IController.h"
 
+namespace engine {
+class GameObject;
+class UIImage;
+class UIRect;
+class UIText;
+} // namespace engine
+
 namespace KeloPuzzle {
+
+namespace Component {
+struct Brick;
+}
+struct SaveGameData;
+class SpawnController;
+class BoardController;
+class BrickController;
+class UIController;
+class LoadAndSave;
+struct StringData;
 
 class GamePlayController : public engine::ComponentOf<GamePlayController, engine::Behaviour>,
                            public IController,
+                           public IEventListener,
+                           public IEventStart,
+                           public IEventUpdate,
                            public IGameFlow {
 public:
-    void LocateController() override;
-    bool IsActive();
+    // [SECTION] Configured by the scene
+    engine::UIImage* m_ImgTimeContinue = nullptr;
+    /// The countdown's digits, 0..5.
+    std::vector<engine::SpritePtr> timeNumbers;
+    engine::GameObject* m_PanelContinue = nullptr;
+    engine::UIRect* m_PanelContinueContent = nullptr;
+    engine::UIText* m_ScoreContinueTxt = nullptr;
+    /// May be unset.
+    engine::UIText* m_TextCountDown = nullptr;
 
-    /// Raises and stores the best score when the score has passed it.
+    // [SECTION] State
+    /// UTC ticks when the scene's first game was set up, or when the app last came back.
+    int64_t startGameTime = 0;
+    /// Play time carried over from the saved game, seconds.
+    float durationTime = 0.0f;
+    /// The player has answered the continue offer (or a continue has begun).
+    bool m_IsContinue = false;
+    /// The translucent copy of the dragged brick at its starting place.
+    engine::GameObject* m_BrickShadow = nullptr;
+    /// Horizontal distance between the pointer and the dragged brick at the pick.
+    float offset = 0.0f;
+
+    void LocateController() override;
+    bool IsActive() override;
+    void SetListenEvents(EventController* controller, EventsList* events) override;
+    /// Caches the other controllers; schedules the start-of-app interstitial check.
+    void BehaviourStart() override;
+    /// Pick, drag and drop, in that order.
+    void BehaviourUpdate(float deltaTime) override;
+
+    /// The pointer in world units: the first touch, else the mouse.
+    engine::Vec2 GetClickPos() const;
+
+    // [SECTION] Life of a game
     void UpdateBestScore() override;
-    /// The settled stack reached the top row.
     void HandleGameOver() override;
+    /// Ends the game: the play count, the analytics events, the board's game-over effect, then
+    /// the final panel. Runs once per game over.
+    void GameOver();
+    void StartGameOver();
+    void StartContinue();
+    void Continue();
+    void ActivePanelContinue(bool active);
+    void HandleScoreGameover();
+
+    /// The seconds of UTC clock since startGameTime, plus durationTime.
+    float SceneSeconds() const;
+    /// The best score at the start of the game that runs, as the final panel reads it.
+    bool IsContinueRunning() const { return m_ContinueRunning; }
+
+private:
+    void Pick();
+    void Drag(float deltaTime);
+    void Drop();
+    engine::Routine GameInit();
+    engine::Routine CreateNewGame(bool isRestart);
+    void LoadData(const SaveGameData& saveGameData);
+    void ClearData();
+    engine::Routine HandleContinue();
+    void ShowCountdownDigit(int value);
+    void OnReplayOnHeader();
+    void OnReplayInGameOver();
+    void OnReplayInHighScore();
+    void OnButtonContinue();
+    void OnButtonNoContinue();
+    void LogGameEvent(const std::string& name);
+    void LogGameEvent(const std::string& name, const std::string& param, int value);
+    void LogGameEvent(const std::string& name, const std::string& param, float value);
+
+    SpawnController* m_SpawnController = nullptr;
+    BoardController* m_BoardController = nullptr;
+    UIController* m_UIController = nullptr;
+    IAdRequests* m_ServiceController = nullptr;
+    LoadAndSave* m_LoadAndSave = nullptr;
+    StringData* m_StringData = nullptr;
+    IHintRequests* m_HintController = nullptr;
+    BrickController* m_BrickController = nullptr;
+    ITutorialScript* m_TutorialController = nullptr;
+
+    bool m_ContinueRunning = false;
+    /// GameOver() has run for the game over in progress: a second arrival is the same game over.
+    bool m_IsGameOverDone = false;
 };
 
 } // namespace KeloPuzzle

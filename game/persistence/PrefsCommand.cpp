@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/store/KeyValueStore.h"
+#include "game/persistence/SecureStoreCheck.h"
 #include "game/persistence/SecurityPlayerPrefs.h"
 #include "game/persistence/detail/ValueText.h"
 
@@ -40,18 +41,6 @@ std::string ValueOf(const engine::StoreEntry& entry) {
         return ValueText::FromFloat(*f);
     }
     return Quoted(std::get<std::string>(entry.Value));
-}
-
-bool LooksLikeSecureEntry(const engine::StoreEntry& entry) {
-    if (entry.Key.size() != 32 || entry.Type() != engine::StoreValueType::String) {
-        return false;
-    }
-    for (char c : entry.Key) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -106,18 +95,30 @@ int PrefsCommand::Run(const std::filesystem::path& dataDir, std::ostream& out, s
         err << "no value stored under " << KeyText(m_Key) << " (there is no store at " << file.string() << ")\n";
         return EXIT_MISSING;
     }
-    engine::KeyValueStore& store = engine::PlayerPrefs::OpenFile(file);
-    if (!store.IsPersistent()) {
+    if (m_List->parsed() || m_Get->parsed()) {
+        // Inspecting needs no write access: a store we may read but not write still answers.
+        std::string error;
+        auto readOnly = engine::KeyValueStore::OpenReadOnly(file, error);
+        if (!readOnly) {
+            err << "cannot read the store at " << file.string() << " (" << error << ")\n";
+            return EXIT_NO_STORE;
+        }
+        engine::PlayerPrefs::Use(std::move(readOnly));
+    } else if (!engine::PlayerPrefs::OpenFile(file).IsPersistent()) {
         engine::PlayerPrefs::Close();
         err << "cannot use the store at " << file.string() << "\n";
         return EXIT_NO_STORE;
     }
-    int code = m_List->parsed() ? List(out) : m_Get->parsed() ? Get(out, err) : writes ? Set(err) : Delete(err);
+    int code = m_List->parsed() ? List(out, err) : m_Get->parsed() ? Get(out, err) : writes ? Set(err) : Delete(err);
     engine::PlayerPrefs::Close(); // saves
     return code;
 }
 
-int PrefsCommand::List(std::ostream& out) {
+int PrefsCommand::List(std::ostream& out, std::ostream& err) {
+    // The note goes to the error stream so the listing itself stays one entry a line.
+    if (const std::string note = UnreadableSecureEntriesNote(CountUnreadableSecureEntries()); !note.empty()) {
+        err << "note: " << note << "\n";
+    }
     auto entries = engine::PlayerPrefs::Store().Entries();
     if (!m_Secure) {
         for (const auto& entry : entries) {

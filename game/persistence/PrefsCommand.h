@@ -34,7 +34,7 @@ public:
     int Run(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
 
 private:
-    int List(std::ostream& out);
+    int List(std::ostream& out, std::ostream& err);
     int Get(std::ostream& out, std::ostream& err);
     int Set(std::ostream& err);
     int Delete(std::ostream& err);

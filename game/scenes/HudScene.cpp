@@ -15,8 +15,9 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/art/GameArt.h"
-#include "game/presentation/EventButton.h"
 #include "game/core/EventObject.h"
+#include "game/flow/GamePlayController.h"
+#include "game/presentation/EventButton.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
 #include "game/presentation/UIEffects.h"
@@ -217,7 +218,9 @@ void BuildContinue(Transform& ui, const GameArt& art, const EventsList& events, 
     UIImage* body = Image(panel->GetTransform(), "Body", {860.0f, 1000.0f}, art.Panel, {0.0f, -20.0f});
     body->RaycastTarget = true;
     Transform& b = body->GetTransform();
+    out.PanelContinueContent = b.Object().GetComponent<engine::UIRect>();
     Image(b, "Title", {760.0f, 190.0f}, art.RibbonContinue, {0.0f, 510.0f});
+    out.ScoreContinueText = Text(b, "Score", {600.0f, 90.0f}, "0", 64.0f, {0.0f, 400.0f}, kCaption, false);
     out.CountdownSprites = art.CountdownDigits;
     out.ImgCountdown = Image(b, "Countdown", {260.0f, 260.0f},
                              art.CountdownDigits.empty() ? nullptr : art.CountdownDigits.back(), {0.0f, 230.0f});
@@ -251,6 +254,14 @@ HudParts BuildHud(Transform& ui, const GameArt& art, const EventsList& events) {
     ring->Object().SetActive(false);
     out.FocusRing = RectOf(ring);
     return out;
+}
+
+void ConfigureGamePlayController(GamePlayController& flow, const HudParts& parts) {
+    flow.m_PanelContinue = parts.PanelContinue;
+    flow.m_PanelContinueContent = parts.PanelContinueContent;
+    flow.m_ScoreContinueTxt = parts.ScoreContinueText;
+    flow.m_ImgTimeContinue = parts.ImgCountdown;
+    flow.timeNumbers = parts.CountdownSprites;
 }
 
 void ConfigureUIController(UIController& ui, const HudParts& parts) {

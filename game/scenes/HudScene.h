@@ -21,6 +21,7 @@ namespace KeloPuzzle {
 struct GameArt;
 struct EventsList;
 class UIController;
+class GamePlayController;
 class SoundController;
 
 /// The objects BuildHud made, for the controllers built after it.
@@ -52,6 +53,8 @@ struct HudParts {
     engine::UIText* TextBestScoreHighScore = nullptr;
 
     engine::GameObject* PanelContinue = nullptr;
+    engine::UIRect* PanelContinueContent = nullptr;
+    engine::UIText* ScoreContinueText = nullptr;
     engine::UIImage* ImgCountdown = nullptr;
     std::vector<engine::SpritePtr> CountdownSprites;
     engine::UIRect* FocusRing = nullptr;
@@ -60,6 +63,9 @@ struct HudParts {
 /// Builds the header, the shadow and the panels under the canvas `ui` (in that drawing order,
 /// after whatever is there already). Buttons raise their events from `events`.
 HudParts BuildHud(engine::Transform& ui, const GameArt& art, const EventsList& events);
+
+/// Hands the continue panel's parts to the game flow, which runs the offer.
+void ConfigureGamePlayController(GamePlayController& flow, const HudParts& parts);
 
 /// Hands the parts to the interface controller.
 void ConfigureUIController(UIController& controller, const HudParts& parts);

@@ -30,11 +30,11 @@
 #include "game/core/EventController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Controllers.h"
-#include "game/scenes/GameBootstrap.h"
 #include "game/scenes/GameDataHolder.h"
 #include "game/scenes/GameWiring.h"
 #include "game/scenes/GameScenes.h"
 #include "game/flow/GamePlayController.h"
+#include "game/flow/LoadAndSave.h"
 #include "game/hint/HintController.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
@@ -323,6 +323,7 @@ private:
         // The red warning blinks over the board (interface, drawn over the bricks; takes no touch).
         m_Warning = engine::UI::CreateImage(area, "Warning", boardUnits, art.Warning, Color{1.0f, 0.0f, 0.0f, 0.0f});
         m_Warning->RaycastTarget = false;
+        m_Warning->AmbientRate = 15.0f;
         engine::UI::Stretch(*RectOf(m_Warning));
         m_Warning->Object().SetActive(false);
         m_PlayArea = playArea;
@@ -409,7 +410,7 @@ private:
         spawn->m_SubBrick = &m_SubBrickRoot->GetTransform();
 
         scene.CreateObject("BrickController", &hub)->AddComponent<BrickController>();
-        scene.CreateObject("GamePlayController", &hub)->AddComponent<GamePlayController>();
+        auto* flow = scene.CreateObject("GamePlayController", &hub)->AddComponent<GamePlayController>();
         auto* tutorialCtl = scene.CreateObject("TutorialController", &hub)->AddComponent<TutorialController>();
         tutorialCtl->m_ButtonSetting = m_Hud.BtnPauseImg;
         tutorialCtl->m_BlockBrick = m_BlockBrick;
@@ -427,13 +428,15 @@ private:
         };
         auto* sound = scene.CreateObject("SoundController", &hub)->AddComponent<SoundController>();
         ConfigureSoundController(scene, *sound, m_Sounds, m_Hud);
+        ConfigureGamePlayController(*flow, m_Hud);
+        // After the board controller: its set-up at the end of the first frame comes before the
+        // game start that GAME_INIT begins.
+        scene.CreateObject("LoadAndSave", &hub)->AddComponent<LoadAndSave>();
 
         auto* eventHub = m_HubObj->AddComponent<EventController>();
         eventHub->m_EventsList = &m_Data->Events;
         WireHub(*eventHub);
 
-        // Created after the hub, so its first-frame wait comes after the board's set-up.
-        scene.CreateObject("GameBootstrap")->AddComponent<GameBootstrap>();
     }
 
     std::shared_ptr<const GameLaunch> m_Launch;

@@ -1,6 +1,8 @@
 // Cells, bricks, sub-bricks, the opening board, the row generator and saved boards.
 #include "game/spawn/SpawnController.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -8,6 +10,10 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UIText.h"
+#include "engine/ui/UITweens.h"
 #include "game/board/BoardController.h"
 #include "game/board/BoardRules.h"
 #include "game/board/BrickController.h"
@@ -18,6 +24,7 @@
 #include "game/core/Data/GameDataFiles.h"
 #include "game/core/PrefabHelper.h"
 #include "game/core/RandomHelper.h"
+#include "game/persistence/SaveGameData.h"
 
 namespace KeloPuzzle {
 
@@ -289,49 +296,117 @@ void SpawnController::SpawnNewRow(int row) {
     }
 }
 
+// [SECTION] Pop-ups
+
+engine::SpritePtr SpawnController::GetSpriteCombo(int combo) const {
+    if (m_SpriteData == nullptr || m_SpriteData->spritesCombo.empty()) {
+        return nullptr;
+    }
+    const int count = int(m_SpriteData->spritesCombo.size());
+    const int index = std::clamp(std::min(combo, count + 1) - 2, 0, count - 1);
+    return m_SpriteData->spritesCombo[size_t(index)];
+}
+
+namespace {
+
+/// The pop-ups' two phases, shared by the badge and the number: grow and rise, hold, then fade,
+/// grow to 1 and rise again. `fade` adds the fading of the object's graphics at `fadeAt`.
+engine::Sequence PopUpSequence(engine::GameObject* obj, engine::Vec3 baseScale, float h, const SpawnController& c,
+                               const std::function<void(engine::Sequence&, float)>& fade) {
+    engine::Transform& t = obj->GetTransform();
+    t.SetLocalScale(baseScale * 0.25f);
+    const engine::Vec3 p = t.Position();
+    t.SetPosition({0.0f, h, p.z});
+    engine::Sequence sequence = engine::Tweens::NewSequence();
+    sequence.Insert(0.0f, engine::Tweens::Scale(t, baseScale * 0.75f, c.timeEffectComboText).SetEase(engine::Ease::OutBack));
+    sequence.Insert(0.0f, engine::Tweens::MoveY(t, h + 0.5f, c.timeEffectComboText).SetEase(engine::Ease::OutBack));
+    const float fadeAt = c.timeWait + c.timeEffectComboText;
+    sequence.Insert(fadeAt, engine::Tweens::Scale(t, 1.0f, c.timeEffectEnd).SetEase(c.easingFade));
+    sequence.Insert(fadeAt, engine::Tweens::MoveY(t, h + 1.0f, c.timeEffectEnd).SetEase(c.easingFade));
+    fade(sequence, fadeAt);
+    return sequence;
+}
+
+} // namespace
+
+void SpawnController::SpawnSpriteCombo(int combo) {
+    engine::Tweens::KillById(TWEEN_COMBO, true);
+    if (m_PrefabData == nullptr || m_PrefabData->spriteCombo == nullptr) {
+        return;
+    }
+    engine::GameObject* badge = PrefabHelper::Clone(m_PrefabData->spriteCombo);
+    if (badge == nullptr) {
+        return;
+    }
+    std::vector<engine::SpriteRenderer*> sprites;
+    badge->GetComponentsInChildren<engine::SpriteRenderer>(sprites, true);
+    if (!sprites.empty()) {
+        sprites[0]->Sprite = GetSpriteCombo(combo);
+    }
+    const size_t faded = std::min<size_t>(2, sprites.size());
+    for (size_t i = 0; i < faded; ++i) {
+        sprites[i]->Tint = engine::Color::White();
+    }
+    const engine::Vec3 base = m_PrefabData->spriteCombo->GetTransform().LocalScale();
+    engine::Sequence sequence = PopUpSequence(badge, base, 0.5f, *this, [&](engine::Sequence& seq, float at) {
+        for (size_t i = 0; i < faded; ++i) {
+            seq.Insert(at, engine::Tweens::Fade(*sprites[i], 0.0f, timeEffectEnd).SetEase(easingFade));
+        }
+    });
+    sequence.SetId(TWEEN_COMBO).OnComplete([badge] { PrefabHelper::Destroy(badge); });
+}
+
+void SpawnController::SpawnScoreAdd(int scoreAdd) {
+    if (scoreAdd < 1 || m_PrefabData == nullptr) {
+        return;
+    }
+    SpawnTextJump(std::to_string(scoreAdd), m_PrefabData->textScoreAdd, {0.0f, 0.0f}, TWEEN_SCORE_ADD);
+}
+
+void SpawnController::SpawnTextJump(const std::string& text, engine::GameObject* prefab, engine::Vec2 posSpawn,
+                                    const std::string& tweenID) {
+    engine::Tweens::KillById(tweenID, true);
+    if (prefab == nullptr) {
+        return;
+    }
+    engine::GameObject* obj = PrefabHelper::Clone(prefab);
+    if (obj == nullptr) {
+        return;
+    }
+    if (m_PopupParent != nullptr) {
+        obj->GetTransform().SetParent(m_PopupParent, false);
+    }
+    auto* label = obj->GetComponent<engine::UIText>();
+    if (label != nullptr) {
+        label->Text = text;
+        label->Tint.a = 1.0f;
+    }
+    const engine::Vec3 base = prefab->GetTransform().LocalScale();
+    engine::Sequence sequence = PopUpSequence(obj, base, posSpawn.y, *this, [&](engine::Sequence& seq, float at) {
+        if (label != nullptr) {
+            seq.Insert(at, engine::Tweens::Fade(*label, 0.0f, timeEffectEnd).SetEase(easingFade));
+        }
+    });
+    sequence.SetId(tweenID).OnComplete([obj] { PrefabHelper::Destroy(obj); });
+}
+
+void SpawnController::DespawnAllTextScore() {
+    if (m_PrefabData != nullptr && m_PrefabData->textScoreAdd != nullptr) {
+        engine::Tweens::KillById(TWEEN_SCORE_ADD, false);
+        engine::ObjectPool::Get().DestroyAll(*m_PrefabData->textScoreAdd);
+    }
+}
+
 // [SECTION] Saved boards
 
 bool SpawnController::IsValidBrickList(const std::vector<BrickSave>& brickSaves, std::string* why) const {
     const Rec::Board& board = Components::Board();
-    const int width = board.boardWidth;
-    const int height = board.boardHeight;
-    auto fail = [why](std::string text) {
-        if (why != nullptr) {
-            *why = std::move(text);
-        }
+    std::string fault = CheckBrickSaves(brickSaves, board.boardWidth, board.boardHeight);
+    if (!fault.empty() && why != nullptr) {
+        *why = std::move(fault);
         return false;
-    };
-    if (width <= 0 || height <= 0) {
-        return fail("the board is not set up");
     }
-    // Rows -1 (preview) to height - 1, shifted by one.
-    std::vector<bool> taken(size_t(width) * size_t(height + 1), false);
-    for (size_t i = 0; i < brickSaves.size(); ++i) {
-        const BrickSave& s = brickSaves[i];
-        const std::string at = "brick " + std::to_string(i) + ": ";
-        if (s.size < 0 || s.size > 3) {
-            return fail(at + "size " + std::to_string(s.size) + " is not 0..3");
-        }
-        if (s.row < -1 || s.row >= height) {
-            return fail(at + "row " + std::to_string(s.row) + " is not -1.." + std::to_string(height - 1));
-        }
-        if (s.colStart < 0 || s.colStart + s.size >= width) {
-            return fail(at + "columns " + std::to_string(s.colStart) + ".." + std::to_string(s.colStart + s.size) +
-                        " leave the board");
-        }
-        if (s.color < 0 || s.color > ELECTRO_COLOR) {
-            return fail(at + "colour " + std::to_string(s.color) + " is not 0..5");
-        }
-        for (int c = s.colStart; c <= s.colStart + s.size; ++c) {
-            const size_t cell = size_t(s.row + 1) * size_t(width) + size_t(c);
-            if (taken[cell]) {
-                return fail(at + "cell [" + std::to_string(s.row) + "," + std::to_string(c) +
-                            "] is taken by another brick");
-            }
-            taken[cell] = true;
-        }
-    }
-    return true;
+    return fault.empty();
 }
 
 bool SpawnController::SpawnBrickData(const std::vector<BrickSave>& brickSaves) {

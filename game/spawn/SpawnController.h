@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/Ease.h"
@@ -80,6 +81,17 @@ public:
     void RecycleSubBricks() override { DestroySubBrick(); }
 
     engine::Transform* BoardBrick() const override { return m_BoardBrick; }
+
+    // [SECTION] Pop-ups
+    /// The combo badge for `combo` (2..10); a badge still on show ends at once.
+    void SpawnSpriteCombo(int combo) override;
+    /// The points just earned; nothing below 1. A number still on show ends at once.
+    void SpawnScoreAdd(int scoreAdd) override;
+    /// Destroys every pooled clone of the points template, shown or not.
+    void DespawnAllTextScore();
+    /// Configured by the scene: where the points numbers live (an interface rectangle, so the
+    /// label draws), or null for the template's own parent.
+    engine::Transform* m_PopupParent = nullptr;
     const std::vector<std::vector<int>>& SpawnTable() const { return m_SpawnJson; }
     const std::vector<engine::GameObject*>& ListSubBrick() const { return m_ListSubBrick; }
 
@@ -90,6 +102,9 @@ public:
 
 private:
     engine::Routine SpawnBrickNewGame();
+    engine::SpritePtr GetSpriteCombo(int combo) const;
+    void SpawnTextJump(const std::string& text, engine::GameObject* prefab, engine::Vec2 posSpawn,
+                       const std::string& tweenID);
     void DestroySubBrick();
 
     BrickController* m_BrickController = nullptr;

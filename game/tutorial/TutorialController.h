@@ -60,11 +60,11 @@ public:
     void BehaviourStart() override;
 
     /// True when the stored done flag (default 0) is not 0.
-    bool IsDoneTut() const;
+    bool IsDoneTut() const override;
     /// Clears the stored done flag: the script runs again at the next game start.
     void ResetDoneTut();
     /// Starts the script: the points lock, the settings button off, then the first step.
-    void StartTutorial();
+    void StartTutorial() override;
 
     bool IsTutorial() const override { return m_IsTutorial; }
     int TutOrder() const override { return tutOrder; }
@@ -79,11 +79,11 @@ public:
     /// row. A script that has run out of rows creates nothing (and says so in the log).
     void SpawnRowInData(int row);
     /// Shows or hides the hand pointer.
-    void ActiveHand(bool active);
+    void ActiveHand(bool active) override;
     /// Shows or hides the blocking overlay.
-    void ActiveBlockbrick(bool active);
+    void ActiveBlockbrick(bool active) override;
     /// Recycles the current target shadow.
-    void DestroyShadowTut();
+    void DestroyShadowTut() override;
     /// Sets up the second guided move.
     void Tut2() override;
     /// Ends the script: the controls come back, the flag is stored, "done_tutorial" is logged.

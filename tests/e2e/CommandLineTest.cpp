@@ -1,15 +1,21 @@
 // The game binary as a player or packager meets it: help, version, bad options, broken data files
-// (message and exit code), a headless run with a screenshot, and the prefs command on its store.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
+// (message and exit code), a headless run with a screenshot, the prefs command on its store, and
+// the store's guards (read-only inspection, unreadable secure entries, a second running copy).
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/store/KeyValueStore.h"
+#include "game/persistence/SecurityPlayerPrefs.h"
 
 namespace fs = std::filesystem;
 
@@ -20,10 +26,10 @@ struct Result {
     std::string Output; // stdout and stderr together
 };
 
-Result RunGame(const std::string& args, const fs::path& home) {
+/// Runs a shell command line (the game binary, or a wrapper in front of it) with its own home.
+Result RunCommand(const std::string& command, const fs::path& home) {
     std::string cmd = "env XDG_STATE_HOME='" + (home / "state").string() + "' XDG_DATA_HOME='" +
-                      (home / "data").string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                      std::string(TILEWISE_BINARY) + "' " + args + " 2>&1";
+                      (home / "data").string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + command + " 2>&1";
     Result r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) {
@@ -37,6 +43,10 @@ Result RunGame(const std::string& args, const fs::path& home) {
     int status = pclose(pipe);
     r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+Result RunGame(const std::string& args, const fs::path& home) {
+    return RunCommand("'" + std::string(TILEWISE_BINARY) + "' " + args, home);
 }
 
 class TempHome {
@@ -115,8 +125,8 @@ TEST(CommandLineTest, HeadlessRunWritesAScreenshotAndThePrefsCommandReadsItsStor
     fs::path shot = home.Dir() / "shots" / "out.png";
     fs::path data = home.Dir() / "mydata";
     Result run = RunGame("--headless --seconds 3 --seed 5 --data-dir '" + data.string() + "' --screenshot '" +
-                         shot.string() + "'",
-                     home.Dir());
+                             shot.string() + "'",
+                         home.Dir());
     ASSERT_EQ(run.Code, 0) << run.Output;
     ASSERT_TRUE(fs::exists(shot));
     std::ifstream png(shot, std::ios::binary);
@@ -134,4 +144,98 @@ TEST(CommandLineTest, HeadlessRunWritesAScreenshotAndThePrefsCommandReadsItsStor
     EXPECT_EQ(get.Code, 0);
     EXPECT_NE(get.Output.find("int\t42"), std::string::npos) << get.Output;
     EXPECT_EQ(RunGame("prefs get Missing --data-dir '" + data.string() + "'", home.Dir()).Code, 1);
+}
+
+TEST(CommandLineTest, OutOfRangeValuesAreRefusedWithAShortMessage) {
+    TempHome home;
+    const char* refused[] = {"--seconds nan", "--seconds inf", "--seconds -1",
+                             "--seconds 0",   "--frames 0",    "--frames 99999999999999999999",
+                             "--frames 1.5",  "--seed -1",     "--seed 99999999999999999999",
+                             "--seed 12abc"};
+    for (const char* args : refused) {
+        Result r = RunGame(std::string("--headless ") + args, home.Dir());
+        EXPECT_EQ(r.Code, 2) << args << ": " << r.Output;
+        const std::string option = std::string(args).substr(0, std::string(args).find(' '));
+        EXPECT_NE(r.Output.find(option + ": expected"), std::string::npos) << args << ": " << r.Output;
+        EXPECT_LT(r.Output.size(), 200u) << args << ": " << r.Output;
+    }
+    // The largest seed is a seed like any other.
+    Result top = RunGame("--headless --frames 2 --seed 18446744073709551615", home.Dir());
+    EXPECT_EQ(top.Code, 0) << top.Output;
+    EXPECT_NE(top.Output.find("random seed 18446744073709551615"), std::string::npos) << top.Output;
+}
+
+TEST(CommandLineTest, PrefsGetAndListNeedOnlyReadAccess) {
+    TempHome home;
+    fs::path data = home.Dir() / "data-ro";
+    ASSERT_EQ(RunGame("prefs set --int Answer 42 --data-dir '" + data.string() + "'", home.Dir()).Code, 0);
+    // Root writes anything it may read, so as root the command runs as nobody on root's files.
+    std::string as;
+    if (geteuid() == 0) {
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        fs::permissions(data / engine::PlayerPrefs::FileName, fs::perms::owner_read);
+        fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const std::string dir = " --data-dir '" + data.string() + "'";
+    const std::string game = as + "'" + TILEWISE_BINARY + "' ";
+    Result get = RunCommand(game + "prefs get Answer" + dir, home.Dir());
+    EXPECT_EQ(get.Code, 0) << get.Output;
+    EXPECT_NE(get.Output.find("int\t42"), std::string::npos) << get.Output;
+    EXPECT_EQ(RunCommand(game + "prefs list" + dir, home.Dir()).Code, 0);
+    EXPECT_EQ(RunCommand(game + "prefs set --int Answer 1" + dir, home.Dir()).Code, 3);
+    fs::permissions(data, fs::perms::owner_all);
+}
+
+TEST(CommandLineTest, SecureEntriesOfAnotherConfigurationAreReportedOnce) {
+    TempHome home;
+    fs::path data = home.Dir() / "data";
+    {
+        // What another release (other pass phrases) left in the store.
+        const uint8_t salt[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        ASSERT_TRUE(SecurityPlayerPrefs::Configure(std::string(32, 'k'), std::string(32, 'c'), salt));
+        engine::PlayerPrefs::OpenDataDir(data);
+        SecurityPlayerPrefs::SetInt("HighScore", 1200);
+        SecurityPlayerPrefs::SetInt("Tutorial", 1);
+        engine::PlayerPrefs::Close();
+        SecurityPlayerPrefs::UseBuildConfiguration();
+    }
+    Result list = RunGame("prefs list --data-dir '" + data.string() + "'", home.Dir());
+    EXPECT_EQ(list.Code, 0) << list.Output;
+    EXPECT_NE(list.Output.find("2 secure entries of this store can't be read by this build"), std::string::npos)
+        << list.Output;
+
+    Result run = RunGame("--headless --frames 5 --data-dir '" + data.string() + "'", home.Dir());
+    EXPECT_EQ(run.Code, 0) << run.Output;
+    const std::string note = "secure entries of this store can't be read";
+    const size_t first = run.Output.find(note);
+    EXPECT_NE(first, std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find(note, first + 1), std::string::npos) << run.Output;
+
+    // A store written by this build reads without a note.
+    TempHome fresh;
+    fs::path own = fresh.Dir() / "data";
+    ASSERT_EQ(RunGame("prefs set --secure HighScore 10 --data-dir '" + own.string() + "'", fresh.Dir()).Code, 0);
+    Result clean = RunGame("prefs list --data-dir '" + own.string() + "'", fresh.Dir());
+    EXPECT_EQ(clean.Output.find("can't be read"), std::string::npos) << clean.Output;
+}
+
+TEST(CommandLineTest, ASecondCopyOnTheSameDataFolderSaysSoAndSavesNothing) {
+    TempHome home;
+    fs::path data = home.Dir() / "data";
+    fs::create_directories(data);
+    // The first copy holds the folder's instance lock while it runs.
+    int fd = ::open((data / "instance.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    Result second = RunGame("--headless --seconds 3 --data-dir '" + data.string() + "'", home.Dir());
+    ::close(fd);
+    EXPECT_EQ(second.Code, 0) << second.Output;
+    EXPECT_NE(second.Output.find("another copy of tilewise is running"), std::string::npos) << second.Output;
+    EXPECT_FALSE(fs::exists(data / engine::PlayerPrefs::FileName));
+
+    Result alone = RunGame("--headless --seconds 3 --data-dir '" + data.string() + "'", home.Dir());
+    EXPECT_EQ(alone.Code, 0) << alone.Output;
+    EXPECT_EQ(alone.Output.find("another copy"), std::string::npos) << alone.Output;
+    EXPECT_TRUE(fs::exists(data / engine::PlayerPrefs::FileName));
 }

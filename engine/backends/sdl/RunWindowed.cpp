@@ -65,7 +65,11 @@ int RunWindowed(Engine& engine, SdlPlatform& platform, const RunOptions& options
         const uint64_t presentedBefore = render.FramesPresented();
         engine.Step(dt);
         ++s.Frames;
-        const bool moved = render.FramesPresented() != presentedBefore;
+        const bool presented = render.FramesPresented() != presentedBefore;
+        // A frame whose only changes were looping effects (a glow, a blink) does not count as
+        // movement: they ask for fewer steps a second, and the loop sleeps in between.
+        const bool ambient = presented && render.LastChangeAmbient();
+        const bool moved = presented && !ambient;
         if ((options.MaxFrames > 0 && s.Frames >= options.MaxFrames) || engine.QuitRequested()) {
             break;
         }
@@ -78,10 +82,17 @@ int RunWindowed(Engine& engine, SdlPlatform& platform, const RunOptions& options
         }
         const bool idle = !input && !moved && !engine.IsBusy();
         input = false;
-        if (idle && options.IdleFrameInterval > interval) {
+        double idleInterval = options.IdleFrameInterval;
+        if (ambient && render.AmbientRate() > 0.0f) {
+            idleInterval = std::min(idleInterval, 1.0 / double(render.AmbientRate()));
+        }
+        if (idle && idleInterval > interval) {
             // Nothing moves and nothing waits: wait for input, or the idle interval, whichever is first.
             ++s.IdleWaits;
-            const double wait = std::min(frameStart + options.IdleFrameInterval, end) - Now();
+            if (ambient) {
+                ++s.AmbientWaits;
+            }
+            const double wait = std::min(frameStart + idleInterval, end) - Now();
             if (wait > 0.0 && platform.WaitEvents(wait)) {
                 input = true;
                 SleepUntil(nextFrame);

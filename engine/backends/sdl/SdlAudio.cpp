@@ -62,6 +62,15 @@ public:
         m_DeviceChannels = channels;
         m_Owner.assign(size_t(Mix_AllocateChannels(InitialChannels)), 0);
         m_Open = true;
+        // SDL_mixer does not say which device it opened: the first one that is running is it
+        // (1 is the legacy SDL_OpenAudio one, the others count from 2).
+        for (SDL_AudioDeviceID id = 1; id < 32; ++id) {
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+                m_Device = id;
+                break;
+            }
+        }
+        SetDevicePaused(true);
         const char* driver = SDL_GetCurrentAudioDriver();
         Log::Info(Log::Str("audio: ", driver ? driver : "?", " device at ", m_Rate, " Hz, ", channels, " channels"));
         return true;
@@ -90,6 +99,7 @@ public:
         if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
             return false;
         }
+        SetDevicePaused(false);
         m_Owner[size_t(channel)] = voice;
         m_Voices[voice] = Voice{channel, clip};
         return true;
@@ -120,8 +130,15 @@ public:
         return ch >= 0 && Mix_Playing(ch) != 0;
     }
 
+    bool DeviceRunning() const override {
+        return m_Device != 0 && SDL_GetAudioDeviceStatus(m_Device) == SDL_AUDIO_PLAYING;
+    }
+
     void Update() override {
         std::erase_if(m_Voices, [this](const auto& entry) { return !IsPlaying(entry.first); });
+        if (m_Voices.empty() && Mix_Playing(-1) == 0) {
+            SetDevicePaused(true);
+        }
         // A converted clip goes when no voice plays it and nobody else holds the clip.
         for (auto it = m_Chunks.begin(); it != m_Chunks.end();) {
             if (it->second.Clip.expired()) {
@@ -143,6 +160,13 @@ private:
         std::vector<Uint8> Bytes;
         Mix_Chunk* Chunk = nullptr;
     };
+
+    void SetDevicePaused(bool paused) {
+        if (m_Device != 0 && m_Paused != paused) {
+            SDL_PauseAudioDevice(m_Device, paused ? 1 : 0);
+            m_Paused = paused;
+        }
+    }
 
     static int ToMixVolume(float volume) {
         float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
@@ -216,6 +240,8 @@ private:
 
     bool m_Open = false;
     bool m_WarnedFull = false;
+    SDL_AudioDeviceID m_Device = 0;
+    bool m_Paused = false;
     int m_Rate = DeviceRate;
     Uint16 m_Format = AUDIO_S16SYS;
     int m_DeviceChannels = DeviceChannels;

@@ -238,14 +238,56 @@ void SdlDrawer::Flush(SDL_Texture* tex) {
 
 void SdlDrawer::Draw(const DrawList& list) {
     ++m_Generation;
-    const float height = float(list.Height());
     const Color clear = list.ClearColor();
     SDL_RenderSetClipRect(m_Renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_Renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
     SDL_RenderClear(m_Renderer);
+    DrawItems(list, nullptr);
+    SDL_RenderSetClipRect(m_Renderer, nullptr);
+    Evict();
+}
 
+void SdlDrawer::DrawRegions(const DrawList& list, std::span<const Rect> regions) {
+    ++m_Generation;
+    const float height = float(list.Height());
+    const Color clear = list.ClearColor();
+    for (const Rect& region : regions) {
+        SDL_Rect clip{};
+        if (!ToSdlClip(region, height, clip)) {
+            continue;
+        }
+        // What was there goes: the region starts from the clear colour like a whole frame does.
+        SDL_RenderSetClipRect(m_Renderer, &clip);
+        SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_Renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+        const SDL_FRect all{region.x, height - (region.y + region.h), region.w, region.h};
+        SDL_RenderFillRectF(m_Renderer, &all);
+        SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
+        DrawItems(list, &region);
+    }
+    SDL_RenderSetClipRect(m_Renderer, nullptr);
+    // Textures on show outside the regions are in use too: they must not be evicted.
+    for (const DrawItem& item : list.Items()) {
+        if (item.Tex) {
+            if (auto it = m_Cache.find(item.Tex->Id); it != m_Cache.end()) {
+                it->second.LastUsed = m_Generation;
+            }
+        }
+    }
+    Evict();
+}
+
+void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
+    const float height = float(list.Height());
     const auto& items = list.Items();
+    auto reaches = [&](const DrawItem& item) {
+        if (!region) {
+            return true;
+        }
+        const Rect b = list.Bounds(item);
+        return b.Intersect(*region).w > 0.0f && b.Intersect(*region).h > 0.0f;
+    };
     size_t i = 0;
     while (i < items.size()) {
         const DrawItem& first = items[i];
@@ -253,14 +295,30 @@ void SdlDrawer::Draw(const DrawList& list) {
         while (end < items.size() && SameBatch(items[end], first)) {
             ++end;
         }
+        bool any = false;
+        for (size_t k = i; k < end && !any; ++k) {
+            any = reaches(items[k]);
+        }
+        if (!any) {
+            i = end;
+            continue;
+        }
         SDL_Texture* tex = first.Tex ? Upload(first.Tex) : nullptr;
+        Rect area = first.HasClip ? first.Clip : Rect{};
+        if (region) {
+            area = first.HasClip ? area.Intersect(*region) : *region;
+        }
+        const bool clipped = first.HasClip || region;
         SDL_Rect clip{};
-        const bool visible = (!first.Tex || tex) && (!first.HasClip || ToSdlClip(first.Clip, height, clip));
+        const bool visible = (!first.Tex || tex) && (!clipped || ToSdlClip(area, height, clip));
         if (visible) {
-            SDL_RenderSetClipRect(m_Renderer, first.HasClip ? &clip : nullptr);
+            SDL_RenderSetClipRect(m_Renderer, clipped ? &clip : nullptr);
             m_Vertices.clear();
             m_Indices.clear();
             for (size_t k = i; k < end; ++k) {
+                if (!reaches(items[k])) {
+                    continue;
+                }
                 // Keep the order: triangles gathered so far go out before a rectangle is drawn.
                 RectDraw rect;
                 if (AsRect(list, items[k], height, rect)) {
@@ -274,8 +332,6 @@ void SdlDrawer::Draw(const DrawList& list) {
         }
         i = end;
     }
-    SDL_RenderSetClipRect(m_Renderer, nullptr);
-    Evict();
 }
 
 void SdlDrawer::Evict() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
     /// Clears to the list's clear colour and draws its items in list order. The renderer's
     /// coordinate space must be the list's logical size.
     void Draw(const DrawList& list);
+    /// Draws only inside `regions` (logical pixels, y up), leaving the rest of the target as it
+    /// was: each region is filled with the clear colour and every item reaching into it is drawn
+    /// clipped to it. On a target that holds the previous frame and with the regions of a
+    /// FrameDiff, the result is the whole frame. Regions should lie on whole target pixels.
+    void DrawRegions(const DrawList& list, std::span<const Rect> regions);
     /// Forgets every uploaded texture (after a device reset the renderer's textures are gone).
     void DropTextures();
     size_t TextureCount() const { return m_Cache.size(); }
@@ -40,6 +46,7 @@ private:
     };
 
     SDL_Texture* Upload(const TexturePtr& tex);
+    void DrawItems(const DrawList& list, const Rect* region);
     void AppendItem(const DrawList& list, const DrawItem& item, float height);
     struct RectDraw {
         SDL_FRect Dst{};

@@ -15,6 +15,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/FrameDiff.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -125,6 +126,13 @@ struct SdlPlatform::Impl {
     int LogicalH = 0;
     DrawList Last;
     bool HasLast = false;
+    // The last frame as drawn, at the window's pixel size: frames are drawn here and copied to the
+    // window, so a frame that changed in a few places redraws only those places.
+    SDL_Texture* Layer = nullptr;
+    int LayerW = 0;
+    int LayerH = 0;
+    bool LayerValid = false;
+    FrameDiff Diff;
     bool Redraw = true;
     // Window and app state behind pause and rendering.
     bool Minimised = false;
@@ -151,6 +159,14 @@ struct SdlPlatform::Impl {
     // With a logical size SDL normalises touch positions over the logical area.
     Vec2 FromTouch(float x, float y) const { return {x * float(LogicalW), (1.0f - y) * float(LogicalH)}; }
     bool Handle(const SDL_Event& e);
+    bool PrepareLayer();
+    void DropLayer() {
+        if (Layer) {
+            SDL_DestroyTexture(Layer);
+            Layer = nullptr;
+        }
+        LayerValid = false;
+    }
     void HandleWindow(const SDL_WindowEvent& w);
     void UpdateLifecycle();
     void ToggleFullscreen();
@@ -200,10 +216,16 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Losing focus pauses the game; it should not also drop out of fullscreen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (!options.AppId.empty()) {
+        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", options.AppId.c_str());
+        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", options.AppId.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return m->Fail(std::string("window: SDL video cannot start: ") + SDL_GetError());
     }
     m->VideoStarted = true;
+    // A puzzle at rest is not a video: the screensaver may come (SDL blocks it by default).
+    SDL_EnableScreenSaver();
     m->LogicalW = Screen::Width();
     m->LogicalH = Screen::Height();
 
@@ -230,6 +252,14 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
         std::string why = SDL_GetError();
         Close();
         return m->Fail("window: cannot be created: " + why);
+    }
+    if (options.IconSize > 0 && options.IconRgba.size() == size_t(options.IconSize) * size_t(options.IconSize) * 4) {
+        std::vector<uint8_t> pixels = options.IconRgba;
+        if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), options.IconSize, options.IconSize,
+                                                                   32, options.IconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(m->Window, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     if (haveUsable && !options.Fullscreen) {
         // The usable area includes the title bar; shrink once more when the decorations are known.
@@ -317,6 +347,7 @@ void SdlPlatform::Close() {
         m->UrlOpenerInstalled = false;
     }
     m->Drawer.reset();
+    m->DropLayer();
     if (m->Renderer) {
         SDL_DestroyRenderer(m->Renderer);
         m->Renderer = nullptr;
@@ -457,12 +488,14 @@ bool SdlPlatform::Impl::Handle(const SDL_Event& e) {
         }
         return false;
     case SDL_RENDER_TARGETS_RESET:
+        LayerValid = false;
         Redraw = true;
         return false;
     case SDL_RENDER_DEVICE_RESET:
         if (Drawer) {
             Drawer->DropTextures();
         }
+        DropLayer();
         Redraw = true;
         return false;
     case SDL_MOUSEMOTION:
@@ -578,6 +611,37 @@ void SdlPlatform::Impl::UpdateLifecycle() {
 
 // [SECTION] Presenting
 
+// The layer has the size of the letterboxed picture in window pixels; false when the renderer
+// cannot draw to textures (the frame is then drawn straight to the window).
+bool SdlPlatform::Impl::PrepareLayer() {
+    if (Software || LogicalW <= 0 || LogicalH <= 0) {
+        // SDL's software renderer resamples clipped copies differently from whole ones.
+        return false;
+    }
+    float sx = 0.0f, sy = 0.0f;
+    SDL_RenderGetScale(Renderer, &sx, &sy);
+    const int w = int(std::lround(double(LogicalW) * double(sx)));
+    const int h = int(std::lround(double(LogicalH) * double(sy)));
+    if (w <= 0 || h <= 0 || w > kMaxWindowSide || h > kMaxWindowSide) {
+        return false;
+    }
+    if (Layer && (LayerW != w || LayerH != h)) {
+        DropLayer();
+    }
+    if (!Layer) {
+        Layer = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!Layer) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(Layer, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(Layer, SDL_ScaleModeNearest);
+        LayerW = w;
+        LayerH = h;
+        LayerValid = false;
+    }
+    return true;
+}
+
 void SdlPlatform::Present(const DrawList& frame) {
     if (!m->Renderer || !m->Drawer) {
         return;
@@ -587,7 +651,49 @@ void SdlPlatform::Present(const DrawList& frame) {
         m->LogicalH = frame.Height();
         SDL_RenderSetLogicalSize(m->Renderer, m->LogicalW, m->LogicalH);
     }
-    m->Drawer->Draw(frame);
+    if (m->PrepareLayer() && SDL_SetRenderTarget(m->Renderer, m->Layer) == 0) {
+        const float sx = float(m->LayerW) / float(m->LogicalW);
+        const float sy = float(m->LayerH) / float(m->LogicalH);
+        SDL_RenderSetScale(m->Renderer, sx, sy);
+        bool partial = false;
+        if (m->LayerValid && m->HasLast) {
+            DiffFrames(m->Last, frame, m->Diff, true);
+            double area = 0.0;
+            for (Rect& r : m->Diff.Dirty) {
+                // Whole layer pixels, so the clear and the clip cover the same pixels.
+                const float x0 = std::floor(std::max(r.x, 0.0f) * sx) / sx;
+                const float y0 = std::floor(std::max(r.y, 0.0f) * sy) / sy;
+                const float x1 = std::ceil(std::min(r.x + r.w, float(m->LogicalW)) * sx) / sx;
+                const float y1 = std::ceil(std::min(r.y + r.h, float(m->LogicalH)) * sy) / sy;
+                r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+                area += double(r.w) * double(r.h);
+            }
+            // Past about half the screen one whole redraw is cheaper than many clipped passes.
+            partial = !m->Diff.Whole && area < 0.5 * double(m->LogicalW) * double(m->LogicalH);
+        }
+        if (partial) {
+            m->Drawer->DrawRegions(frame, m->Diff.Dirty);
+        } else {
+            m->Drawer->Draw(frame);
+        }
+        m->LayerValid = true;
+        SDL_SetRenderTarget(m->Renderer, nullptr);
+        const Color clear = frame.ClearColor();
+        auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        SDL_RenderSetClipRect(m->Renderer, nullptr);
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(m->Renderer, &outW, &outH);
+        if (outW != m->LayerW || outH != m->LayerH) {
+            // The letterbox bars around the picture.
+            SDL_SetRenderDrawColor(m->Renderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
+            SDL_RenderClear(m->Renderer);
+        }
+        const SDL_Rect all{0, 0, m->LogicalW, m->LogicalH};
+        SDL_RenderCopy(m->Renderer, m->Layer, nullptr, &all);
+    } else {
+        m->DropLayer();
+        m->Drawer->Draw(frame);
+    }
     SDL_RenderPresent(m->Renderer);
     m->Last = frame;
     m->HasLast = true;

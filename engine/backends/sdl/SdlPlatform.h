@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderBackend.h"
 
@@ -24,6 +25,11 @@ struct WindowOptions {
     bool Fullscreen = false;
     /// Use SDL's software renderer even where a GPU one exists.
     bool ForceSoftware = false;
+    /// The window's icon: IconSize x IconSize straight-alpha RGBA bytes (none when empty).
+    std::vector<uint8_t> IconRgba;
+    int IconSize = 0;
+    /// The desktop's name for the window (X11 class, Wayland app id), matching the menu entry's id.
+    std::string AppId;
 };
 
 class SdlPlatform final : public RenderBackend {

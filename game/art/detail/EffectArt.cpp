@@ -85,9 +85,9 @@ engine::SpritePtr DrawShardParticle() {
 }
 
 engine::SpritePtr DrawRingParticle() {
-    const int size = 256;
+    constexpr int size = 256;
     ArtCanvas canvas(size, size);
-    canvas.Shade([size](int x, int y) {
+    canvas.Shade([](int x, int y) {
         const Unit u = UnitOf(x, y, size);
         const double a = std::exp(-Sq((u.R - 0.8) / 0.07)) + 0.18 * std::exp(-Sq((u.R - 0.68) / 0.16));
         return ArtRgba{1, 1, 1, float(std::min(1.0, a) * EdgeFade(u.R))};

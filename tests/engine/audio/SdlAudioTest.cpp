@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/SilentAudioBackend.h"
@@ -31,6 +32,36 @@ private:
     std::string m_Saved;
     bool m_HadValue = false;
 };
+
+TEST_F(SdlAudioTest, DeviceRestsWhileNothingPlaysAndWakesForTheNextSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto backend = CreateSdlAudioBackend();
+    ASSERT_EQ(backend->Name(), "sdl");
+    EXPECT_FALSE(backend->DeviceRunning()) << "nothing played yet";
+
+    // 10 ms: over after a few mixed buffers.
+    AudioClipPtr click = AudioClip::FromSamples(std::vector<float>(441, 0.2f), 44100, 1, "click");
+    ASSERT_TRUE(backend->Start(1, click, 1.0f, false));
+    EXPECT_TRUE(backend->DeviceRunning());
+    backend->Update();
+    EXPECT_TRUE(backend->DeviceRunning()) << "still sounding";
+    for (int i = 0; i < 200 && backend->IsPlaying(1); ++i) {
+        SDL_Delay(5);
+    }
+    ASSERT_FALSE(backend->IsPlaying(1));
+    backend->Update();
+    EXPECT_FALSE(backend->DeviceRunning()) << "the one-shot ended";
+
+    ASSERT_TRUE(backend->Start(2, click, 1.0f, true));
+    EXPECT_TRUE(backend->DeviceRunning()) << "the next sound wakes it";
+    for (int i = 0; i < 20; ++i) {
+        backend->Update();
+    }
+    EXPECT_TRUE(backend->DeviceRunning()) << "a loop keeps it running";
+    backend->Stop(2);
+    backend->Update();
+    EXPECT_FALSE(backend->DeviceRunning());
+}
 
 TEST_F(SdlAudioTest, DummyDriverPlaysAndStopsVoices) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);

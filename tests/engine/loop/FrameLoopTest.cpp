@@ -34,6 +34,14 @@ private:
     }
 };
 
+// The name is moved in: assigning a literal to the member after an inlined AddComponent trips a
+// false -Wrestrict of g++ 12 at -O3.
+Recorder* AddRecorder(GameObject* object, std::string name) {
+    Recorder* recorder = object->AddComponent<Recorder>();
+    recorder->Name = std::move(name);
+    return recorder;
+}
+
 } // namespace
 
 TEST(FrameLoopTest, FirstFrameRunsEveryStartBeforeAnyUpdate) {
@@ -41,7 +49,7 @@ TEST(FrameLoopTest, FirstFrameRunsEveryStartBeforeAnyUpdate) {
     g_Log.clear();
     auto scene = std::make_unique<Scene>("Game");
     for (const char* name : {"A", "B"}) {
-        scene->CreateObject(name)->AddComponent<Recorder>()->Name = name;
+        AddRecorder(scene->CreateObject(name), name);
     }
     h.GetEngine().SetActiveScene(std::move(scene));
     h.Step(1, 0.02f);
@@ -53,7 +61,7 @@ TEST(FrameLoopTest, FirstFrameRunsEveryStartBeforeAnyUpdate) {
 TEST(FrameLoopTest, FixedStepsFollowAccumulatedGameTime) {
     engine::testing::EngineHarness h;
     g_Log.clear();
-    h.ActiveScene().CreateObject("A")->AddComponent<Recorder>()->Name = "A";
+    AddRecorder(h.ActiveScene().CreateObject("A"), "A");
     struct Case {
         float Dt;
         int Frames;
@@ -81,9 +89,9 @@ TEST(FrameLoopTest, FrameTimeIsCappedAndScaled) {
 TEST(FrameLoopTest, PauseResumeAndQuitReachActiveBehaviours) {
     engine::testing::EngineHarness h;
     g_Log.clear();
-    h.ActiveScene().CreateObject("A")->AddComponent<Recorder>()->Name = "A";
+    AddRecorder(h.ActiveScene().CreateObject("A"), "A");
     GameObject* off = h.ActiveScene().CreateObject("B");
-    off->AddComponent<Recorder>()->Name = "B";
+    AddRecorder(off, "B");
     off->SetActive(false);
     g_Log.clear();
     h.GetEngine().NotifyPause(true);

@@ -1,5 +1,6 @@
 // A frame in steady state allocates nothing: building, comparing and presenting reuse their memory.
 #include <optional>
+#include <string>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -18,8 +19,11 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
     GameObject* parent = Active().CreateObject("parent");
     std::vector<SpriteRenderer*> sprites;
     for (int i = 0; i < 40; ++i) {
+        // Appended, not "s" + ...: that form trips a false -Wrestrict of g++ 12 at -O3.
+        std::string name = "s";
+        name += std::to_string(i);
         SpriteRenderer* r = AddSprite(
-            "s" + std::to_string(i), {float(i % 8) * 0.5f - 2.0f, float(i / 8) * 0.4f - 1.0f, 0},
+            name, {float(i % 8) * 0.5f - 2.0f, float(i / 8) * 0.4f - 1.0f, 0},
             Color(float(i % 3) / 2.0f, 1, 1), i % 2 ? "Brick" : "Default", i % 5, {}, &parent->GetTransform());
         r->Mask = i % 4 == 0 ? MaskInteraction::VisibleInsideMask : MaskInteraction::None;
         sprites.push_back(r);

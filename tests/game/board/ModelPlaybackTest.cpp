@@ -13,7 +13,9 @@
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
+#include "game/core/Controllers.h"
 #include "game/core/RandomHelper.h"
+#include "game/presentation/UIController.h"
 #include "game/rules/BoardModel.h"
 #include "game/spawn/SpawnController.h"
 #include "tests/support/game/GameHarness.h"
@@ -89,6 +91,8 @@ std::string Describe(const std::vector<BrickSpec>& bricks) {
 }
 
 void ClearScene(GameHarness& game) {
+    // A game over before leaves its panel up; the replay takes it down.
+    Controllers::Get<UIController>()->Replay();
     Systems::Brick().RemoveAllbrick();
     game.BrickCtl().ClearAllEffect();
     game.BrickCtl().ClearEffect();

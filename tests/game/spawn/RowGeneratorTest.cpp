@@ -67,7 +67,10 @@ std::string TableText(const std::vector<std::vector<int>>& table) {
     for (size_t i = 0; i < table.size(); ++i) {
         s += i ? ",[" : "[";
         for (size_t j = 0; j < table[i].size(); ++j) {
-            s += (j ? "," : "") + std::to_string(table[i][j]);
+            if (j) {
+                s += ',';
+            }
+            s += std::to_string(table[i][j]);
         }
         s += "]";
     }

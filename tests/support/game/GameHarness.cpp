@@ -12,7 +12,8 @@
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
-#include "game/scenes/GameBootstrap.h"
+#include "game/persistence/SaveGameData.h"
+#include "game/services/ServicesManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/core/RandomHelper.h"
 #include "game/spawn/SpawnController.h"
@@ -31,12 +32,18 @@ GameHarness::GameHarness(Options options) {
     auto launch = std::make_shared<GameLaunch>();
     launch->AssetsDir = DefaultAssetsDir();
     launch->Data = m_Data;
+    // The tutorial is done unless a test asks for it; without an opening board the game start
+    // resumes an empty saved game, and the test lays out its own bricks.
+    IDataService* secure = ServicesManager::DataSecure();
+    if (!options.Tutorial) {
+        secure->SetInt(m_Data.Strings.keyTutorial, 1);
+    }
+    if (!options.OpeningBoard) {
+        secure->SetObject(m_Data.Strings.keySaveGame, SaveGameData{});
+    }
     engine::SceneManager::Get().Register(kMainGameSceneName, [launch] { return CreateMainGameSceneBuilder(launch); });
     if (!engine::SceneManager::Get().LoadScene(kMainGameSceneName)) {
         throw std::runtime_error("the game scene could not be loaded");
-    }
-    if (auto* bootstrap = m_Engine->ActiveScene().FindObjectOfType<GameBootstrap>()) {
-        bootstrap->m_StartNewGame = options.OpeningBoard;
     }
     Step();
 }
@@ -129,27 +136,29 @@ engine::Vec2 GameHarness::BrickCenter(int row, int col) const {
 }
 
 bool GameHarness::DropBrickWithMarkerAt(int row, int col, float markerX) {
-    Component::GamePlay& play = Components::GamePlay();
+    const Component::GamePlay& play = Components::GamePlay();
     Component::Brick* brick = BrickAt(row, col);
     if (brick == nullptr || brick->transform == nullptr || brick->posColStart == nullptr ||
         play.gameStage != Component::GameStage::GAME_PLAYING || play.gamePlayStage != Component::GamePlayStage::NONE) {
         return false;
     }
-    play.gamePlayStage = Component::GamePlayStage::DRAGING;
-    play.brickDraging = brick;
-    play.posYBrickDraging = brick->transform->Position().y;
-    play.colStartOld = brick->colStart;
-    play.brickSize = brick->size;
-    play.isPlayContinue = false;
-    Components::Player().combo = 0;
-    Systems::Grid().SetEmptyGrid(*brick);
-    Systems::Brick().SetLimtPosBrickDrag(*brick);
-    // The marker lands on markerX; the snap only takes columns within the drag limits.
-    const float markerOffset = brick->posColStart->Position().x - brick->transform->Position().x;
-    brick->transform->SetPosition({markerX - markerOffset, play.posYBrickDraging, 0.0f});
-    play.gamePlayStage = Component::GamePlayStage::CALCULATOR;
-    ++play.playStep;
-    Systems::Brick().SetNewPosBrickAfterDrag(*brick);
+    // Through the real input: press on the brick, drag so its marker lands on markerX (a frame of
+    // 0.05 s or more takes the brick all the way to the pointer), release.
+    const engine::Vec2 from = brick->transform->Position().XY();
+    PressAt(from);
+    Step();
+    if (play.gamePlayStage != Component::GamePlayStage::DRAGING || play.brickDraging == nullptr) {
+        ReleaseAt(from);
+        Step();
+        return false;
+    }
+    Component::Brick& dragged = *play.brickDraging;
+    const float markerOffset = dragged.posColStart->Position().x - dragged.transform->Position().x;
+    const engine::Vec2 to{from.x + (markerX - markerOffset - dragged.transform->Position().x), from.y};
+    MoveTo(to);
+    Step(1, 0.05f);
+    ReleaseAt(to);
+    Step();
     return true;
 }
 

@@ -39,6 +39,8 @@ public:
         bool OpeningBoard = true;
         /// Changes to the shipped data files before the scene is built (timings, thresholds...).
         std::function<void(GameDataFiles&)> TweakData;
+        /// True: the store says the tutorial was never finished, so the first game is the tutorial.
+        bool Tutorial = false;
     };
 
     /// Boots the scene and runs its first frame (the board's set-up happens at its end).

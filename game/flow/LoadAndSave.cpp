@@ -1,0 +1,108 @@
+// Saving on pause and quit, the game start's GAME_INIT, and the saved record.
+#include "game/flow/LoadAndSave.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/core/Data/DataRecords.h"
+#include "game/core/EventController.h"
+#include "game/core/GameHooks.h"
+#include "game/flow/GamePlayController.h"
+#include "game/services/ServicesManager.h"
+
+namespace KeloPuzzle {
+
+namespace Rec = KeloPuzzle::Component;
+
+namespace {
+
+bool IsIdleInPlay(const ITutorialScript* tutorial) {
+    const Rec::GamePlay& play = Components::GamePlay();
+    return (tutorial == nullptr || !tutorial->IsTutorial()) && play.gamePlayStage == Rec::GamePlayStage::NONE &&
+           play.gameStage == Rec::GameStage::GAME_PLAYING;
+}
+
+} // namespace
+
+void LoadAndSave::LocateController() {
+    Controllers::Add<LoadAndSave>(this);
+}
+
+bool LoadAndSave::IsActive() {
+    return Object().ActiveSelf();
+}
+
+void LoadAndSave::BehaviourStart() {
+    EventController* hub = Controllers::Get<EventController>();
+    const EventsList* events = Controllers::Get<EventsList>();
+    if (hub != nullptr && events != nullptr) {
+        hub->RaiseEvent(events->GAME_INIT, EventParam{&Object()});
+    }
+    Components::GamePlay().gameStage = Rec::GameStage::GAME_INIT;
+    m_StringData = Controllers::Get<StringData>();
+    m_TutorialController = Controllers::Get<ITutorialScript>();
+    m_GamePlayController = Controllers::Get<GamePlayController>();
+}
+
+std::optional<SaveGameData> LoadAndSave::GetData() {
+    IDataService* secure = ServicesManager::DataSecure();
+    if (m_StringData == nullptr || secure == nullptr) {
+        return std::nullopt;
+    }
+    return secure->GetObject<SaveGameData>(m_StringData->keySaveGame);
+}
+
+void LoadAndSave::SetGameOver() {
+    IDataService* secure = ServicesManager::DataSecure();
+    if (m_StringData != nullptr && secure != nullptr) {
+        secure->SetObject(m_StringData->keySaveGame, nullptr);
+    }
+}
+
+void LoadAndSave::SaveGame() {
+    if (!IsIdleInPlay(m_TutorialController) || m_StringData == nullptr) {
+        return;
+    }
+    const Rec::Player& player = Components::Player();
+    SaveGameData data;
+    data.score = player.score;
+    data.combo = player.combo;
+    data.countContinue = player.countContinue;
+    ComponentMap<Rec::Brick>& map = Components::MapBrick();
+    for (int id : *map.GetArrayObjID()) {
+        const Rec::Brick& b = map.Get(id);
+        data.brickSaves.push_back({b.size, b.row, b.colStart, b.color});
+    }
+    if (IDataService* secure = ServicesManager::DataSecure()) {
+        secure->SetObject(m_StringData->keySaveGame, data);
+    }
+    if (IDataService* plain = ServicesManager::DataNormal(); plain != nullptr && m_GamePlayController != nullptr) {
+        plain->SetFloat(m_StringData->keyDurationTime, m_GamePlayController->SceneSeconds());
+    }
+}
+
+void LoadAndSave::OnResume() {
+    if (m_GamePlayController == nullptr || !IsIdleInPlay(m_TutorialController)) {
+        return;
+    }
+    m_GamePlayController->startGameTime = engine::Application::UtcNowTicks();
+    if (auto* ads = Controllers::Get<IAdRequests>()) {
+        ads->ShowFullAds(false, nullptr, "on_focus");
+    }
+}
+
+void LoadAndSave::OnApplicationPause(bool paused) {
+    if (paused) {
+        SaveGame();
+    } else {
+        OnResume();
+    }
+}
+
+void LoadAndSave::OnApplicationQuit() {
+    SaveGame();
+}
+
+} // namespace KeloPuzzle

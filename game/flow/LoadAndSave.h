@@ -1,0 +1,49 @@
+// The saved game: written when the app is paused or quits with an idle board in play, read back
+// by the game start, deleted at game over. Also the controller that starts the game flow: its
+// first frame raises GAME_INIT.
+// Owns: no state of its own; the saved record lives in the encrypted store.
+#pragma once
+
+#include <optional>
+
+#include "engine/scene/Behaviour.h"
+#include "game/core/EventInterfaces.h"
+#include "game/core/IController.h"
+#include "game/persistence/SaveGameData.h"
+
+namespace KeloPuzzle {
+
+struct StringData;
+class ITutorialScript;
+class GamePlayController;
+
+class LoadAndSave : public engine::ComponentOf<LoadAndSave, engine::Behaviour>,
+                    public IController,
+                    public IEventStart {
+public:
+    void LocateController() override;
+    bool IsActive() override;
+    /// Raises GAME_INIT, sets the game stage to GAME_INIT and caches its partners.
+    void BehaviourStart() override;
+
+    /// The saved game, or none (nothing stored, the JSON text for null, or an entry that does not
+    /// read as a saved game).
+    std::optional<SaveGameData> GetData();
+    /// Deletes the saved game: from now on GetData gives none.
+    void SetGameOver();
+
+    /// Pause and quit come from the platform directly, not through the hub.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+private:
+    /// Writes the game when it is in play on an idle board outside the tutorial.
+    void SaveGame();
+    void OnResume();
+
+    StringData* m_StringData = nullptr;
+    ITutorialScript* m_TutorialController = nullptr;
+    GamePlayController* m_GamePlayController = nullptr;
+};
+
+} // namespace KeloPuzzle

@@ -1,0 +1,51 @@
+// What a saved game must be to be resumed.
+#include "game/persistence/SaveGameData.h"
+
+namespace KeloPuzzle {
+
+std::string CheckSaveGameData(const SaveGameData& data, int width, int height) {
+    if (data.score < 0) {
+        return "score " + std::to_string(data.score) + " is negative";
+    }
+    if (data.combo < 0 || data.combo > 10) {
+        return "combo " + std::to_string(data.combo) + " is not 0..10";
+    }
+    if (data.countContinue != 0 && data.countContinue != 1) {
+        return "countContinue " + std::to_string(data.countContinue) + " is not 0 or 1";
+    }
+    return CheckBrickSaves(data.brickSaves, width, height);
+}
+
+std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return "the board is not set up";
+    }
+    std::vector<bool> taken(size_t(width) * size_t(height + 1), false);
+    for (size_t i = 0; i < brickSaves.size(); ++i) {
+        const BrickSave& s = brickSaves[i];
+        const std::string at = "brick " + std::to_string(i) + ": ";
+        if (s.size < 0 || s.size > 3) {
+            return at + "size " + std::to_string(s.size) + " is not 0..3";
+        }
+        if (s.row < -1 || s.row >= height) {
+            return at + "row " + std::to_string(s.row) + " is not -1.." + std::to_string(height - 1);
+        }
+        if (s.colStart < 0 || s.colStart + s.size >= width) {
+            return at + "columns " + std::to_string(s.colStart) + ".." + std::to_string(s.colStart + s.size) +
+                   " leave the board";
+        }
+        if (s.color < 0 || s.color > 5) {
+            return at + "colour " + std::to_string(s.color) + " is not 0..5";
+        }
+        for (int c = s.colStart; c <= s.colStart + s.size; ++c) {
+            const size_t cell = size_t(s.row + 1) * size_t(width) + size_t(c);
+            if (taken[cell]) {
+                return at + "cell [" + std::to_string(s.row) + "," + std::to_string(c) + "] is taken by another brick";
+            }
+            taken[cell] = true;
+        }
+    }
+    return {};
+}
+
+} // namespace KeloPuzzle

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Builds the game in every normal configuration from a clean folder and runs the tests of each
+# (Debug, Release and MinSizeRel with g++, Release with clang; scripts/test.sh covers RelWithDebInfo
+# and the sanitizers), then checks what a packager and a player get:
+#   - cmake --install into a temporary prefix (and with DESTDIR); the menu entry and the metadata
+#     validate; the prefix is moved and the installed game runs headless from /, with its own data;
+#   - a store written by one build is read by another build of the same source in another folder;
+#   - cpack -G DEB: the package is unpacked with dpkg -x and its game runs headless from there.
+# TILEWISE_CONFIGS picks configurations (default "Debug Release MinSizeRel clang-Release"); the
+# install and package checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh configs
+source_dir=$PWD
+root=${TILEWISE_CONFIGS_DIR:-build-configs}
+mkdir -p "$root"
+root=$(cd "$root" && pwd)
+jobs=${TILEWISE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+configs=${TILEWISE_CONFIGS:-Debug Release MinSizeRel clang-Release}
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+step() { printf '\n== %s\n' "$*" >&2; }
+fail() { echo "test-configs: $*" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The game writes its log and default data under a home of its own, never the caller's.
+export XDG_STATE_HOME=$scratch/state XDG_DATA_HOME=$scratch/data
+
+for config in $configs; do
+    case $config in
+    clang-*) type=${config#clang-}; cc=clang; cxx=clang++ ;;
+    *) type=$config; cc=gcc; cxx=g++ ;;
+    esac
+    build=$root/$config
+    step "$config: build ($cxx, $type) and test"
+    rm -rf "$build"
+    CC=$cc CXX=$cxx cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+        -DTILEWISE_WERROR=ON -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=OFF >/dev/null
+    cmake --build "$build" -j "$jobs"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+done
+
+release=$root/Release
+[ -x "$release/app/tilewise" ] || fail "the install and package checks need the Release configuration"
+
+step "install into a temporary prefix, validate, move it and run from /"
+prefix=$scratch/prefix
+cmake --install "$release" --prefix "$prefix" >/dev/null
+desktop-file-validate "$prefix/share/applications/io.github.tilewise.Tilewise.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/io.github.tilewise.Tilewise.metainfo.xml"
+for size in 16 22 24 32 48 64 128 256 512; do
+    [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/io.github.tilewise.Tilewise.png" ] || fail "no ${size}px icon"
+done
+# Every option of --help is in the manual page.
+for option in $("$prefix/bin/tilewise" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    zcat "$prefix/share/man/man6/tilewise.6.gz" | grep -q -- "${option//-/\\\\-}" || fail "man page misses $option"
+done
+moved=$scratch/moved-prefix
+mv "$prefix" "$moved"
+log=$(cd / && "$moved/bin/tilewise" --headless --frames 10 2>&1) || fail "the moved install does not run: $log"
+grep -q "data files from $moved/share/tilewise" <<<"$log" || fail "the moved install did not use its own data: $log"
+# --assets still wins over the installed data.
+mkdir "$scratch/broken-assets"
+cp "$moved/share/tilewise/"*.json "$scratch/broken-assets/"
+echo '{' >"$scratch/broken-assets/board.json"
+code=0
+(cd / && "$moved/bin/tilewise" --headless --frames 1 --assets "$scratch/broken-assets" >/dev/null 2>&1) || code=$?
+[ "$code" = 2 ] || fail "--assets with a broken board.json should stop with exit 2, got $code"
+DESTDIR=$scratch/destdir cmake --install "$release" --prefix /opt/tilewise >/dev/null
+[ -x "$scratch/destdir/opt/tilewise/bin/tilewise" ] || fail "DESTDIR was not honoured"
+
+other=""
+for config in $configs; do
+    [ "$config" != Release ] && [ -x "$root/$config/app/tilewise" ] && other=$root/$config && break
+done
+if [ -n "$other" ]; then
+    step "a store written by the Release build is read by $(basename "$other")"
+    store=$scratch/shared-store
+    "$release/app/tilewise" --headless --frames 10 --data-dir "$store" >/dev/null 2>&1
+    "$release/app/tilewise" prefs set --secure HighScore 4321 --data-dir "$store"
+    got=$("$other/app/tilewise" prefs get --secure HighScore --data-dir "$store")
+    [ "$got" = "$(printf 'text\t"4321"')" ] || fail "another build read \"$got\" from the shared store"
+    listing=$("$other/app/tilewise" prefs list --data-dir "$store" 2>&1)
+    if grep -q "can't be read" <<<"$listing"; then fail "another build cannot read the store: $listing"; fi
+fi
+
+step "Debian package"
+packages=$scratch/packages
+(cd "$release" && cpack -G DEB -B "$packages" >/dev/null)
+deb=$(ls "$packages"/tilewise_*.deb)
+dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Architecture|Depends):' >&2
+unpacked=$scratch/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+exec_line=$(sed -n 's/^Exec=//p' "$unpacked/usr/share/applications/io.github.tilewise.Tilewise.desktop")
+[ -x "$unpacked/usr/bin/$exec_line" ] || fail "the menu entry's command \"$exec_line\" is not in the package"
+log=$(cd / && "$unpacked/usr/bin/$exec_line" --headless --frames 10 2>&1) || fail "the unpacked game does not run: $log"
+grep -q "data files from $unpacked/usr/share/tilewise" <<<"$log" || fail "the unpacked game did not use its data: $log"
+if command -v lintian >/dev/null; then
+    lintian --no-tag-display-limit "$deb" >&2 || true
+fi
+step "all configurations built and passed; install and package checks passed"

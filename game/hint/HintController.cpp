@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/loop/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -241,6 +243,15 @@ engine::GameObject* HintController::Shadow() const {
 
 engine::GameObject* HintController::ArrowObject() const {
     return m_ArrowHint.Get();
+}
+
+int HintController::RunningWork() const {
+    const engine::RoutineScheduler& routines = engine::Engine::Get().Routines();
+    int count = 0;
+    for (engine::RoutineHandle h : {m_CalculateHintCorou, m_ShowHintCorou, m_HintAfterContinue}) {
+        count += h && routines.IsRunning(h) ? 1 : 0;
+    }
+    return count + (m_HintTween.IsActive() ? 1 : 0);
 }
 
 // [SECTION] Taking it down

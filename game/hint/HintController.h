@@ -79,6 +79,9 @@ public:
     const std::optional<Rules::HintStep>& BestHint() const { return m_BestHint; }
     /// Whether the search routine is still running.
     bool IsSearching() const { return m_IsSearching; }
+    /// Routines and tweens of the hint that are running (the search, the show, the after-continue
+    /// wait, the endless slide): what an idle board may still have going.
+    int RunningWork() const;
 
 private:
     /// A scene object that can die or be recycled: found again by id and incarnation.

@@ -422,6 +422,7 @@ private:
         // [SECTION] Interface and sound controllers
         auto* ui = scene.CreateObject("UIController", &hub)->AddComponent<UIController>();
         ConfigureUIController(*ui, m_Hud);
+        ui->m_ResetTutorial = [tutorialCtl] { tutorialCtl->ResetDoneTut(); };
         ui->m_IsTutorialRunning = [] {
             const auto* tutorial = Controllers::Get<ITutorialScript>();
             return tutorial != nullptr && tutorial->IsTutorial();

@@ -3,6 +3,9 @@
 // second step, the end, and what the script switches off meanwhile.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UIImage.h"
@@ -11,6 +14,8 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/hint/HintController.h"
+#include "game/presentation/PlayerSettings.h"
+#include "game/presentation/UIController.h"
 #include "game/services/ServicesManager.h"
 #include "game/spawn/SpawnController.h"
 #include "game/tutorial/TutorialController.h"
@@ -131,6 +136,55 @@ TEST(TutorialLaunch, ADoneFlagMeansNoTutorial) {
     EXPECT_FALSE(tutorial.IsTutorial());
     EXPECT_EQ(tutorial.tutOrder, 0);
     EXPECT_FALSE(tutorial.m_ObjHand->Object().ActiveSelf());
+}
+
+} // namespace
+} // namespace KeloPuzzle::testing
+
+namespace KeloPuzzle::testing {
+namespace {
+
+TEST(TutorialSettings, TheStripClearsTheDoneFlagAndSwitchesTheHint) {
+    GameHarness game{GameHarness::Options{5, true, {}, false}};
+    ASSERT_TRUE(game.RunUntilRest());
+    auto& ui = *Controllers::Get<UIController>();
+    ASSERT_TRUE(Controllers::Get<TutorialController>()->IsDoneTut());
+    ui.ReplayTutorial();
+    EXPECT_FALSE(Controllers::Get<TutorialController>()->IsDoneTut());
+    ASSERT_FALSE(PlayerSettings::IsHintOff());
+    ui.ToggleHint();
+    EXPECT_TRUE(PlayerSettings::IsHintOff());
+    ui.ToggleHint();
+    EXPECT_FALSE(PlayerSettings::IsHintOff());
+}
+
+// Pictures of both tutorial steps and of a hint on show, when TILEWISE_SHOTS_DIR names a folder.
+TEST(TutorialScreenshots, BothStepsAndAHint) {
+    const char* dir = std::getenv("TILEWISE_SHOTS_DIR");
+    if (dir == nullptr) {
+        GTEST_SKIP() << "TILEWISE_SHOTS_DIR is not set";
+    }
+    const std::string out = dir;
+    {
+        GameHarness game{GameHarness::Options{5, true, {}, true}};
+        ASSERT_TRUE(game.RunUntilRest());
+        game.Step(20);
+        EXPECT_TRUE(game.SavePng(out + "/tutorial-step1.png"));
+        game.DragBrick(1, 2, 3.0f);
+        ASSERT_TRUE(game.RunUntilRest());
+        game.Step(20);
+        EXPECT_TRUE(game.SavePng(out + "/tutorial-step2.png"));
+        game.DragBrick(1, 4, -1.0f);
+        ASSERT_TRUE(game.RunUntilRest());
+        // The board after the script, once the hint has come up.
+        game.StepSeconds(6.0f);
+        EXPECT_TRUE(game.SavePng(out + "/after-tutorial.png"));
+    }
+    GameHarness game{GameHarness::Options{3, false, {}}};
+    Controllers::Get<HintController>()->StopShowingHint();
+    ASSERT_TRUE(game.BuildBoard({{2, 0, 0, 0}, {1, 3, 0, 1}, {1, 0, 1, 2}, {2, 2, 1, 3}, {0, 0, 2, 4}, {3, 1, -1, 0}}));
+    game.StepSeconds(5.5f);
+    EXPECT_TRUE(game.SavePng(out + "/hint.png"));
 }
 
 } // namespace

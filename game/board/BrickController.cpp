@@ -339,6 +339,10 @@ void BrickController::OnPushComplete(int stepIndex) {
     ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
     if (step.source == Rules::RowSource::Tutorial || (tutorial != nullptr && tutorial->IsTutorial())) {
         if (step.source == Rules::RowSource::Tutorial) {
+            // The prepared preview row replaces the sub-bricks of the one that just came in.
+            if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
+                spawner->RecycleSubBricks();
+            }
             CreateRow(step, -1, false);
             if (tutorial != nullptr) {
                 tutorial->SetCounters(tutorial->TutOrder(), tutorial->CountRowTut2(), step.tutorialRow + 1);

@@ -1,5 +1,6 @@
 // The player's display settings kept with the other settings in the plain store: reduced motion
-// (no score count-up, shorter panel animations, no shake). The board and the flow read it here.
+// (no score count-up, shorter panel animations, no shake) and the move hint switched off. The
+// board, the flow and the hint read them here.
 #pragma once
 
 namespace KeloPuzzle {
@@ -15,6 +16,11 @@ public:
     static void SetReducedMotion(bool reduced);
     /// `seconds` as it should play now: shortened with reduced motion on.
     static float PanelTime(float seconds);
+
+    /// The stored key; 1 means no move hint is searched for or shown, 0 or absent the hint is on.
+    static constexpr const char* KEY_HINT_OFF = "HintOff";
+    static bool IsHintOff();
+    static void SetHintOff(bool off);
 };
 
 } // namespace KeloPuzzle

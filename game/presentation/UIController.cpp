@@ -2,6 +2,7 @@
 #include "game/presentation/UIController.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -17,6 +18,7 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/EventController.h"
+#include "game/core/GameHooks.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIEffects.h"
@@ -118,7 +120,7 @@ void UIController::OpenSetting() {
     }
     m_IsMoving = true;
     m_IsShowSetting = true;
-    for (engine::UIRect* button : {m_BtnReplay, m_BtnSound}) {
+    for (engine::UIRect* button : {m_BtnReplay, m_BtnSound, m_BtnTutorial, m_BtnHint}) {
         if (button) {
             button->Object().SetActive(true);
             button->GetTransform().SetLocalScale({0.0f, 0.0f, 0.0f});
@@ -139,6 +141,16 @@ void UIController::OpenSetting() {
     if (m_BtnSound) {
         seq.Insert(0.0f, Tweens::AnchorPosX(*m_BtnSound, 182.5f, t).SetEase(Ease::OutBack));
         seq.Insert(0.0f, Tweens::Scale(*m_BtnSound, 1.0f, t).SetEase(Ease::OutBack));
+    }
+    // The tutorial and hint buttons drop down from under the settings button.
+    UpdateHintButton();
+    if (m_BtnTutorial) {
+        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnTutorial, -160.0f, t).SetEase(Ease::OutBack));
+        seq.Insert(0.0f, Tweens::Scale(*m_BtnTutorial, 1.0f, t).SetEase(Ease::OutBack));
+    }
+    if (m_BtnHint) {
+        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnHint, -320.0f, t).SetEase(Ease::OutBack));
+        seq.Insert(0.0f, Tweens::Scale(*m_BtnHint, 1.0f, t).SetEase(Ease::OutBack));
     }
     // A strip with nothing configured still takes its time, so the state runs the same course.
     seq.InsertCallback(t, [] {});
@@ -169,16 +181,56 @@ void UIController::CloseSetting() {
     if (m_BtnSound) {
         seq.Insert(0.0f, Tweens::AnchorPosX(*m_BtnSound, 365.0f, t).SetEase(Ease::InBack));
     }
+    for (engine::UIRect* button : {m_BtnTutorial, m_BtnHint}) {
+        if (button) {
+            seq.Insert(0.0f, Tweens::AnchorPosY(*button, 0.0f, t).SetEase(Ease::InBack));
+        }
+    }
     seq.InsertCallback(t, [] {});
     seq.SetOwner(&Object()).OnComplete([this] {
         m_IsShowSetting = false;
-        for (engine::UIRect* button : {m_BtnReplay, m_BtnSound}) {
+        for (engine::UIRect* button : {m_BtnReplay, m_BtnSound, m_BtnTutorial, m_BtnHint}) {
             if (button) {
                 button->Object().SetActive(false);
             }
         }
         m_IsMoving = false;
     });
+}
+
+// [SECTION] Tutorial and hint settings
+
+void UIController::ReplayTutorial() {
+    if (m_ResetTutorial) {
+        m_ResetTutorial();
+    }
+    if (m_IsShowSetting) {
+        CloseSetting();
+    }
+}
+
+void UIController::ToggleHint() {
+    const bool off = !PlayerSettings::IsHintOff();
+    PlayerSettings::SetHintOff(off);
+    if (off) {
+        if (auto* hint = Controllers::Get<IHintRequests>()) {
+            hint->StopShowingHint();
+        }
+    }
+    UpdateHintButton();
+}
+
+void UIController::UpdateHintButton() {
+    if (m_BtnHint == nullptr) {
+        return;
+    }
+    // Dimmed while the hint is off.
+    const float alpha = PlayerSettings::IsHintOff() ? 0.35f : 1.0f;
+    std::vector<engine::UIImage*> images;
+    m_BtnHint->Object().GetComponentsInChildren(images, true);
+    for (engine::UIImage* image : images) {
+        image->Tint.a = alpha;
+    }
 }
 
 engine::Routine UIController::AutoCloseSetting() {

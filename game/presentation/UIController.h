@@ -67,6 +67,11 @@ public:
     engine::UIRect* m_PanelScoreHeader = nullptr;
     engine::UIRect* m_BtnReplay = nullptr;
     engine::UIRect* m_BtnSound = nullptr;
+    /// The strip's replay-tutorial and hint on/off buttons (either may be absent).
+    engine::UIRect* m_BtnTutorial = nullptr;
+    engine::UIRect* m_BtnHint = nullptr;
+    /// Clears the tutorial's done flag, so the script runs again at the next game start.
+    std::function<void()> m_ResetTutorial;
     engine::UIImage* m_BtnPauseImg = nullptr;
     /// [0] while the strip is closed, [1] while it is open.
     std::vector<engine::SpritePtr> m_BtnPauseSprites;
@@ -103,6 +108,10 @@ public:
     void PanelHighScore();
     void ShowShadow();
     void HideShadow();
+    /// The strip's replay-tutorial action: clears the done flag and closes the strip.
+    void ReplayTutorial();
+    /// The strip's hint switch: turns the move hint off (taking any hint down) or on again.
+    void ToggleHint();
 
     // [SECTION] State, for the flow and tests
     bool IsShowSetting() const { return m_IsShowSetting; }
@@ -116,6 +125,7 @@ private:
     engine::Routine AutoCloseSetting();
     void StartNewRecord();
     void RateApp();
+    void UpdateHintButton();
     void MoveFocus(bool backwards);
     void PressFocused();
     float ScoreTime(float seconds) const;

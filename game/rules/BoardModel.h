@@ -65,6 +65,10 @@ public:
     // [SECTION] Queries
     bool IsEmpty(int row, int col) const;
     bool IsRowFull(int row) const;
+    /// Occupancy of a board row, one bit per column (bit c: column c). @warning row 0..Height()-1.
+    uint32_t RowBits(int row) const { return m_Cells[size_t(row)]; }
+    /// The bits of a full row.
+    uint32_t FullRowBits() const { return m_FullRow; }
     /// Largest row over every brick (preview row included), or -1 without bricks.
     int Highest() const;
     /// Index into Bricks() of the brick whose leftmost cell is at (row, colStart), or -1.

@@ -121,7 +121,16 @@ void BuildHeader(Transform& ui, const GameArt& art, const EventsList& events, Hu
     out.SoundOn = &Image(sound->GetTransform(), "On", {140.0f, 140.0f}, art.Icons.SoundOn)->Object();
     out.SoundOff = &Image(sound->GetTransform(), "Off", {140.0f, 140.0f}, art.Icons.SoundOff)->Object();
     out.SoundOff->SetActive(false);
-    for (UIRect* folded : {out.BtnReplay, out.BtnSound}) {
+    // The tutorial replay and the hint switch (their clicks are wired to the interface controller).
+    out.BtnTutorial = RectOf(engine::UI::CreateButton(h, "BtnTutorial", {140.0f, 140.0f}, art.Icons.Play));
+    out.BtnTutorial->SetAnchoredPosition({370.0f, 0.0f});
+    engine::UIButton* hintButton = engine::UI::CreateButton(h, "BtnHint", {140.0f, 140.0f}, art.Icons.Rate);
+    out.BtnHint = RectOf(hintButton);
+    out.BtnHint->SetAnchoredPosition({370.0f, 0.0f});
+    if (art.HintArrows.size() > 3) {
+        Image(hintButton->GetTransform(), "Arrow", {90.0f, 90.0f}, art.HintArrows[3]);
+    }
+    for (UIRect* folded : {out.BtnReplay, out.BtnSound, out.BtnTutorial, out.BtnHint}) {
         folded->GetTransform().SetLocalScale({0.0f, 0.0f, 0.0f});
         folded->Object().SetActive(false);
     }
@@ -284,6 +293,19 @@ void ConfigureUIController(UIController& ui, const HudParts& parts) {
     ui.m_PanelScoreHeader = parts.PanelScoreHeader;
     ui.m_BtnReplay = parts.BtnReplay;
     ui.m_BtnSound = parts.BtnSound;
+    ui.m_BtnTutorial = parts.BtnTutorial;
+    ui.m_BtnHint = parts.BtnHint;
+    UIController* controller = &ui;
+    if (parts.BtnTutorial != nullptr) {
+        if (auto* button = parts.BtnTutorial->Object().GetComponent<engine::UIButton>()) {
+            button->OnClick.Add([controller] { controller->ReplayTutorial(); });
+        }
+    }
+    if (parts.BtnHint != nullptr) {
+        if (auto* button = parts.BtnHint->Object().GetComponent<engine::UIButton>()) {
+            button->OnClick.Add([controller] { controller->ToggleHint(); });
+        }
+    }
     ui.m_BtnPauseImg = parts.BtnPauseImg;
     ui.m_BtnPauseSprites = parts.BtnPauseSprites;
     ui.panelContinue = parts.PanelContinue;

@@ -35,6 +35,8 @@ struct HudParts {
     std::vector<engine::SpritePtr> BtnPauseSprites;
     engine::UIRect* BtnReplay = nullptr;
     engine::UIRect* BtnSound = nullptr;
+    engine::UIRect* BtnTutorial = nullptr;
+    engine::UIRect* BtnHint = nullptr;
     engine::GameObject* SoundOn = nullptr;
     engine::GameObject* SoundOff = nullptr;
     engine::UIImage* Shadow = nullptr;

@@ -355,6 +355,35 @@ private:
         engine::UI::Stretch(*m_Popups);
 
         m_Hud = BuildHud(ui, art, m_Data->Events);
+        BuildHintAndTutorialParts(scene, area, boardUnits);
+    }
+
+    // [SECTION] Hint and tutorial parts
+
+    /// The hint's arrow template, the tutorial's blocking overlay (a world sprite on the "UI" layer:
+    /// the lifted brick and the step-2 shadow on "UIEffect" show above it) and its hand pointer.
+    void BuildHintAndTutorialParts(engine::Scene& scene, Transform& area, Vec2 boardUnits) {
+        const GameArt& art = m_Data->Art;
+        m_HintArrow = scene.CreateObject("HintArrow", m_Templates);
+        GameObject* arrowSprite = scene.CreateObject("Arrow", &m_HintArrow->GetTransform());
+        AddSprite(arrowSprite, art.HintArrows.empty() ? nullptr : art.HintArrows.front(), "Brick", 7);
+
+        m_BlockBrick = scene.CreateObject("BlockBrick");
+        SpriteRenderer* block = AddSprite(m_BlockBrick, art.White, "UI", 0);
+        block->Size = {4.0f * CAMERA_SIZE, 4.0f * CAMERA_SIZE};
+        block->Tint = Color{0.02f, 0.01f, 0.08f, 0.62f};
+        m_BlockBrick->SetActive(false);
+
+        // The hand's anchored positions put its fingertip (the top centre) on row 1 at y -530.
+        constexpr float kHandY = -530.0f;
+        engine::UIImage* hand = engine::UI::CreateImage(area, "TutorialHand", {220.0f, 260.0f}, art.HandPointer);
+        hand->RaycastTarget = false;
+        engine::UIRect* handRect = RectOf(hand);
+        const float anchorY = (1.5f * CELL_UNITS - kHandY) / boardUnits.y;
+        handRect->SetAnchors({0.5f, anchorY}, {0.5f, anchorY});
+        handRect->SetPivot({0.5f, 1.0f});
+        hand->Object().SetActive(false);
+        m_Hand = handRect;
     }
 
     engine::UIRect* MakeColumnGroup(Transform& ui, const char* name, float boardWidthUnits, float scale, float y) {
@@ -409,12 +438,18 @@ private:
 
         scene.CreateObject("BrickController", &hub)->AddComponent<BrickController>();
         auto* flow = scene.CreateObject("GamePlayController", &hub)->AddComponent<GamePlayController>();
-        scene.CreateObject("TutorialController", &hub)->AddComponent<TutorialController>();
-        scene.CreateObject("HintController", &hub)->AddComponent<HintController>();
+        auto* tutorialCtl = scene.CreateObject("TutorialController", &hub)->AddComponent<TutorialController>();
+        tutorialCtl->m_ButtonSetting = m_Hud.BtnPauseImg;
+        tutorialCtl->m_BlockBrick = m_BlockBrick;
+        tutorialCtl->m_ObjHand = m_Hand;
+        auto* hint = scene.CreateObject("HintController", &hub)->AddComponent<HintController>();
+        hint->m_Data = &m_Data->Hint;
+        hint->m_Arrow = m_HintArrow;
 
         // [SECTION] Interface and sound controllers
         auto* ui = scene.CreateObject("UIController", &hub)->AddComponent<UIController>();
         ConfigureUIController(*ui, m_Hud);
+        ui->m_ResetTutorial = [tutorialCtl] { tutorialCtl->ResetDoneTut(); };
         ui->m_IsTutorialRunning = [] {
             const auto* tutorial = Controllers::Get<ITutorialScript>();
             return tutorial != nullptr && tutorial->IsTutorial();
@@ -459,6 +494,9 @@ private:
     engine::UIRect* m_BgFooter = nullptr;
     engine::UIImage* m_Warning = nullptr;
     engine::UIRect* m_Popups = nullptr;
+    GameObject* m_HintArrow = nullptr;
+    GameObject* m_BlockBrick = nullptr;
+    engine::UIRect* m_Hand = nullptr;
 };
 
 } // namespace

@@ -1,19 +1,43 @@
-// The tutorial's prepared rows and script state.
+// The tutorial's script: start, the two guided steps with their hand, overlay and shadow, the
+// prepared rows, and the end with its stored flag.
 #include "game/tutorial/TutorialController.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/Controllers.h"
-#include "game/core/Data/DataRecords.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UITweens.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/core/Data/DataRecords.h"
+#include "game/core/GameHooks.h"
+#include "game/core/PrefabHelper.h"
 #include "game/services/ServicesManager.h"
 #include "game/spawn/SpawnController.h"
 
 namespace KeloPuzzle {
 
 namespace Rec = KeloPuzzle::Component;
+
+namespace {
+
+/// The hand's mime of each step: where it starts and where it slides to (anchored x), at which
+/// anchored y, and how long one way takes.
+constexpr float kHandY = -530.0f;
+constexpr float kHandStep1From = -50.0f;
+constexpr float kHandStep1To = 250.0f;
+constexpr float kHandStep2From = 100.0f;
+constexpr float kHandStep2To = -100.0f;
+constexpr float kHandDuration = 1.0f;
+
+} // namespace
+
+// [SECTION] Life cycle
 
 void TutorialController::LocateController() {
     Controllers::Add<TutorialController>(this);
@@ -27,7 +51,106 @@ bool TutorialController::IsActive() {
 void TutorialController::BehaviourStart() {
     m_TutorialData = Controllers::Get<TutorialData>();
     m_SpawnController = Controllers::Get<SpawnController>();
+    m_BrickController = Controllers::Get<BrickController>();
+    m_HintData = Controllers::Get<HintData>();
+    m_PrefabData = Controllers::Get<PrefabsData>();
+    m_StringData = Controllers::Get<StringData>();
 }
+
+// [SECTION] The done flag
+
+bool TutorialController::IsDoneTut() const {
+    IDataService* secure = ServicesManager::DataSecure();
+    if (secure == nullptr || m_StringData == nullptr) {
+        return false;
+    }
+    return secure->GetInt(m_StringData->keyTutorial, 0) != 0;
+}
+
+void TutorialController::ResetDoneTut() {
+    if (IDataService* secure = ServicesManager::DataSecure(); secure != nullptr && m_StringData != nullptr) {
+        secure->SetInt(m_StringData->keyTutorial, 0);
+    }
+}
+
+// [SECTION] The script
+
+void TutorialController::StartTutorial() {
+    if (m_BrickController != nullptr) {
+        // Points stay locked until the second row after the script.
+        m_BrickController->IsHaveTut = true;
+        m_BrickController->spawnAfterTut = 0;
+    }
+    if (m_ButtonSetting != nullptr) {
+        m_ButtonSetting->RaycastTarget = false;
+    }
+    m_IsTutorial = true;
+    Tutorial1();
+}
+
+void TutorialController::Tutorial1() {
+    tutOrder = 1;
+    tutIndexData = 0;
+    countRowTut2 = 0;
+    SpawnRowInData(1);
+    SpawnRowInData(0);
+    SpawnRowInData(-1);
+
+    DestroyShadowTut();
+    // Row 0, columns 5 to 7: where the three-cell brick must land.
+    if (engine::GameObject* shadow = SpawnShadow(1, 5, 2, "UI")) {
+        m_ShadowTut = shadow;
+        m_ShadowTutIncarnation = shadow->Incarnation();
+    }
+
+    Rec::GamePlay& play = Components::GamePlay();
+    play.gameStage = Rec::GameStage::GAME_PLAYING;
+    play.gamePlayStage = Rec::GamePlayStage::NONE;
+    if (m_BrickController != nullptr) {
+        m_BrickController->UpdateNewPos(false);
+    }
+
+    StartHand(kHandStep1From, kHandStep1To);
+    ActiveHand(true);
+    ActiveBlockbrick(true);
+    Systems::Brick().ChangOrderInTut(1, 2);
+}
+
+void TutorialController::Tut2() {
+    m_TweenTut.Kill();
+    ActiveHand(true);
+    ActiveBlockbrick(true);
+    StartHand(kHandStep2From, kHandStep2To);
+    DestroyShadowTut();
+    // Row 0, columns 3 and 4.
+    if (engine::GameObject* shadow = SpawnShadow(2, 3, 1, "UIEffect")) {
+        m_ShadowTut = shadow;
+        m_ShadowTutIncarnation = shadow->Incarnation();
+    }
+}
+
+void TutorialController::DoneTutorial() {
+    if (m_ButtonSetting != nullptr) {
+        m_ButtonSetting->RaycastTarget = true;
+    }
+    ActiveHand(false);
+    ActiveBlockbrick(false);
+    m_TweenTut.Kill();
+    m_IsTutorial = false;
+    if (IDataService* secure = ServicesManager::DataSecure(); secure != nullptr && m_StringData != nullptr) {
+        secure->SetInt(m_StringData->keyTutorial, 1);
+    }
+    LogDoneTutoriual();
+}
+
+void TutorialController::LogDoneTutoriual() {
+    // The analytics hook of the service layer; it keeps nothing of the event.
+    if (ServicesManager* services = ServicesManager::Instance()) {
+        services->PushEvent(EVENT_DONE_TUTORIAL, 1.0f, nullptr);
+    }
+}
+
+// [SECTION] Prepared rows
 
 void TutorialController::SpawnRowInData(int row) {
     if (m_TutorialData == nullptr || m_SpawnController == nullptr || tutIndexData < 0 ||
@@ -35,59 +158,88 @@ void TutorialController::SpawnRowInData(int row) {
         engine::Log::Error(engine::Log::Str("tutorial: no prepared row ", tutIndexData));
         return;
     }
+    if (row == -1) {
+        // A new preview row replaces the sub-bricks of the one before.
+        m_SpawnController->RecycleSubBricks();
+    }
     for (const BrickDataTut& brick : m_TutorialData->dataTut[size_t(tutIndexData)].rowData) {
         m_SpawnController->SpawnBrickNew(int(brick.size), brick.colStart, row, brick.color, row != -1);
     }
     ++tutIndexData;
 }
 
-void TutorialController::Tut2() {
-    // The second lesson's hand, overlay and target shadow are drawn by the tutorial's view, which
-    // is not written yet; the script's counters are unaffected.
-}
+// [SECTION] Visual aids
 
-void TutorialController::DoneTutorial() {
-    m_IsTutorial = false;
-}
-
-bool TutorialController::IsDoneTut() const {
-    const StringData* keys = Controllers::Get<StringData>();
-    IDataService* secure = ServicesManager::DataSecure();
-    return keys != nullptr && secure != nullptr && secure->GetInt(keys->keyTutorial, 0) != 0;
-}
-
-void TutorialController::StartTutorial() {
-    if (auto* bricks = Controllers::Get<BrickController>()) {
-        bricks->IsHaveTut = true;
-    }
-    m_IsTutorial = true;
-    tutOrder = 1;
-    SpawnRowInData(1);
-    SpawnRowInData(0);
-    SpawnRowInData(-1);
-    Rec::GamePlay& play = Components::GamePlay();
-    play.gameStage = Rec::GameStage::GAME_PLAYING;
-    play.gamePlayStage = Rec::GamePlayStage::NONE;
-    if (auto* bricks = Controllers::Get<BrickController>()) {
-        bricks->UpdateNewPos(false);
-    }
-    ActiveHand(true);
-    ActiveBlockbrick(true);
-    Systems::Brick().ChangOrderInTut(1, 2);
-}
-
-void TutorialController::ActiveHand(bool isActive) {
+void TutorialController::ActiveHand(bool active) {
     if (m_ObjHand != nullptr) {
-        m_ObjHand->SetActive(isActive);
+        m_ObjHand->Object().SetActive(active);
     }
 }
 
-void TutorialController::ActiveBlockbrick(bool isActive) {
+void TutorialController::ActiveBlockbrick(bool active) {
     if (m_BlockBrick != nullptr) {
-        m_BlockBrick->SetActive(isActive);
+        m_BlockBrick->SetActive(active);
     }
 }
 
-void TutorialController::DestroyShadowTut() {}
+engine::GameObject* TutorialController::ShadowTut() const {
+    if (m_ShadowTut == nullptr || m_ShadowTut->IsDestroyed() || m_ShadowTut->Incarnation() != m_ShadowTutIncarnation ||
+        !m_ShadowTut->ActiveSelf()) {
+        return nullptr;
+    }
+    return m_ShadowTut;
+}
+
+void TutorialController::DestroyShadowTut() {
+    if (engine::GameObject* shadow = ShadowTut()) {
+        PrefabHelper::Destroy(shadow);
+    }
+    m_ShadowTut = nullptr;
+}
+
+engine::GameObject* TutorialController::SpawnShadow(int templateSize, int colStart, int spriteSize, const char* layer) {
+    if (m_PrefabData == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject* shadow = PrefabHelper::Clone(m_PrefabData->GetPrefabBySize(templateSize));
+    if (shadow == nullptr) {
+        return nullptr;
+    }
+    if (auto* collider = shadow->GetComponent<engine::BoxCollider2D>()) {
+        collider->Enabled = false;
+    }
+    engine::Transform& t = shadow->GetTransform();
+    // Pooled clones come back under their last parent and scale.
+    t.SetParent(nullptr);
+    const float s = Components::Board().brickScale;
+    t.SetLocalScale({s, s, s});
+    t.SetRotation(engine::Quat{});
+    if (t.ChildCount() > 1) {
+        t.GetChild(1)->Object().SetActive(false);
+    }
+    const engine::Vec2 p = Systems::Grid().GetGridPos(0, colStart, spriteSize);
+    t.SetPosition({p.x, p.y, 0.0f});
+    if (auto* spr = shadow->GetComponent<engine::SpriteRenderer>()) {
+        spr->SortingLayerName = layer;
+        if (m_HintData != nullptr && !m_HintData->HintSprs.empty()) {
+            spr->Sprite = m_HintData->GetHintSprBySize(spriteSize);
+        }
+        spr->Tint = engine::Color::White();
+        spr->Enabled = true;
+        spr->Mask = engine::MaskInteraction::None;
+    }
+    return shadow;
+}
+
+void TutorialController::StartHand(float fromX, float toX) {
+    if (m_ObjHand == nullptr) {
+        return;
+    }
+    m_TweenTut.Kill();
+    m_ObjHand->SetAnchoredPosition({fromX, kHandY});
+    m_TweenTut = engine::Tweens::AnchorPosX(*m_ObjHand, toX, kHandDuration)
+                     .SetEase(engine::Ease::OutQuad)
+                     .SetLoops(-1, engine::LoopType::Yoyo);
+}
 
 } // namespace KeloPuzzle

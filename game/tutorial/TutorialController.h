@@ -1,21 +1,32 @@
-// The scripted first game: prepared rows, the two guided moves and the done flag.
-// Owns: game state of the script (whether it runs, its step and row counters).
-// So far the script's state and its prepared rows are here; starting the script, the hand, the
-// blocking overlay and the target shadows of the two lessons are still to be written.
+// The scripted first game: prepared rows, a hand that mimes the drag, an overlay over every brick but
+// the one to move (which is lifted above it), a shadow on its target cells, two guided moves, and
+// the stored done flag. The input, the row push and the clearing loop read the script's state and
+// enforce it; this controller keeps that state and its visual aids.
+// Owns: game state of the script (whether it runs, its step and row counters) and view state (the
+// hand, its tween, the overlay, the target shadow); the done flag lives in the encrypted store.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/scene/Behaviour.h"
+#include "engine/tween/Tween.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/GameHooks.h"
 #include "game/core/IController.h"
 
 namespace engine {
 class GameObject;
-}
+class UIImage;
+class UIRect;
+} // namespace engine
 
 namespace KeloPuzzle {
 
+class BrickController;
 class SpawnController;
+struct HintData;
+struct PrefabsData;
+struct StringData;
 struct TutorialData;
 
 class TutorialController : public engine::ComponentOf<TutorialController, engine::Behaviour>,
@@ -23,6 +34,11 @@ class TutorialController : public engine::ComponentOf<TutorialController, engine
                            public IEventStart,
                            public ITutorialScript {
 public:
+    /// The analytics event of a finished tutorial.
+    static constexpr const char* EVENT_DONE_TUTORIAL = "done_tutorial";
+    /// Prepared rows the script uses.
+    static constexpr int ROWS_USED = 7;
+
     /// Index of the next prepared row to use.
     int tutIndexData = 0;
     /// The guided step: 0 before the script, 1 for the first move, 2 from the first clear on.
@@ -30,10 +46,25 @@ public:
     /// Rows pushed in since the first clear.
     int countRowTut2 = 0;
 
+    // [SECTION] Configured by the scene builder
+    /// The settings button's image: it takes no touches while the script runs.
+    engine::UIImage* m_ButtonSetting = nullptr;
+    /// The overlay that dims every brick but the allowed one.
+    engine::GameObject* m_BlockBrick = nullptr;
+    /// The hand pointer (a UI rectangle; its anchored positions are relative to its own anchors).
+    engine::UIRect* m_ObjHand = nullptr;
+
     void LocateController() override;
     bool IsActive() override;
-    /// Looks up TutorialData and SpawnController.
+    /// Looks up TutorialData, SpawnController, BrickController, HintData, PrefabsData, StringData.
     void BehaviourStart() override;
+
+    /// True when the stored done flag (default 0) is not 0.
+    bool IsDoneTut() const override;
+    /// Clears the stored done flag: the script runs again at the next game start.
+    void ResetDoneTut();
+    /// Starts the script: the points lock, the settings button off, then the first step.
+    void StartTutorial() override;
 
     bool IsTutorial() const override { return m_IsTutorial; }
     int TutOrder() const override { return tutOrder; }
@@ -47,24 +78,40 @@ public:
     /// Creates the bricks of prepared row tutIndexData on `row`, then moves to the next prepared
     /// row. A script that has run out of rows creates nothing (and says so in the log).
     void SpawnRowInData(int row);
+    /// Shows or hides the hand pointer.
+    void ActiveHand(bool active) override;
+    /// Shows or hides the blocking overlay.
+    void ActiveBlockbrick(bool active) override;
+    /// Recycles the current target shadow.
+    void DestroyShadowTut() override;
     /// Sets up the second guided move.
     void Tut2() override;
-    /// Ends the script.
+    /// Ends the script: the controls come back, the flag is stored, "done_tutorial" is logged.
     void DoneTutorial() override;
-    bool IsDoneTut() const override;
-    void StartTutorial() override;
-    void ActiveHand(bool isActive) override;
-    void ActiveBlockbrick(bool isActive) override;
-    void DestroyShadowTut() override;
 
-    /// Configured by the scene: the hand pointer and the blocking overlay (either may be absent).
-    engine::GameObject* m_ObjHand = nullptr;
-    engine::GameObject* m_BlockBrick = nullptr;
+    // [SECTION] State, for tests
+    /// The target shadow on show, or null.
+    engine::GameObject* ShadowTut() const;
+    const engine::Tween& HandTween() const { return m_TweenTut; }
 
 private:
+    void Tutorial1();
+    /// A pooled clone of the brick template of `templateSize` as the target shadow of a brick of
+    /// `spriteSize` on row 0 from `colStart`, drawn on `layer` without masking, no collider.
+    engine::GameObject* SpawnShadow(int templateSize, int colStart, int spriteSize, const char* layer);
+    void StartHand(float fromX, float toX);
+    void LogDoneTutoriual();
+
     TutorialData* m_TutorialData = nullptr;
     SpawnController* m_SpawnController = nullptr;
+    BrickController* m_BrickController = nullptr;
+    HintData* m_HintData = nullptr;
+    PrefabsData* m_PrefabData = nullptr;
+    StringData* m_StringData = nullptr;
     bool m_IsTutorial = false;
+    engine::Tween m_TweenTut;
+    engine::GameObject* m_ShadowTut = nullptr;
+    uint32_t m_ShadowTutIncarnation = 0;
 };
 
 } // namespace KeloPuzzle

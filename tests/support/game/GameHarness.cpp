@@ -16,6 +16,8 @@
 #include "game/services/ServicesManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/core/RandomHelper.h"
+#include "game/hint/HintController.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/spawn/SpawnController.h"
 #include "tests/support/game/GameReset.h"
 
@@ -64,10 +66,23 @@ GameHarness::~GameHarness() {
     RandomHelper::SetSource(nullptr);
 }
 
+int GameHarness::IdleWork() const {
+    // A hint waiting, searching or on show, and the tutorial's hand, run on an idle board.
+    int work = 0;
+    if (const auto* hint = Controllers::Get<HintController>()) {
+        work += hint->RunningWork();
+    }
+    if (const auto* tutorial = Controllers::Get<TutorialController>()) {
+        work += tutorial->HandTween().IsActive() ? 1 : 0;
+    }
+    return work;
+}
+
 bool GameHarness::IsAtRest() const {
     const Component::GamePlay& play = Components::GamePlay();
     return play.gameStage != Component::GameStage::GAME_INIT && play.gamePlayStage == Component::GamePlayStage::NONE &&
-           engine::Tweens::Manager().ActiveCount() == 0 && m_Engine->GetEngine().Routines().RunningCount() == 0;
+           engine::Tweens::Manager().ActiveCount() + int(m_Engine->GetEngine().Routines().RunningCount()) ==
+               IdleWork();
 }
 
 void GameHarness::Settle(bool isSpawn) {

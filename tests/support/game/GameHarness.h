@@ -60,8 +60,11 @@ public:
     // [SECTION] Time
     void Step(int frames = 1, float dt = 1.0f / 60.0f) { m_Engine->Step(frames, dt); }
     void StepSeconds(float seconds, float dt = 1.0f / 60.0f) { m_Engine->StepSeconds(seconds, dt); }
-    /// Play stage NONE in a started game, no tween running and no routine waiting.
+    /// Play stage NONE in a started game, no tween running and no routine waiting but those of the
+    /// hint and the tutorial's hand (IdleWork).
     bool IsAtRest() const;
+    /// The routines and tweens that run on an idle board: the hint's and the tutorial hand's.
+    int IdleWork() const;
     /// Starts a settle pass as the game does after a move (isSpawn) or a push: stage CALCULATOR.
     void Settle(bool isSpawn);
     /// Steps until the board is at rest; false if it is not within `maxSeconds` of game time.

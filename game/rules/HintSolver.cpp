@@ -1,0 +1,151 @@
+// The hint's move search on bit rows: snapshot, trial copy, one settle pass, full-row count.
+#include "game/rules/HintSolver.h"
+
+#include <algorithm>
+
+namespace KeloPuzzle::Rules {
+
+namespace {
+
+uint32_t CellBits(int colStart, int size) {
+    const uint32_t width = uint32_t(size + 1);
+    const uint32_t ones = width >= 32 ? ~0u : ((1u << width) - 1u);
+    return ones << uint32_t(colStart);
+}
+
+bool IsTaken(uint32_t row, int col) {
+    return (row & (1u << uint32_t(col))) != 0;
+}
+
+} // namespace
+
+void HintSolver::Start(const BoardModel& model) {
+    m_Width = model.Width();
+    m_Height = model.Height();
+    m_FullRow = model.FullRowBits();
+    m_Snapshot.resize(size_t(m_Height));
+    m_Trial.resize(size_t(m_Height));
+    for (int r = 0; r < m_Height; ++r) {
+        m_Snapshot[size_t(r)] = model.RowBits(r);
+    }
+    m_Bricks.assign(model.Bricks().begin(), model.Bricks().end());
+    m_Best.reset();
+    m_BestCount = 0;
+    m_Index = 0;
+    m_InBrick = false;
+    m_Col = 0;
+    m_MaxCol = 0;
+}
+
+HintSolver::Work HintSolver::Step() {
+    while (m_Index < m_Bricks.size()) {
+        const Brick& brick = m_Bricks[m_Index];
+        if (!m_InBrick) {
+            if (brick.row < 0 || brick.row >= m_Height) {
+                // The preview row costs nothing.
+                ++m_Index;
+                continue;
+            }
+            // The reachable start columns along its own row, its own cells still marked.
+            const uint32_t row = m_Snapshot[size_t(brick.row)];
+            int minCol = 0;
+            for (int c = brick.colStart - 1; c >= 0; --c) {
+                if (IsTaken(row, c)) {
+                    minCol = c + 1;
+                    break;
+                }
+            }
+            int maxCol = brick.colStart;
+            for (int c = brick.ColEnd() + 1; c < m_Width; ++c) {
+                if (IsTaken(row, c)) {
+                    break;
+                }
+                maxCol = c - brick.size;
+            }
+            m_Col = minCol;
+            m_MaxCol = maxCol;
+            m_InBrick = true;
+        }
+        if (m_Col == brick.colStart) {
+            ++m_Col;
+        }
+        if (m_Col <= m_MaxCol) {
+            const int col = m_Col++;
+            const int count = TryMove(m_Index, col);
+            // Strictly better only: the first of equal moves stays.
+            if (count > m_BestCount) {
+                m_BestCount = count;
+                if (!m_Best) {
+                    m_Best.emplace();
+                }
+                m_Best->SetHint(brick, col, count);
+            }
+            return Work::Candidate;
+        }
+        m_InBrick = false;
+        ++m_Index;
+        return Work::BrickEnd;
+    }
+    return Work::Done;
+}
+
+int HintSolver::TryMove(size_t index, int colEnd) {
+    std::copy(m_Snapshot.begin(), m_Snapshot.end(), m_Trial.begin());
+    const Brick& moved = m_Bricks[index];
+    uint32_t& own = m_Trial[size_t(moved.row)];
+    own &= ~CellBits(moved.colStart, moved.size);
+    own |= CellBits(colEnd, moved.size);
+    // One settle pass, bottom row first: every brick drops onto what has settled below it, so
+    // bricks above the moved one fall into the gap it left. Nothing is cleared, nothing falls twice.
+    for (int r = 0; r < m_Height; ++r) {
+        for (size_t i = 0; i < m_Bricks.size(); ++i) {
+            const Brick& b = m_Bricks[i];
+            if (b.row != r) {
+                continue;
+            }
+            const int col = i == index ? colEnd : b.colStart;
+            m_Trial[size_t(r)] &= ~CellBits(col, b.size);
+            DropBrick(b, col);
+        }
+    }
+    int full = 0;
+    for (int r = 0; r < m_Height; ++r) {
+        if ((m_Trial[size_t(r)] & m_FullRow) == m_FullRow) {
+            ++full;
+        }
+    }
+    return full;
+}
+
+void HintSolver::DropBrick(const Brick& brick, int colMove) {
+    const uint32_t bits = CellBits(colMove, brick.size);
+    for (int r = brick.row - 1; r >= 0; --r) {
+        if ((m_Trial[size_t(r)] & bits) != 0) {
+            m_Trial[size_t(r + 1)] |= bits;
+            return;
+        }
+    }
+    m_Trial[0] |= bits;
+}
+
+std::optional<HintStep> HintSolver::Solve(const BoardModel& model) {
+    HintSolver solver;
+    solver.Start(model);
+    while (solver.Step() != Work::Done) {
+    }
+    return solver.Best();
+}
+
+std::string HintToJson(const std::optional<HintStep>& hint) {
+    if (!hint) {
+        return "null";
+    }
+    return "{\"row\":" + std::to_string(hint->BrickRow) + ",\"colStart\":" + std::to_string(hint->BrickStartCol) +
+           ",\"to\":" + std::to_string(hint->EndCol) + ",\"rows\":" + std::to_string(hint->NumRowClear) + "}";
+}
+
+std::string HintJsonForBoard(const BoardModel& model) {
+    return HintToJson(HintSolver::Solve(model));
+}
+
+} // namespace KeloPuzzle::Rules

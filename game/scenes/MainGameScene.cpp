@@ -31,6 +31,7 @@
 #include "game/scenes/GameBootstrap.h"
 #include "game/scenes/GameDataHolder.h"
 #include "game/scenes/GameScenes.h"
+#include "game/services/ServicesScene.h"
 #include "game/spawn/SpawnController.h"
 
 namespace KeloPuzzle {
@@ -376,6 +377,9 @@ private:
         spawn->m_SubBrick = &m_SubBrickRoot->GetTransform();
 
         scene.CreateObject("BrickController", &hub)->AddComponent<BrickController>();
+
+        // The services wake before the hub, which starts them.
+        BuildServices(scene, hub, m_Launch->Services);
 
         auto* eventHub = m_HubObj->AddComponent<EventController>();
         eventHub->m_EventsList = &m_Data->Events;

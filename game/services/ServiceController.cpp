@@ -1,0 +1,31 @@
+// The game's ad requests, forwarded to the ad manager.
+#include "game/services/ServiceController.h"
+
+#include "engine/scene/GameObject.h"
+#include "game/core/Controllers.h"
+#include "game/services/Rumo_AdManager.h"
+#include "game/services/ServicesManager.h"
+
+void ServiceController::LocateController() { Controllers::Add<ServiceController>(this); }
+
+bool ServiceController::IsActive() { return Object().ActiveSelf(); }
+
+bool ServiceController::IsRewardLoaded() { return Rumo_AdManager::IsVideoLoaded(); }
+
+void ServiceController::ShowFullAds(bool forceShow, Action closeCallback, const std::string& eventName) {
+    if (Rumo_AdManager::ads != nullptr) {
+        Rumo_AdManager::ads->ShowIntertitial(forceShow, std::move(closeCallback), eventName);
+    }
+}
+
+void ServiceController::ShowReward(Action completeCallback, Action skipCallback) {
+    if (Rumo_AdManager::ads != nullptr) {
+        Rumo_AdManager::ads->ShowVideo("ShowVideo", std::move(completeCallback), std::move(skipCallback));
+    }
+}
+
+void ServiceController::LogDoneTutoriual() {
+    if (ServicesManager* sm = ServicesManager::Instance()) {
+        sm->PushEvent("done_tutorial", 1, nullptr);
+    }
+}

@@ -22,7 +22,11 @@ namespace {
 /// Starts the reminders with the game scene (the scheduler itself waits to be asked).
 class NotificationStartup : public engine::ComponentOf<NotificationStartup, engine::Behaviour> {
 public:
-    void Start() override { ToolsExtend::NotificationSystem::Instance(); }
+    void Start() override {
+        if (ToolsExtend::NotificationSystem* n = ToolsExtend::NotificationSystem::Instance()) {
+            n->Init();
+        }
+    }
 };
 
 } // namespace

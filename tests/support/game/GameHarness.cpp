@@ -20,6 +20,17 @@
 
 namespace KeloPuzzle::testing {
 
+namespace {
+std::function<void(ServicesConfig&)>& NextServices() {
+    static std::function<void(ServicesConfig&)> tweak;
+    return tweak;
+}
+} // namespace
+
+void GameHarness::TweakNextServices(std::function<void(ServicesConfig&)> tweak) {
+    NextServices() = std::move(tweak);
+}
+
 GameHarness::GameHarness(Options options) {
     m_Engine = std::make_unique<engine::testing::EngineHarness>(options.Seed);
     ResetGameState(m_Engine->DataDir());
@@ -31,6 +42,9 @@ GameHarness::GameHarness(Options options) {
     auto launch = std::make_shared<GameLaunch>();
     launch->AssetsDir = DefaultAssetsDir();
     launch->Data = m_Data;
+    if (auto tweak = std::exchange(NextServices(), nullptr)) {
+        tweak(launch->Services);
+    }
     engine::SceneManager::Get().Register(kMainGameSceneName, [launch] { return CreateMainGameSceneBuilder(launch); });
     if (!engine::SceneManager::Get().LoadScene(kMainGameSceneName)) {
         throw std::runtime_error("the game scene could not be loaded");

@@ -11,6 +11,7 @@
 #include "game/core/Component/Records.h"
 #include "game/core/Data/GameDataFiles.h"
 #include "game/persistence/BrickSave.h"
+#include "game/services/ServicesConfig.h"
 #include "tests/support/engine/EngineHarness.h"
 
 namespace KeloPuzzle {
@@ -47,6 +48,10 @@ public:
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
+
+    /// The services settings the next harness starts with (default: none of the shipped ones, so
+    /// no ads, no network and no reminders). Used once, then forgotten.
+    static void TweakNextServices(std::function<void(ServicesConfig&)> tweak);
 
     engine::testing::EngineHarness& Engine() { return *m_Engine; }
     const GameDataFiles& Data() const { return m_Data; }

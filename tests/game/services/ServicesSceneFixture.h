@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/services/ServicesScene.h"
 #include "tests/support/engine/EngineHarness.h"
@@ -38,6 +40,10 @@ struct ServicesSceneFixture : ::testing::Test {
         h.GetEngine().SetActiveScene(std::make_unique<engine::Scene>("Empty"));
         ResetGameState(h.DataDir());
         auto scene = std::make_unique<engine::Scene>("MainGame");
+        engine::GameObject* cam = scene->CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+        cam->AddComponent<engine::Camera>()->OrthographicSize = 9.6f;
         engine::GameObject* hub = scene->CreateObject("Hub");
         BuildServices(*scene, hub->GetTransform(), config);
         h.GetEngine().SetActiveScene(std::move(scene));

@@ -29,6 +29,19 @@ AdOverlay* AdOverlay::Build(engine::Scene& scene) {
     engine::Transform& root = canvas->GetTransform();
     auto* overlay = canvas->Object().AddComponent<AdOverlay>();
 
+    // The banner: a strip along the bottom edge, taking only its own touches (made first, so a
+    // full-screen ad covers it).
+    engine::UIImage* banner = engine::UI::CreateImage(root, "AdBanner", {1080.0f, kBannerHeight}, nullptr,
+                                                      Color{0.95f, 0.95f, 1.0f, 0.92f});
+    auto* rect = banner->Object().GetComponent<engine::UIRect>();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rect->SetSizeDelta({0.0f, kBannerHeight});
+    rect->SetAnchoredPosition({0.0f, kBannerHeight * 0.5f});
+    engine::UIText* bannerText = engine::UI::CreateText(banner->GetTransform(), "AdBannerText",
+                                                        {1000.0f, kBannerHeight}, "Advertisement  ·  Tilewise", 40.0f);
+    bannerText->Tint = Color::Hex(0x1B1740);
+    overlay->m_Banner = &banner->Object();
+    overlay->m_Banner->SetActive(false);
     // Full screen: the backdrop takes every touch, so nothing under it sees the pointer.
     engine::UIImage* screen = engine::UI::CreateImage(root, "AdScreen", {1080.0f, 1920.0f}, nullptr,
                                                       Color{0.04f, 0.03f, 0.10f, 0.96f});
@@ -56,18 +69,6 @@ AdOverlay* AdOverlay::Build(engine::Scene& scene) {
     overlay->m_Screen = &screen->Object();
     overlay->m_Screen->SetActive(false);
 
-    // The banner: a strip along the bottom edge, taking only its own touches.
-    engine::UIImage* banner = engine::UI::CreateImage(root, "AdBanner", {1080.0f, kBannerHeight}, nullptr,
-                                                      Color{0.95f, 0.95f, 1.0f, 0.92f});
-    auto* rect = banner->Object().GetComponent<engine::UIRect>();
-    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-    rect->SetSizeDelta({0.0f, kBannerHeight});
-    rect->SetAnchoredPosition({0.0f, kBannerHeight * 0.5f});
-    engine::UIText* bannerText = engine::UI::CreateText(banner->GetTransform(), "AdBannerText",
-                                                        {1000.0f, kBannerHeight}, "Advertisement  ·  Tilewise", 40.0f);
-    bannerText->Tint = Color::Hex(0x1B1740);
-    overlay->m_Banner = &banner->Object();
-    overlay->m_Banner->SetActive(false);
     return overlay;
 }
 

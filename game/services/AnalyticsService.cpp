@@ -136,6 +136,7 @@ void AnalyticsService::Stop(bool finalUpload) {
         if (finalUpload && !backingOff && m_Store) {
             // One batch at most, so quitting never waits longer than one time-out.
             UploadSettings once = m_Settings;
+            once.TimeoutSeconds = std::min(once.TimeoutSeconds, 2.0);
             std::vector<engine::StoredEvent> left = m_Store->Events(1);
             if (!left.empty()) {
                 once.BatchSize = std::max(once.BatchSize, int(m_Store->EventCount()));

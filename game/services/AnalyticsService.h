@@ -44,8 +44,8 @@ public:
     void Start(engine::KeyValueStore& store, UploadSettings settings);
     /// Asks for an upload now (the back-off still applies). Any thread.
     void RequestUpload();
-    /// Stops the worker; with `finalUpload`, sends what is left once more (one attempt, bounded by
-    /// the time-out, skipped while backing off from a failure).
+    /// Stops the worker; with `finalUpload`, sends what is left once more (one attempt of at most
+    /// the time-out and at most 2 s, skipped while backing off from a failure).
     void Stop(bool finalUpload);
     ~AnalyticsService();
 

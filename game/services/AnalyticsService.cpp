@@ -39,7 +39,8 @@ void AnalyticsService::Record(const std::string& name, const nlohmann::json& par
     }
 }
 
-bool AnalyticsService::SendPending(engine::KeyValueStore& store, const UploadSettings& settings) {
+bool AnalyticsService::SendPending(engine::KeyValueStore& store, const UploadSettings& settings,
+                                   const std::atomic<bool>* cancel) {
     for (;;) {
         std::vector<engine::StoredEvent> events = store.Events(size_t(std::max(1, settings.BatchSize)));
         if (events.empty()) {
@@ -55,7 +56,7 @@ bool AnalyticsService::SendPending(engine::KeyValueStore& store, const UploadSet
         }
         nlohmann::json body = {{"app", "tilewise"}, {"version", settings.Version}, {"events", list}};
         std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        HttpResponse r = HttpRequest(settings.Url, &text, settings.TimeoutSeconds, 64 * 1024);
+        HttpResponse r = HttpRequest(settings.Url, &text, settings.TimeoutSeconds, 64 * 1024, cancel);
         if (!r.Is2xx()) {
             engine::Log::Info(r.Status == 0 ? "analytics: upload failed (" + r.Error + ")"
                                             : "analytics: the collector answered " + std::to_string(r.Status));
@@ -73,6 +74,7 @@ void AnalyticsService::Start(engine::KeyValueStore& store, UploadSettings settin
     m_Store = &store;
     m_Settings = std::move(settings);
     m_Stop = false;
+    m_Cancel = false;
     m_Requested = false;
     m_BackingOff = false;
     s_Running = this;
@@ -106,7 +108,7 @@ void AnalyticsService::Loop() {
         }
         m_Requested = false;
         lock.unlock();
-        bool ok = SendPending(*m_Store, m_Settings);
+        bool ok = SendPending(*m_Store, m_Settings, &m_Cancel);
         lock.lock();
         if (ok) {
             retry = 0.0;
@@ -127,6 +129,7 @@ void AnalyticsService::Stop(bool finalUpload) {
         {
             std::lock_guard guard(m_Mutex);
             m_Stop = true;
+            m_Cancel = true;
             backingOff = m_BackingOff;
         }
         m_Wake.notify_all();

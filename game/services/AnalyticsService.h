@@ -3,6 +3,7 @@
 // from a worker thread, deleting a batch only once the collector acknowledged it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -52,8 +53,10 @@ public:
     /// The process's running uploader, if any (the one game over asks).
     static AnalyticsService* Running();
 
-    /// Sends batches until the log is empty or one fails; true when nothing failed.
-    static bool SendPending(engine::KeyValueStore& store, const UploadSettings& settings);
+    /// Sends batches until the log is empty or one fails (or `*cancel` turns true); true when
+    /// nothing failed.
+    static bool SendPending(engine::KeyValueStore& store, const UploadSettings& settings,
+                            const std::atomic<bool>* cancel = nullptr);
 
 private:
     void Loop();
@@ -64,6 +67,8 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     bool m_Stop = false;
+    /// Set with m_Stop: an upload in flight gives up, so stopping never waits for the network.
+    std::atomic<bool> m_Cancel{false};
     bool m_Requested = false;
     bool m_BackingOff = false;
 };

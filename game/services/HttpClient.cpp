@@ -49,6 +49,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
 bool IsLoopbackHost(const std::string& host) {
     if (host == "localhost" || host == "::1" || host == "[::1]") {
         return true;
@@ -109,7 +114,8 @@ std::optional<std::string> CheckServiceUrl(const std::string& url) {
     return "an https:// address";
 }
 
-HttpResponse HttpRequest(const std::string& url, const std::string* postBody, double timeoutSeconds, size_t maxBody) {
+HttpResponse HttpRequest(const std::string& url, const std::string* postBody, double timeoutSeconds, size_t maxBody,
+                         const std::atomic<bool>* cancel) {
     HttpResponse response;
     if (auto problem = CheckServiceUrl(url)) {
         response.Error = "refused address: expected " + *problem;
@@ -139,6 +145,11 @@ HttpResponse HttpRequest(const std::string& url, const std::string* postBody, do
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.RetryAfter);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "tilewise");
+    if (cancel != nullptr) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    }
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, curl_slist_free_all);
     if (postBody) {
         headers.reset(curl_slist_append(nullptr, "Content-Type: application/json"));

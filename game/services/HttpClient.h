@@ -3,6 +3,7 @@
 // to loopback addresses (tests and local tools).
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -24,9 +25,10 @@ struct HttpResponse {
 /// http one whose host is a loopback address (127.0.0.0/8, ::1, localhost).
 std::optional<std::string> CheckServiceUrl(const std::string& url);
 
-/// GET (empty `postBody`) or POST `postBody` as application/json. Certificates are verified,
-/// redirects are not followed, answers larger than `maxBody` bytes fail. Never throws.
+/// GET (null `postBody`) or POST `postBody` as application/json. Certificates are verified,
+/// redirects are not followed, answers larger than `maxBody` bytes fail; the request gives up as
+/// soon as `*cancel` turns true. Never throws.
 HttpResponse HttpRequest(const std::string& url, const std::string* postBody, double timeoutSeconds,
-                         size_t maxBody = 1 << 20);
+                         size_t maxBody = 1 << 20, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace KeloPuzzle

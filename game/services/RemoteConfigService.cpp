@@ -24,6 +24,8 @@ struct RemoteConfigService::Shared {
     std::atomic<bool> Running{false};
     /// Cleared when the service goes: a late completion is dropped.
     std::atomic<bool> Alive{true};
+    /// Set when the service goes: a request in flight gives up.
+    std::atomic<bool> Cancel{false};
 };
 
 namespace {
@@ -50,6 +52,7 @@ RemoteConfigService::RemoteConfigService(std::string url, double timeoutSeconds)
 
 RemoteConfigService::~RemoteConfigService() {
     m_Shared->Alive = false;
+    m_Shared->Cancel = true;
     if (m_Worker.joinable()) {
         m_Worker.join();
     }
@@ -111,7 +114,8 @@ void RemoteConfigService::FetchAsync(int64_t /*cacheExpirationSeconds*/, std::fu
         m_Shared->Info.LastFetchStatus = FetchStatus::Pending;
     }
     m_Worker = std::thread([shared = m_Shared, url = m_Url, timeout = m_Timeout, onDone = std::move(onDone)] {
-        HttpResponse r = HttpRequest(url, nullptr, timeout);
+        // The service going away cancels the request (quitting does not wait for the network).
+        HttpResponse r = HttpRequest(url, nullptr, timeout, 1 << 20, &shared->Cancel);
         std::map<std::string, ConfigDefault> defaults;
         {
             std::lock_guard guard(shared->Mutex);

@@ -192,3 +192,25 @@ TEST_F(Analytics, ARestartAfterAKillSendsWhatWasNotAcknowledged) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Analytics, StoppingDuringASlowUploadDoesNotWaitForIt) {
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply r;
+        r.DelayMs = 3000;
+        return r;
+    });
+    FireBaseController::LogEvent("app_loading");
+    AnalyticsService up;
+    auto settings = Settings(server.Url("/"));
+    settings.TimeoutSeconds = 10.0;
+    up.Start(engine::PlayerPrefs::Store(), settings);
+    ASSERT_TRUE(WaitFor([&] { return !server.Requests().empty(); }));
+    const auto start = std::chrono::steady_clock::now();
+    up.Stop(false);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(engine::PlayerPrefs::Store().EventCount(), 1); // not acknowledged: kept
+}
+
+} // namespace

@@ -187,3 +187,19 @@ TEST_F(RemoteSettings, TheEnvironmentOverridesTheAddressAndPlainHttpIsOnlyForLoo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RemoteSettings, LeavingWhileTheServerIsSlowDoesNotWaitForIt) {
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return Answer(200, "{}", 3000); });
+    config.remoteConfigUrl = server.Url("/slow");
+    config.networkTimeoutSeconds = 10.0f;
+    Launch();
+    ASSERT_TRUE(StepUntil([&] { return !server.Requests().empty(); }));
+    const auto start = std::chrono::steady_clock::now();
+    h.GetEngine().SetActiveScene(std::make_unique<engine::Scene>("Empty"));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(waited, 1.0);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "engine/ui/UISystem.h"
 #include "game/core/Controllers.h"
 #include "game/services/AdOverlay.h"
 #include "game/services/Rumo_AdManager.h"
@@ -81,12 +82,26 @@ TEST(AdOverlayScene, BannerAndRewardedVideoDrawAboveTheGameAndTheRewardReachesTh
         Pixel backdrop = At(video, 60, y);
         EXPECT_LT(backdrop.r + backdrop.g + backdrop.b, 80) << y;
     }
+    // Touches anywhere on the board land on the overlay, not on the game.
+    h.MoveTo({0.0f, 0.0f});
+    h.Step();
+    EXPECT_TRUE(engine::UI::IsPointerOverUI());
     h.StepSeconds(1.6f);
     h.Step(2);
     EXPECT_FALSE(overlay->IsShowing());
     EXPECT_EQ(complete, 1);
     EXPECT_EQ(skip, 0);
-    shot("after.png");
+
+    // A forced interstitial: its close button comes after the countdown.
+    ASSERT_TRUE(Rumo_AdManager::IsInterstitialLoaded());
+    service->ShowFullAds(true, nullptr, "start_app");
+    ASSERT_TRUE(overlay->IsShowing());
+    h.Step();
+    shot("interstitial-countdown.png");
+    EXPECT_FALSE(overlay->CloseButtonShown());
+    h.StepSeconds(3.1f);
+    EXPECT_TRUE(overlay->CloseButtonShown());
+    shot("interstitial-close.png");
 }
 
 } // namespace

@@ -187,6 +187,7 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
     // A table of that name written by something else is not ours to reuse. Checked before
     // anything is changed, so a file we refuse is left exactly as it was.
     bool hasTable = false;
+    bool hasEvents = false;
     {
         sqlite3_stmt* info = nullptr;
         if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &info, nullptr) !=
@@ -204,6 +205,21 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
             return false;
         }
         hasTable = !columns.empty();
+        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('events') ORDER BY cid", -1, &info, nullptr) !=
+            SQLITE_OK) {
+            error = sqlite3_errmsg(m_Db);
+            return false;
+        }
+        columns.clear();
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            columns.push_back(ColumnText(info, 0));
+        }
+        sqlite3_finalize(info);
+        if (!columns.empty() && columns != std::vector<std::string>{"id", "name", "params", "time"}) {
+            error = "the file holds an 'events' table of another layout";
+            return false;
+        }
+        hasEvents = !columns.empty();
     }
     if (readOnly) {
         if (!hasTable) {
@@ -227,6 +243,12 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
                   error)) {
             return false;
         }
+        if (!Exec(m_Db,
+                  "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+                  "params TEXT NOT NULL, time INTEGER NOT NULL)",
+                  error)) {
+            return false;
+        }
         // Prove we can write (a read-only folder only shows when the WAL has to be created).
         if (!Exec(m_Db, "BEGIN IMMEDIATE", error) || !Exec(m_Db, "COMMIT", error)) {
             return false;
@@ -238,8 +260,17 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
     m_Delete = std::make_unique<Statement>(m_Db, "DELETE FROM prefs WHERE key = ?1");
     m_DeleteAll = std::make_unique<Statement>(m_Db, "DELETE FROM prefs");
     m_List = std::make_unique<Statement>(m_Db, "SELECT key, type, value FROM prefs ORDER BY key");
-    for (auto* stmt : {m_Put.get(), m_Get.get(), m_Has.get(), m_Delete.get(), m_DeleteAll.get(), m_List.get()}) {
-        if (!stmt->Valid()) {
+    // A store opened only to read may predate the event log: it then lists no events.
+    if (!readOnly || hasEvents) {
+        m_EventAdd = std::make_unique<Statement>(m_Db, "INSERT INTO events (name, params, time) VALUES (?1, ?2, ?3)");
+        m_EventList =
+            std::make_unique<Statement>(m_Db, "SELECT id, name, params, time FROM events ORDER BY id LIMIT ?1");
+        m_EventDelete = std::make_unique<Statement>(m_Db, "DELETE FROM events WHERE id <= ?1");
+        m_EventCount = std::make_unique<Statement>(m_Db, "SELECT count(*) FROM events");
+    }
+    for (auto* stmt : {m_Put.get(), m_Get.get(), m_Has.get(), m_Delete.get(), m_DeleteAll.get(), m_List.get(),
+                       m_EventAdd.get(), m_EventList.get(), m_EventDelete.get(), m_EventCount.get()}) {
+        if (stmt != nullptr && !stmt->Valid()) {
             error = sqlite3_errmsg(m_Db);
             return false;
         }
@@ -254,6 +285,10 @@ void KeyValueStore::Close() {
     m_Delete.reset();
     m_DeleteAll.reset();
     m_List.reset();
+    m_EventAdd.reset();
+    m_EventList.reset();
+    m_EventDelete.reset();
+    m_EventCount.reset();
     if (m_Db) {
         // Closing the last connection checkpoints the WAL into the database file.
         sqlite3_close_v2(m_Db);
@@ -448,6 +483,73 @@ std::vector<StoreEntry> KeyValueStore::Entries() {
     }
     m_List->End();
     return entries;
+}
+
+// [SECTION] Event log
+
+int64_t KeyValueStore::AppendEvent(std::string_view name, std::string_view params, int64_t timeMs) {
+    std::lock_guard lock(m_Mutex);
+    if (!m_EventAdd) {
+        ReportWriteFailure("append the event", name);
+        return 0;
+    }
+    sqlite3_stmt* stmt = m_EventAdd->Begin();
+    BindText(stmt, 1, name);
+    BindText(stmt, 2, params);
+    sqlite3_bind_int64(stmt, 3, timeMs);
+    int64_t id = 0;
+    if (sqlite3_step(stmt) == SQLITE_DONE) {
+        id = sqlite3_last_insert_rowid(m_Db);
+    } else {
+        ReportWriteFailure("append the event", name);
+    }
+    m_EventAdd->End();
+    return id;
+}
+
+std::vector<StoredEvent> KeyValueStore::Events(size_t limit) {
+    std::lock_guard lock(m_Mutex);
+    std::vector<StoredEvent> events;
+    if (!m_EventList) {
+        return events;
+    }
+    sqlite3_stmt* stmt = m_EventList->Begin();
+    sqlite3_bind_int64(stmt, 1, limit == 0 ? -1 : static_cast<sqlite3_int64>(limit));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        // Rows written by something else than AppendEvent are skipped, not trusted.
+        if (sqlite3_column_type(stmt, 0) != SQLITE_INTEGER || sqlite3_column_type(stmt, 1) != SQLITE_TEXT ||
+            sqlite3_column_type(stmt, 2) != SQLITE_TEXT || sqlite3_column_type(stmt, 3) != SQLITE_INTEGER) {
+            continue;
+        }
+        events.push_back({sqlite3_column_int64(stmt, 0), ColumnText(stmt, 1), ColumnText(stmt, 2),
+                          sqlite3_column_int64(stmt, 3)});
+    }
+    m_EventList->End();
+    return events;
+}
+
+void KeyValueStore::DeleteEventsThrough(int64_t lastId) {
+    std::lock_guard lock(m_Mutex);
+    if (!m_EventDelete) {
+        return;
+    }
+    sqlite3_stmt* stmt = m_EventDelete->Begin();
+    sqlite3_bind_int64(stmt, 1, lastId);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        ReportWriteFailure("delete", "sent events");
+    }
+    m_EventDelete->End();
+}
+
+int64_t KeyValueStore::EventCount() {
+    std::lock_guard lock(m_Mutex);
+    if (!m_EventCount) {
+        return 0;
+    }
+    sqlite3_stmt* stmt = m_EventCount->Begin();
+    int64_t count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    m_EventCount->End();
+    return count;
 }
 
 // [SECTION] The process-wide store

@@ -29,6 +29,15 @@ struct StoreEntry {
     StoreValueType Type() const { return static_cast<StoreValueType>(Value.index()); }
 };
 
+/// One entry of the event log kept next to the values: a name, its parameters as a JSON object
+/// text, and when it happened (milliseconds since 1970-01-01 UTC). Ids rise in append order.
+struct StoredEvent {
+    int64_t Id = 0;
+    std::string Name;
+    std::string Params;
+    int64_t TimeMs = 0;
+};
+
 /// Name of a value type as the maintenance tools print it: "int", "float", "string".
 const char* StoreValueTypeName(StoreValueType type);
 
@@ -69,6 +78,16 @@ public:
     /// Every readable entry, ordered by key.
     std::vector<StoreEntry> Entries();
 
+    // The event log: an append-only list in the same database, committed per append like values.
+    // Safe to use from another thread than the one writing values.
+    /// Appends one event; returns its id (0 when it could not be written, which is logged).
+    int64_t AppendEvent(std::string_view name, std::string_view params, int64_t timeMs);
+    /// The oldest `limit` events (every event when `limit` is 0), oldest first.
+    std::vector<StoredEvent> Events(size_t limit = 0);
+    /// Deletes every event whose id is at most `lastId`.
+    void DeleteEventsThrough(int64_t lastId);
+    int64_t EventCount();
+
     /// False when the store fell back to memory (or was opened in memory).
     bool IsPersistent() const { return m_Persistent; }
     /// True for a store opened with OpenReadOnly: writes fail (and are logged).
@@ -89,6 +108,7 @@ private:
     std::mutex m_Mutex;
     sqlite3* m_Db = nullptr;
     std::unique_ptr<Statement> m_Put, m_Get, m_Has, m_Delete, m_DeleteAll, m_List;
+    std::unique_ptr<Statement> m_EventAdd, m_EventList, m_EventDelete, m_EventCount;
     std::filesystem::path m_Path;
     bool m_Persistent = false;
     bool m_ReadOnly = false;

@@ -20,6 +20,7 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITweens.h"
 #include "game/core/ComponentMap.h"
+#include "game/hint/HintController.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
@@ -98,13 +99,18 @@ void GamePlayController::BehaviourStart() {
     m_HintController = Controllers::Get<IHintRequests>();
     m_BrickController = Controllers::Get<BrickController>();
     m_TutorialController = Controllers::Get<ITutorialScript>();
-    engine::Tweens::DelayedCall(0.5f, [this] {
-        IAdRequests* ads = Controllers::Get<IAdRequests>();
-        if (ads != nullptr && m_TutorialController != nullptr && m_TutorialController->IsDoneTut() &&
-            ads->IsHomeAdsEnabled()) {
-            ads->ShowFullAds(true, nullptr, "start_app");
-        }
-    });
+    StartRoutine(StartAppAds());
+}
+
+engine::Routine GamePlayController::StartAppAds() {
+    // A routine, not a delayed tween: the game start at the end of the first frame kills every
+    // tween, and with it the ad would go.
+    co_await engine::Seconds{0.5f};
+    IAdRequests* ads = Controllers::Get<IAdRequests>();
+    if (ads != nullptr && m_TutorialController != nullptr && m_TutorialController->IsDoneTut() &&
+        ads->IsHomeAdsEnabled()) {
+        ads->ShowFullAds(true, nullptr, "start_app");
+    }
 }
 
 // [SECTION] Input
@@ -664,6 +670,9 @@ void GamePlayController::Continue() {
     m_IsGameOverDone = false;
     if (m_BoardController != nullptr) {
         m_BoardController->ContinueGame();
+    }
+    if (auto* hint = Controllers::Get<HintController>()) {
+        hint->HintAfterContinue();
     }
 }
 

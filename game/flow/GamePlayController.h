@@ -115,6 +115,7 @@ private:
     void Drag(float deltaTime);
     void Drop();
     engine::Routine GameInit();
+    engine::Routine StartAppAds();
     engine::Routine CreateNewGame(bool isRestart);
     void LoadData(const SaveGameData& saveGameData);
     void ClearData();

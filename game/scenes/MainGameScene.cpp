@@ -40,6 +40,7 @@
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
 #include "game/scenes/HudScene.h"
+#include "game/services/ServicesScene.h"
 #include "game/spawn/SpawnController.h"
 #include "game/tutorial/TutorialController.h"
 
@@ -466,6 +467,9 @@ private:
         // After the board controller: its set-up at the end of the first frame comes before the
         // game start that GAME_INIT begins.
         scene.CreateObject("LoadAndSave", &hub)->AddComponent<LoadAndSave>();
+
+        // The services wake before the hub, which starts them.
+        BuildServices(scene, hub, m_Launch->Services);
 
         auto* eventHub = m_HubObj->AddComponent<EventController>();
         eventHub->m_EventsList = &m_Data->Events;

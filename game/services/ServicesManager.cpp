@@ -7,6 +7,7 @@
 #include "game/persistence/PlayerPrefsModule.h"
 #include "game/persistence/SecurePlayerPrefsModule.h"
 #include "game/services/AnalyticABTestModule.h"
+#include "game/services/MainLoopQueue.h"
 #include "game/services/SocialSdk.h"
 
 namespace {
@@ -107,6 +108,8 @@ void ServicesManager::ClearData() {
 void ServicesManager::Start() { Bind(); }
 
 void ServicesManager::Update() {
+    // Network replies and SDK notifications from worker threads run here first.
+    KeloPuzzle::MainLoopQueue::Drain();
     // Outcomes recorded by ad callbacks run here, on the main loop, once each.
     auto handOff = [](std::atomic<AdsState>& state, Action& onFinish, Action& onSkip) {
         AdsState s = state.exchange(AdsState::None);

@@ -17,6 +17,10 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/SecurityPlayerPrefs.h"
 
+#include <nlohmann/json.hpp>
+
+#include "tests/support/game/LoopbackHttpServer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,6 +107,12 @@ TEST(CommandLineTest, BrokenDataFilesStopStartUpWithTheirMessage) {
         {"services.json", "{\"bundleVersion\": 1}", "services.json: field \"IsNoAds\""},
         {"services.json", "{\"bundleVersion\": 1, \"IsNoAds\": false, \"privacyPolicyUrl\": \"file:///etc/passwd\"}",
          "services.json: field \"privacyPolicyUrl\": expected an https://"},
+        {"ads.json", "{\"enabled\": true, \"networkA\": {\"loadSeconds\": 1, \"fillRate\": 2}}",
+         "ads.json: field \"fillRate\": expected a number from 0"},
+        {"notifications.json",
+         "{\"enableNotify\": true, \"repeatitionID\": 10, \"notifyItems\": [{\"id\": 1, \"small_icon\": \"\","
+         " \"big_icon\": \"\", \"hasSound\": true, \"hasVibrate\": false, \"notificationType\": \"Twice\"}]}",
+         "notifications.json: field \"notifyItems[0].notificationType\": expected \"Once\" or \"Repeat\""},
     };
     for (const Case& c : cases) {
         TempHome home;
@@ -238,4 +248,60 @@ TEST(CommandLineTest, ASecondCopyOnTheSameDataFolderSaysSoAndSavesNothing) {
     EXPECT_EQ(alone.Code, 0) << alone.Output;
     EXPECT_EQ(alone.Output.find("another copy"), std::string::npos) << alone.Output;
     EXPECT_TRUE(fs::exists(data / engine::PlayerPrefs::FileName));
+}
+
+TEST(CommandLineTest, ServicesTalkToTheirAddressesAndTheListingsShowWhatWasKept) {
+    using KeloPuzzle::testing::LoopbackHttpServer;
+    LoopbackHttpServer remote([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply r;
+        r.Body = R"({"entries": {"notify_day_title": "Hello", "display_banner_ads": "false"}})";
+        return r;
+    });
+    // The collector is down: the events stay in the log.
+    LoopbackHttpServer collector([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply r;
+        r.Status = 503;
+        return r;
+    });
+    TempHome home;
+    fs::path data = home.Dir() / "data-dir";
+    const std::string dir = " --data-dir '" + data.string() + "'";
+    std::string env = "TILEWISE_REMOTE_CONFIG_URL='" + remote.Url("/settings") + "' TILEWISE_ANALYTICS_URL='" +
+                      collector.Url("/collect") + "' ";
+    // RunGame puts its own variables first; these reach the game through the shell.
+    std::string cmd = "env " + env + "XDG_STATE_HOME='" + (home.Dir() / "state").string() +
+                      "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TILEWISE_BINARY) +
+                      "' --headless --seconds 90" + dir + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_FALSE(remote.Requests().empty());
+    EXPECT_EQ(remote.Requests()[0].Path, "/settings");
+
+    Result title = RunGame("prefs get notify_day_title" + dir, home.Dir());
+    EXPECT_NE(title.Output.find("string\t\"Hello\""), std::string::npos) << title.Output;
+    Result banner = RunGame("prefs get display_banner_ads" + dir, home.Dir());
+    EXPECT_NE(banner.Output.find("string\t\"false\""), std::string::npos) << banner.Output;
+
+    // The quit tried the collector with what was recorded, and kept it when refused.
+    ASSERT_FALSE(collector.Requests().empty());
+    auto body = nlohmann::json::parse(collector.Requests().back().Body);
+    EXPECT_EQ(body["app"], "tilewise");
+    ASSERT_FALSE(body["events"].empty());
+    EXPECT_EQ(body["events"].back()["name"], "app_loading");
+    Result events = RunGame("events" + dir, home.Dir());
+    EXPECT_EQ(events.Code, 0);
+    ASSERT_FALSE(events.Output.empty());
+    std::string last = events.Output.substr(events.Output.rfind('\n', events.Output.size() - 2) + 1);
+    EXPECT_NE(last.find("\tapp_loading\t{}"), std::string::npos) << events.Output;
+
+    // The shipped reminders: ids 100, 110, 120 (daily) and 200, 210 (weekly), soonest first.
+    Result reminders = RunGame("notifications" + dir, home.Dir());
+    EXPECT_EQ(reminders.Code, 0);
+    for (const char* id : {"100\t", "110\t", "120\t", "200\t", "210\t"}) {
+        EXPECT_NE(reminders.Output.find(id), std::string::npos) << reminders.Output;
+    }
+    EXPECT_NE(reminders.Output.find("\"We miss you! Tap here to continue your Adventure\""), std::string::npos);
+    // Nothing recorded yet: the listings print nothing and create no store.
+    fs::path empty = home.Dir() / "empty";
+    EXPECT_EQ(RunGame("events --data-dir '" + empty.string() + "'", home.Dir()).Output, "");
+    EXPECT_FALSE(fs::exists(empty));
 }

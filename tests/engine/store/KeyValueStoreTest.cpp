@@ -225,6 +225,74 @@ TEST(KeyValueStore, KillNineLosesNothingAlreadyWritten) {
     }
 }
 
+TEST(KeyValueStore, EventLogKeepsOrderSurvivesAKillAndDeletesThroughAnId) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite3";
+    constexpr int Acked = 200;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        engine::Log::SetQuiet(true);
+        auto store = KeyValueStore::Open(file);
+        for (int i = 0;; ++i) {
+            store->AppendEvent("e" + std::to_string(i), "{\"i\":" + std::to_string(i) + "}", 1000 + i);
+            store->SetInt("v", i); // values and events share the database
+            char ack = 1;
+            if (write(fds[1], &ack, 1) != 1) {
+                _exit(1);
+            }
+        }
+    }
+    close(fds[1]);
+    int acked = 0;
+    char ack;
+    while (acked < Acked && read(fds[0], &ack, 1) == 1) {
+        ++acked;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fds[0]);
+    ASSERT_EQ(acked, Acked);
+
+    auto store = KeyValueStore::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    auto events = store->Events();
+    ASSERT_GE(events.size(), size_t(Acked));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].Name, "e" + std::to_string(i));
+        EXPECT_EQ(events[i].Params, "{\"i\":" + std::to_string(i) + "}");
+        EXPECT_EQ(events[i].TimeMs, int64_t(1000 + i));
+        if (i > 0) {
+            EXPECT_GT(events[i].Id, events[i - 1].Id);
+        }
+    }
+    auto firstTen = store->Events(10);
+    ASSERT_EQ(firstTen.size(), 10u);
+    store->DeleteEventsThrough(firstTen.back().Id);
+    EXPECT_EQ(store->EventCount(), int64_t(events.size()) - 10);
+    EXPECT_EQ(store->Events(1).front().Name, "e10");
+    // Deleting the values leaves the log alone.
+    store->DeleteAll();
+    EXPECT_EQ(store->EventCount(), int64_t(events.size()) - 10);
+}
+
+TEST(KeyValueStore, AForeignEventsTableIsRefused) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite3";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE events (a, b)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    engine::Log::SetQuiet(true);
+    auto store = KeyValueStore::Open(file);
+    engine::Log::SetQuiet(false);
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_GT(store->AppendEvent("x", "{}", 1), 0); // the memory fallback still takes events
+}
+
 TEST(PlayerPrefs, DefaultStoreIsInMemoryUntilADataDirIsOpened) {
     TempDir dir;
     PlayerPrefs::Close();

@@ -13,6 +13,7 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/persistence/SaveGameData.h"
+#include "game/persistence/SecurePlayerPrefsModule.h"
 #include "game/services/ServicesManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/core/RandomHelper.h"
@@ -22,6 +23,17 @@
 #include "tests/support/game/GameReset.h"
 
 namespace KeloPuzzle::testing {
+
+namespace {
+std::function<void(ServicesConfig&)>& NextServices() {
+    static std::function<void(ServicesConfig&)> tweak;
+    return tweak;
+}
+} // namespace
+
+void GameHarness::TweakNextServices(std::function<void(ServicesConfig&)> tweak) {
+    NextServices() = std::move(tweak);
+}
 
 GameHarness::GameHarness(Options options) {
     m_Engine = std::make_unique<engine::testing::EngineHarness>(options.Seed);
@@ -34,14 +46,19 @@ GameHarness::GameHarness(Options options) {
     auto launch = std::make_shared<GameLaunch>();
     launch->AssetsDir = DefaultAssetsDir();
     launch->Data = m_Data;
+    if (auto tweak = std::exchange(NextServices(), nullptr)) {
+        tweak(launch->Services);
+    }
     // The tutorial is done unless a test asks for it; without an opening board the game start
     // resumes an empty saved game, and the test lays out its own bricks.
-    IDataService* secure = ServicesManager::DataSecure();
+    // Written through a module of its own: asking the service layer now would make a singleton
+    // before the scene builds the real one.
+    SecurePlayerPrefsModule secure{nullptr};
     if (!options.Tutorial) {
-        secure->SetInt(m_Data.Strings.keyTutorial, 1);
+        secure.SetInt(m_Data.Strings.keyTutorial, 1);
     }
     if (!options.OpeningBoard) {
-        secure->SetObject(m_Data.Strings.keySaveGame, SaveGameData{});
+        secure.SetObject(m_Data.Strings.keySaveGame, SaveGameData{});
     }
     m_Launch = launch;
     engine::SceneManager::Get().Register(kMainGameSceneName, [launch] { return CreateMainGameSceneBuilder(launch); });

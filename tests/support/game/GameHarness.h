@@ -11,6 +11,7 @@
 #include "game/core/Component/Records.h"
 #include "game/core/Data/GameDataFiles.h"
 #include "game/persistence/BrickSave.h"
+#include "game/services/ServicesConfig.h"
 #include "tests/support/engine/EngineHarness.h"
 
 namespace KeloPuzzle {
@@ -50,6 +51,10 @@ public:
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
+
+    /// The services settings the next harness starts with (default: none of the shipped ones, so
+    /// no ads, no network and no reminders). Used once, then forgotten.
+    static void TweakNextServices(std::function<void(ServicesConfig&)> tweak);
 
     engine::testing::EngineHarness& Engine() { return *m_Engine; }
     /// The next launch of the game on the same data folder: the process state goes, the store

@@ -5,6 +5,7 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Singleton.h"
+#include "game/services/ServicesScene.h"
 #include "game/services/SocialSdk.h"
 
 namespace KeloPuzzle::testing {
@@ -14,6 +15,7 @@ void ResetGameState(const std::filesystem::path& dataDir) {
     Components::Reset();
     ResetAllSingletons();
     SocialSdk::ResetForTests();
+    ResetServicesForTests();
     engine::PlayerPrefs::OpenDataDir(dataDir);
 }
 

@@ -1,0 +1,171 @@
+// libcurl requests: one easy handle per request, no signals (safe on worker threads).
+#include "game/services/HttpClient.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include <curl/curl.h>
+
+namespace KeloPuzzle {
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Received {
+    std::string* Body;
+    size_t Max;
+    bool TooLarge = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<Received*>(user);
+    size_t n = size * count;
+    if (r->Body->size() + n > r->Max) {
+        r->TooLarge = true;
+        return 0; // aborts the transfer
+    }
+    r->Body->append(data, n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    size_t n = size * count;
+    std::string line(data, n);
+    constexpr const char* kName = "retry-after:";
+    std::string lower = line.substr(0, std::min<size_t>(line.size(), 12));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower == kName) {
+        std::string value = line.substr(12);
+        auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+        value.erase(value.begin(), std::find_if(value.begin(), value.end(), notSpace));
+        value.erase(std::find_if(value.rbegin(), value.rend(), notSpace).base(), value.end());
+        *static_cast<std::string*>(user) = value.substr(0, 64);
+    }
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "::1" || host == "[::1]") {
+        return true;
+    }
+    // 127.0.0.0/8 in dotted decimal
+    if (host.rfind("127.", 0) != 0) {
+        return false;
+    }
+    int parts = 0;
+    size_t i = 0;
+    while (i <= host.size()) {
+        size_t dot = host.find('.', i);
+        std::string part = host.substr(i, dot == std::string::npos ? std::string::npos : dot - i);
+        if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), ::isdigit) ||
+            std::stoi(part) > 255) {
+            return false;
+        }
+        ++parts;
+        if (dot == std::string::npos) {
+            break;
+        }
+        i = dot + 1;
+    }
+    return parts == 4;
+}
+
+} // namespace
+
+std::optional<std::string> CheckServiceUrl(const std::string& url) {
+    if (url.size() > 2000 || std::any_of(url.begin(), url.end(), [](char c) { return c <= ' ' || c >= 127; })) {
+        return "an address without spaces or control characters, at most 2000 characters";
+    }
+    GlobalInit();
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        return "a valid https:// address";
+    }
+    char* scheme = nullptr;
+    char* host = nullptr;
+    curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
+    curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0);
+    std::string s = scheme ? scheme : "";
+    std::string h = host ? host : "";
+    curl_free(scheme);
+    curl_free(host);
+    if (h.empty()) {
+        return "an address with a host";
+    }
+    if (s == "https") {
+        return std::nullopt;
+    }
+    if (s == "http") {
+        if (IsLoopbackHost(h)) {
+            return std::nullopt;
+        }
+        return "an https:// address (plain http:// only for loopback addresses)";
+    }
+    return "an https:// address";
+}
+
+HttpResponse HttpRequest(const std::string& url, const std::string* postBody, double timeoutSeconds, size_t maxBody,
+                         const std::atomic<bool>* cancel) {
+    HttpResponse response;
+    if (auto problem = CheckServiceUrl(url)) {
+        response.Error = "refused address: expected " + *problem;
+        return response;
+    }
+    GlobalInit();
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        response.Error = "cannot create a request";
+        return response;
+    }
+    CURL* c = curl.get();
+    char errorText[CURL_ERROR_SIZE] = {};
+    Received received{&response.Body, maxBody};
+    const long timeoutMs = std::max(1L, long(timeoutSeconds * 1000.0));
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.RetryAfter);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "tilewise");
+    if (cancel != nullptr) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    }
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, curl_slist_free_all);
+    if (postBody) {
+        headers.reset(curl_slist_append(nullptr, "Content-Type: application/json"));
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
+    }
+    CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK) {
+        response.Error = received.TooLarge ? "the answer is larger than " + std::to_string(maxBody) + " bytes"
+                                           : std::string(errorText[0] ? errorText : curl_easy_strerror(rc));
+        response.Body.clear();
+        return response;
+    }
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.Status);
+    return response;
+}
+
+} // namespace KeloPuzzle

@@ -1,0 +1,103 @@
+// Read-only listings over the store file.
+#include "game/services/ServicesCommands.h"
+
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Application.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/services/DesktopNotification.h"
+
+namespace KeloPuzzle {
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+/// Names print as they are unless they hold anything a terminal would act on.
+std::string NameText(const std::string& name) {
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f || c == '"') {
+            return Quoted(name);
+        }
+    }
+    return name;
+}
+
+std::string UtcText(int64_t ms) {
+    const int64_t days = (ms >= 0 ? ms : ms - 86399999) / 86400000;
+    int64_t rest = ms - days * 86400000;
+    // Civil date from days since 1970 (proleptic Gregorian).
+    int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp + (mp < 10 ? 3 : -9);
+    const int64_t y = yoe + era * 400 + (m <= 2);
+    char text[160];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", (long long)y, (long long)m,
+                  (long long)d, (long long)(rest / 3600000), (long long)(rest / 60000 % 60),
+                  (long long)(rest / 1000 % 60), (long long)(rest % 1000));
+    return text;
+}
+
+std::string LocalText(int64_t ms) {
+    engine::LocalDateTime t = engine::Application::ToLocal(engine::Application::UnixEpochTicks + ms * 10000);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                  t.Second);
+    return text;
+}
+
+} // namespace
+
+ServicesCommands::ServicesCommands(CLI::App& app) {
+    m_Events = app.add_subcommand("events", "List the recorded analytics events, newest last");
+    m_Notifications = app.add_subcommand("notifications", "List the scheduled reminders, soonest first");
+    m_Events->fallthrough();
+    m_Notifications->fallthrough();
+}
+
+bool ServicesCommands::Chosen() const { return m_Events->parsed() || m_Notifications->parsed(); }
+
+int ServicesCommands::Run(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path file = dataDir / engine::PlayerPrefs::FileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return 0; // nothing recorded yet, and reading must not create a store
+    }
+    engine::KeyValueStore& store = engine::PlayerPrefs::OpenFile(file);
+    if (!store.IsPersistent()) {
+        engine::PlayerPrefs::Close();
+        err << "cannot use the store at " << file.string() << "\n";
+        return 3;
+    }
+    if (m_Events->parsed()) {
+        for (const engine::StoredEvent& e : store.Events()) {
+            nlohmann::json params = nlohmann::json::parse(e.Params, nullptr, false);
+            std::string shown = params.is_discarded()
+                                    ? Quoted(e.Params)
+                                    : params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            out << UtcText(e.TimeMs) << '\t' << NameText(e.Name) << '\t' << shown << '\n';
+        }
+    } else {
+        for (const auto& r : ToolsExtend::DesktopNotification::Scheduled()) {
+            out << r.id << '\t' << LocalText(r.fireTime) << '\t' << Quoted(r.title) << '\t' << Quoted(r.content)
+                << '\n';
+        }
+    }
+    engine::PlayerPrefs::Close();
+    return 0;
+}
+
+std::unique_ptr<ServicesCommands> AddServicesCommands(CLI::App& app) {
+    return std::make_unique<ServicesCommands>(app);
+}
+
+} // namespace KeloPuzzle

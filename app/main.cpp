@@ -30,6 +30,7 @@
 #include "game/persistence/PrefsCommand.h"
 #include "game/persistence/SecureStoreCheck.h"
 #include "game/scenes/GameScenes.h"
+#include "game/sim/SimCommand.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", fullscreen, "Start fullscreen");
     app.add_option("--renderer", renderer, "Renderer: auto or software")->check(CLI::IsMember({"auto", "software"}));
     std::unique_ptr<KeloPuzzle::PrefsCommand> prefs = KeloPuzzle::AddPrefsCommand(app);
+    std::unique_ptr<KeloPuzzle::SimCommand> sim = KeloPuzzle::AddSimCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -237,6 +239,10 @@ int main(int argc, char** argv) {
     fs::path data = dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(dataDir);
     if (prefs->Chosen()) {
         return prefs->Run(data, std::cout, std::cerr);
+    }
+    if (sim->Chosen()) {
+        const std::string& assets = sim->AssetsOption().empty() ? assetsDir : sim->AssetsOption();
+        return sim->Run(ChooseAssetsDir(assets), std::cin, std::cout, std::cerr);
     }
 
     fs::path logFile = DefaultStateDir() / "tilewise.log";

@@ -31,6 +31,7 @@
 #include "game/persistence/SecureStoreCheck.h"
 #include "game/scenes/GameScenes.h"
 #include "game/services/ServicesCommands.h"
+#include "game/sim/SimCommand.h"
 
 namespace fs = std::filesystem;
 
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     app.add_option("--renderer", renderer, "Renderer: auto or software")->check(CLI::IsMember({"auto", "software"}));
     std::unique_ptr<KeloPuzzle::PrefsCommand> prefs = KeloPuzzle::AddPrefsCommand(app);
     std::unique_ptr<KeloPuzzle::ServicesCommands> servicesCommands = KeloPuzzle::AddServicesCommands(app);
+    std::unique_ptr<KeloPuzzle::SimCommand> sim = KeloPuzzle::AddSimCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -242,6 +244,10 @@ int main(int argc, char** argv) {
     }
     if (servicesCommands->Chosen()) {
         return servicesCommands->Run(data, std::cout, std::cerr);
+    }
+    if (sim->Chosen()) {
+        const std::string& assets = sim->AssetsOption().empty() ? assetsDir : sim->AssetsOption();
+        return sim->Run(ChooseAssetsDir(assets), std::cin, std::cout, std::cerr);
     }
 
     fs::path logFile = DefaultStateDir() / "tilewise.log";

@@ -1,7 +1,7 @@
 # Fails when a folder of game/ includes a folder that comes after it in the dependency order, so a
 # cycle between the game's folders cannot come back unnoticed. Run with:
 #   cmake -DSOURCE_DIR=<repo> -P cmake/CheckGameIncludes.cmake
-set(order rules persistence core services presentation board spawn tutorial hint flow scenes)
+set(order rules persistence core services presentation board spawn tutorial hint flow scenes sim)
 # The procedural art stands apart: it needs only the engine's sprites.
 set(standalone art)
 

@@ -274,6 +274,9 @@ engine::Routine BoardController::CalculatorDestroyDeLay() {
 }
 
 void BoardController::OnRowsCleared(const Rules::Step& step) {
+    if (onRowsCleared) {
+        onRowsCleared(step);
+    }
     SoundController* sound = Controllers::Get<SoundController>();
     if (sound != nullptr) {
         if (step.combo >= 2) {
@@ -303,6 +306,9 @@ void BoardController::OnBoardAtRest(const Rules::Step& step) {
         if (auto* flow = Controllers::Get<IGameFlow>()) {
             flow->HandleGameOver();
         }
+        if (onBoardAtRest) {
+            onBoardAtRest(step);
+        }
         return;
     }
     if (step.isWarning) {
@@ -318,6 +324,9 @@ void BoardController::OnBoardAtRest(const Rules::Step& step) {
         if (step.isDoneTutorial) {
             tutorial->DoneTutorial();
         }
+    }
+    if (onBoardAtRest) {
+        onBoardAtRest(step);
     }
     if (step.pushes > 0) {
         m_BrickController->PlayNextStep();

@@ -5,6 +5,8 @@
 // state (the warning blink); the clearing loop works on the store's records.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
@@ -64,6 +66,13 @@ public:
     void ContinueGame();
     /// The rows of a continue.
     static constexpr int kContinueRows = 5;
+
+    /// Observers outside the board (the scenario runner, the state file); either may be empty.
+    /// Called when a clearing pass has removed its full rows, with that pass's step.
+    std::function<void(const Rules::Step&)> onRowsCleared;
+    /// Called when the loop reaches a rest point, before a push it asks for starts (a rest with
+    /// `pushes` 0 is where the board stays idle) and after a game over has been handed on.
+    std::function<void(const Rules::Step&)> onBoardAtRest;
 
     /// Whether the set-up has computed the board's layout.
     bool IsSetUp() const { return m_IsSetUp; }

@@ -1,0 +1,214 @@
+// The board watch: hooks on the board controller, a recording analytics log, and the board as JSON.
+#include "game/sim/BoardWatch.h"
+
+#include <algorithm>
+
+#include "game/board/BoardController.h"
+#include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/core/GameHooks.h"
+
+namespace KeloPuzzle {
+
+namespace Rec = KeloPuzzle::Component;
+using nlohmann::ordered_json;
+
+/// Records every event with its parameter into the attached watch's list, then hands it on to the
+/// log that was registered before. One for the process: the registry keeps no removal, so a log
+/// once registered must outlive every watch.
+class BoardWatch::RecordingLog final : public IAnalyticsLog {
+public:
+    IAnalyticsLog* next = nullptr;
+    ordered_json* sink = nullptr;
+
+    static RecordingLog& Get() {
+        static RecordingLog log;
+        return log;
+    }
+
+    void LogEvent(const std::string& eventName) override {
+        Record(eventName, ordered_json::object());
+        if (next != nullptr) {
+            next->LogEvent(eventName);
+        }
+    }
+    void LogEvent(const std::string& eventName, const std::string& paramName, const std::string& value) override {
+        Record(eventName, ordered_json{{paramName, value}});
+        if (next != nullptr) {
+            next->LogEvent(eventName, paramName, value);
+        }
+    }
+    void LogEvent(const std::string& eventName, const std::string& paramName, int value) override {
+        Record(eventName, ordered_json{{paramName, value}});
+        if (next != nullptr) {
+            next->LogEvent(eventName, paramName, value);
+        }
+    }
+    void LogEvent(const std::string& eventName, const std::string& paramName, float value) override {
+        Record(eventName, ordered_json{{paramName, value}});
+        if (next != nullptr) {
+            next->LogEvent(eventName, paramName, value);
+        }
+    }
+
+private:
+    void Record(const std::string& name, ordered_json params) {
+        if (sink != nullptr) {
+            sink->push_back(ordered_json{{"name", name}, {"params", std::move(params)}});
+        }
+    }
+};
+
+namespace {
+
+const char* StageName(Rec::GameStage stage) {
+    switch (stage) {
+    case Rec::GameStage::GAME_INIT:
+        return "GAME_INIT";
+    case Rec::GameStage::GAME_PLAYING:
+        return "GAME_PLAYING";
+    case Rec::GameStage::GAME_OVER:
+        return "GAME_OVER";
+    }
+    return "GAME_INIT";
+}
+
+/// The store's bricks of the board (preview false) or of the preview row, sorted by row then column.
+std::vector<const Rec::Brick*> SortedBricks(bool preview) {
+    std::vector<const Rec::Brick*> out;
+    ComponentMap<Rec::Brick>& map = Components::MapBrick();
+    for (int id : *map.GetArrayObjID()) {
+        const Rec::Brick& b = map.Get(id);
+        if ((b.row < 0) == preview) {
+            out.push_back(&b);
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Rec::Brick* a, const Rec::Brick* b) {
+        return a->row != b->row ? a->row < b->row : a->colStart < b->colStart;
+    });
+    return out;
+}
+
+ordered_json BrickList(bool preview) {
+    ordered_json list = ordered_json::array();
+    for (const Rec::Brick* b : SortedBricks(preview)) {
+        list.push_back(ordered_json{{"size", b->size}, {"row", b->row}, {"colStart", b->colStart}, {"color", b->color}});
+    }
+    return list;
+}
+
+} // namespace
+
+BoardWatch::BoardWatch() = default;
+
+BoardWatch::~BoardWatch() {
+    Detach();
+}
+
+bool BoardWatch::Attach() {
+    Detach();
+    BoardController* board = Controllers::Get<BoardController>();
+    if (board == nullptr) {
+        return false;
+    }
+    m_Board = board;
+    board->onRowsCleared = [this](const Rules::Step& step) { m_RowsCleared += step.fullRows.Count(); };
+    board->onBoardAtRest = [this](const Rules::Step& step) { OnRest(step); };
+    RecordingLog& log = RecordingLog::Get();
+    IAnalyticsLog* registered = Controllers::Get<IAnalyticsLog>();
+    // Registered again by an earlier watch: what it forwarded to still comes next.
+    m_PreviousLog = registered == &log ? log.next : registered;
+    log.next = m_PreviousLog;
+    log.sink = &m_Events;
+    Controllers::Add<IAnalyticsLog>(&log);
+    ResetRecord();
+    return true;
+}
+
+void BoardWatch::Detach() {
+    if (m_Board == nullptr) {
+        return;
+    }
+    // The hooked controller is the registered one unless its scene went; only then is it left be.
+    if (Controllers::Get<BoardController>() == m_Board) {
+        m_Board->onRowsCleared = nullptr;
+        m_Board->onBoardAtRest = nullptr;
+    }
+    RecordingLog& log = RecordingLog::Get();
+    log.sink = nullptr;
+    log.next = nullptr;
+    if (Controllers::Get<IAnalyticsLog>() == &log && m_PreviousLog != nullptr) {
+        Controllers::Add<IAnalyticsLog>(m_PreviousLog);
+    }
+    m_Board = nullptr;
+    m_PreviousLog = nullptr;
+}
+
+void BoardWatch::OnRest(const Rules::Step& step) {
+    NotePreview();
+    if (onRest) {
+        onRest(step);
+    }
+}
+
+void BoardWatch::NotePreview() {
+    std::vector<int> ids;
+    const std::vector<const Rec::Brick*> preview = SortedBricks(true);
+    for (const Rec::Brick* b : preview) {
+        ids.push_back(b->id);
+    }
+    std::sort(ids.begin(), ids.end());
+    if (ids.empty() || ids == m_PreviewIds) {
+        return;
+    }
+    // A push brings a whole new row: none of its objects is one of the row it replaced.
+    m_PreviewIds = std::move(ids);
+    ordered_json row = ordered_json::array();
+    for (const Rec::Brick* b : preview) {
+        row.push_back(ordered_json{{"size", b->size}, {"colStart", b->colStart}, {"color", b->color}});
+    }
+    m_Generated.push_back(std::move(row));
+}
+
+ordered_json BoardWatch::BoardState() {
+    const Rec::Player& player = Components::Player();
+    const Rec::GameStage stage = Components::GamePlay().gameStage;
+    return ordered_json{{"bricks", BrickList(false)},
+                        {"preview", BrickList(true)},
+                        {"score", player.score},
+                        {"combo", player.combo},
+                        {"stage", StageName(stage)},
+                        {"gameOver", stage == Rec::GameStage::GAME_OVER}};
+}
+
+ordered_json BoardWatch::TakeRecord(int move, bool legal, const ordered_json& board) {
+    ordered_json line;
+    line["move"] = move;
+    line["legal"] = legal;
+    line["bricks"] = board.at("bricks");
+    line["preview"] = board.at("preview");
+    line["score"] = board.at("score");
+    line["combo"] = board.at("combo");
+    line["rowsCleared"] = m_RowsCleared;
+    line["stage"] = board.at("stage");
+    line["gameOver"] = board.at("gameOver");
+    line["generated"] = m_Generated;
+    line["events"] = m_Events;
+    m_RowsCleared = 0;
+    m_Generated = ordered_json::array();
+    m_Events = ordered_json::array();
+    return line;
+}
+
+void BoardWatch::ResetRecord() {
+    m_RowsCleared = 0;
+    m_Generated = ordered_json::array();
+    m_Events = ordered_json::array();
+    m_PreviewIds.clear();
+    for (const Rec::Brick* b : SortedBricks(true)) {
+        m_PreviewIds.push_back(b->id);
+    }
+    std::sort(m_PreviewIds.begin(), m_PreviewIds.end());
+}
+
+} // namespace KeloPuzzle

@@ -1,0 +1,60 @@
+// Watches the board of the running game scene for the scenario runner and the state file: what
+// happened since the last look (full rows cleared, preview rows generated, analytics events) and
+// the board as it stands, as the JSON object both print.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/rules/Outcome.h"
+
+namespace KeloPuzzle {
+
+class BoardController;
+class IAnalyticsLog;
+
+class BoardWatch {
+public:
+    BoardWatch();
+    ~BoardWatch();
+    BoardWatch(const BoardWatch&) = delete;
+    BoardWatch& operator=(const BoardWatch&) = delete;
+
+    /// Hooks the registered board controller and puts a recording analytics log in front of the
+    /// registered one (events still reach it). False when no board controller is registered.
+    bool Attach();
+    /// Unhooks and gives the registry its analytics log back.
+    void Detach();
+    /// The board controller hooked, or null.
+    const BoardController* Attached() const { return m_Board; }
+
+    /// Called at every rest point the board reports, after the watch has taken note of it.
+    std::function<void(const Rules::Step&)> onRest;
+
+    /// The board as it stands: "bricks" (rows 0 and up) and "preview" (row -1), each sorted by row
+    /// then column as {size,row,colStart,color}; "score", "combo", "stage", "gameOver".
+    static nlohmann::ordered_json BoardState();
+    /// One line of the runner: `move`, `legal`, the board of `board` (a BoardState()), and what
+    /// happened since the last call: "rowsCleared", "generated" (each new preview row, in order, as
+    /// {size,colStart,color}), "events" ({name,params}). Starts the next record.
+    nlohmann::ordered_json TakeRecord(int move, bool legal, const nlohmann::ordered_json& board);
+    /// Forgets what happened so far and takes the preview row on the board as known.
+    void ResetRecord();
+
+private:
+    class RecordingLog;
+    void OnRest(const Rules::Step& step);
+    void NotePreview();
+
+    BoardController* m_Board = nullptr;
+    nlohmann::ordered_json m_Events = nlohmann::ordered_json::array();
+    IAnalyticsLog* m_PreviousLog = nullptr;
+    int m_RowsCleared = 0;
+    nlohmann::ordered_json m_Generated = nlohmann::ordered_json::array();
+    /// Store ids of the preview row's bricks last seen, sorted.
+    std::vector<int> m_PreviewIds;
+};
+
+} // namespace KeloPuzzle

@@ -1,0 +1,69 @@
+// The `sim` command line.
+#include "game/sim/SimCommand.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "game/core/Data/GameDataFiles.h"
+#include "game/sim/SimRunner.h"
+
+namespace KeloPuzzle {
+
+SimCommand::SimCommand(CLI::App& app) {
+    m_Sim = app.add_subcommand("sim", "Play a scenario headless and print the board after every move (JSON Lines)");
+    m_Sim->add_option("--assets", m_Assets, "Load the data files from this folder")->check(CLI::ExistingDirectory);
+    m_Sim->add_option("FILE", m_File, "The scenario: one JSON object (- reads standard input)")->required();
+}
+
+bool SimCommand::Chosen() const {
+    return m_Sim->parsed();
+}
+
+int SimCommand::Run(const std::filesystem::path& assetsDir, std::istream& in, std::ostream& out, std::ostream& err) {
+    GameLaunch launch;
+    launch.AssetsDir = assetsDir;
+    try {
+        launch.Data = LoadGameDataFiles(assetsDir);
+        launch.Services = LoadServicesConfig(assetsDir / "services.json");
+    } catch (const DataError& e) {
+        err << "sim: " << e.what() << '\n';
+        return 2;
+    }
+    launch.PrivacyPolicyUrl = launch.Services.privacyPolicyUrl;
+
+    std::string text;
+    const std::string name = m_File == "-" ? "standard input" : m_File;
+    if (m_File == "-") {
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    } else {
+        std::ifstream file(m_File, std::ios::binary);
+        std::ostringstream all;
+        if (file) {
+            all << file.rdbuf();
+        }
+        if (!file) {
+            err << "sim: cannot read " << m_File << '\n';
+            return 2;
+        }
+        text = all.str();
+    }
+    Scenario scenario;
+    try {
+        scenario = ParseScenario(text, launch.Data.Board.width, launch.Data.Board.height);
+    } catch (const ScenarioError& e) {
+        err << "sim: " << name << ": " << e.what() << '\n';
+        return 2;
+    }
+    return RunScenario(launch, scenario, out, err);
+}
+
+std::unique_ptr<SimCommand> AddSimCommand(CLI::App& app) {
+    return std::make_unique<SimCommand>(app);
+}
+
+} // namespace KeloPuzzle

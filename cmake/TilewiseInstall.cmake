@@ -40,6 +40,8 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/tilewise.6.gz
 add_custom_target(tilewise_man ALL DEPENDS ${PROJECT_BINARY_DIR}/dist/tilewise.6.gz)
 
 install(TARGETS tilewise RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        ${PROJECT_SOURCE_DIR}/PRIVACY.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tilewise
     FILES_MATCHING PATTERN "*.json")
 install(FILES ${PROJECT_SOURCE_DIR}/dist/${TILEWISE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -66,5 +68,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_PACKAGE_DESCRIPTION "Slide one brick at a time sideways along its row; bricks fall, full
 rows clear for points with combos, electro bricks blast their neighbours, and
 new rows rise from below until the stack reaches the top.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 include(CPack)

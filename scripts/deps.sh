@@ -12,9 +12,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )
-# scripts/test-configs.sh also builds with clang and checks the install and the Debian package.
+# scripts/test-configs.sh also builds with clang and checks the install and the Debian package;
+# scripts/check-format.sh needs clang-format 14.
 if [ "${1:-}" = "configs" ]; then
-    packages+=(clang desktop-file-utils appstream dpkg-dev file)
+    packages+=(clang clang-format-14 desktop-file-utils appstream dpkg-dev file)
 fi
 
 missing=()

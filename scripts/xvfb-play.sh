@@ -208,17 +208,22 @@ g.shot("02-mid-clear-b", "a moment later: the clear under way")
 s = g.wait(lambda s: s["move"] > moves, 30, "the rest after the clear")
 g.shot("03-after", f"at rest: {s['rowsCleared']} row(s) cleared, score {s['score']}, combo {s['combo']}")
 over = to_game_over(g, rng)
-time.sleep(0.3)
-g.shot("04-game-over", f"the game over at score {over['score']}")
+g.shot("04-game-over", f"the game over at score {over['score']}: the continue offer slides in")
 continue_offer(g)
 g.shot("05-rewarded", "the rewarded video after the continue was taken")
 before = rows_of(over)
 time.sleep(16)
 g.shot("06-video-done", "the video ran out")
 s = g.wait(lambda s: not s["gameOver"], 30, "play again after the continue")
-after = rows_of(s)
-say(f"[game] after the continue: stage {s['stage']}, {len(over['bricks'])} bricks before, {len(s['bricks'])} after; "
-    f"rows held before {sorted(before)}, after {sorted(after)}")
+g.log.flush()
+cleared = [l.split("clearing rows ")[1].split() for l in open(os.path.join(OUT, "game-game.log")) if "continue: clearing rows" in l]
+rows = [int(r) for r in cleared[-1]] if cleared else []
+gone = sum(len(before.get(r, [])) for r in rows)
+say(f"[game] after the continue: stage {s['stage']}; the game cleared rows {rows} ({len(set(rows))} distinct), "
+    f"which held {gone} of the {len(over['bricks'])} bricks of the game-over board; {len(s['bricks'])} bricks now, "
+    f"{len(s['generated'])} row(s) generated since")
+if len(set(rows)) != 5:
+    raise SystemExit("[game] the continue did not clear five rows")
 g.shot("07-after-continue", f"play goes on: {len(s['bricks'])} bricks, score {s['score']}")
 for _ in range(2):
     s = g.play(s, *rng.choice(legal_moves(s)))
@@ -230,9 +235,17 @@ g = Game("closed", 9)
 over = to_game_over(g, random.Random(9))
 continue_offer(g)
 g.shot("01-rewarded", "the rewarded video, about to be closed early")
-g.click(*g.canvas(540, 960 + 360))
-time.sleep(3.5)
-g.shot("02-game-ended", "the video closed early: the game has ended")
+close = g.canvas(540, 960 + 360)
+g.click(*close)
+time.sleep(1.0)
+g.shot("02-game-ends", "the video closed early: the game-over sequence greys the board out")
+# The sequence blows the rows up, then an interstitial shows its close button after 3 s.
+time.sleep(7.0)
+g.shot("03-interstitial", "the interstitial after the game over, its close button up")
+g.click(*close)
+time.sleep(1.5)
+s = g.state()
+g.shot("04-game-ended", f"the game is over: stage {s['stage']}, score {over['score']}")
 g.quit()
 
 # 3. The keyboard: the arrows walk the cursor over the bricks, Space picks, Left and Right slide,

@@ -94,10 +94,11 @@ void StateFile::Animate() {
 
     const Rec::GamePlay& play = Components::GamePlay();
     // A drop leaves the drag; a press and a release in one frame go from idle to the board's work.
-    const bool dropped = m_LastPlayStage == Rec::GamePlayStage::DRAGING && play.gamePlayStage != Rec::GamePlayStage::DRAGING;
-    const bool quickDrop = m_LastPlayStage == Rec::GamePlayStage::NONE &&
-                           play.gamePlayStage == Rec::GamePlayStage::CALCULATOR &&
-                           m_LastGameStage == Rec::GameStage::GAME_PLAYING && play.gameStage == Rec::GameStage::GAME_PLAYING;
+    const bool dropped =
+        m_LastPlayStage == Rec::GamePlayStage::DRAGING && play.gamePlayStage != Rec::GamePlayStage::DRAGING;
+    const bool quickDrop =
+        m_LastPlayStage == Rec::GamePlayStage::NONE && play.gamePlayStage == Rec::GamePlayStage::CALCULATOR &&
+        m_LastGameStage == Rec::GameStage::GAME_PLAYING && play.gameStage == Rec::GameStage::GAME_PLAYING;
     if (dropped || quickDrop) {
         ++m_Moves;
     }

@@ -1,13 +1,14 @@
 // The scenario runner on literal scenarios (a single clear, a double clear with combo, an electro
 // chain, a game over, moves that change nothing), the scenarios it refuses, and random scenarios
 // whose every line must agree with the rules model playing the same moves from the same start.
-#include <gtest/gtest.h>
+#include "game/sim/SimRunner.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -17,7 +18,6 @@
 #include "game/rules/HintSolver.h"
 #include "game/scenes/GameScenes.h"
 #include "game/sim/Scenario.h"
-#include "game/sim/SimRunner.h"
 
 namespace KeloPuzzle {
 namespace {
@@ -71,9 +71,8 @@ json Move(int row, int colStart, int to) {
 }
 
 /// Every field a line must carry, in the order the runner prints them.
-const std::vector<std::string> kFields = {"move",  "legal",    "bricks",      "preview", "score",
-                                          "combo", "rowsCleared", "stage",   "gameOver", "generated",
-                                          "events", "hint"};
+const std::vector<std::string> kFields = {"move",        "legal", "bricks",   "preview",   "score",  "combo",
+                                          "rowsCleared", "stage", "gameOver", "generated", "events", "hint"};
 
 void ExpectShape(const json& line) {
     std::vector<std::string> keys;
@@ -282,8 +281,8 @@ TEST(SimRunner, ScenariosThatCannotBePlayedAreRefusedWithWhatIsWrong) {
         }
     }
     // A brick held by one cell of the brick below rests; so does a preview row over nothing.
-    EXPECT_NO_THROW(ParseScenario(json{{"board", {floor, Brick(3, 1, 3, 1), Brick(3, -1, 4, 2)}}}.dump(), Width(),
-                                  Height()));
+    EXPECT_NO_THROW(
+        ParseScenario(json{{"board", {floor, Brick(3, 1, 3, 1), Brick(3, -1, 4, 2)}}}.dump(), Width(), Height()));
 }
 
 // [SECTION] Agreement with the rules model

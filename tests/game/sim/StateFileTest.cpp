@@ -1,18 +1,18 @@
 // The state file in the running game scene: written at the rests only, with the runner's line for
 // the board as it stands, and rectangles that lead a pointer on the window to the bricks they name.
-#include <gtest/gtest.h>
+#include "game/sim/StateFile.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/Components.h"
 #include "game/sim/BoardWatch.h"
-#include "game/sim/StateFile.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace KeloPuzzle {
@@ -33,7 +33,9 @@ public:
     engine::Vec2 ScreenToWindow(engine::Vec2 s) const override {
         return {10.0f + 0.5f * s.x, 30.0f + 0.5f * (1920.0f - s.y)};
     }
-    static engine::Vec2 WindowToScreen(engine::Vec2 w) { return {(w.x - 10.0f) * 2.0f, 1920.0f - (w.y - 30.0f) * 2.0f}; }
+    static engine::Vec2 WindowToScreen(engine::Vec2 w) {
+        return {(w.x - 10.0f) * 2.0f, 1920.0f - (w.y - 30.0f) * 2.0f};
+    }
 };
 
 class StateFileTest : public ::testing::Test {

@@ -32,6 +32,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/services/ServicesCommands.h"
 #include "game/sim/SimCommand.h"
+#include "game/sim/StateFile.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string assetsDir;
     std::string screenshot;
+    std::string stateFile;
     bool fullscreen = false;
     std::string renderer = "auto";
 
@@ -198,6 +200,10 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assetsDir, "Load the data files from this folder instead of the installed one")
         ->check(CLI::ExistingDirectory);
     app.add_option("--screenshot", screenshot, "Write the last frame as a PNG file (also headless)");
+    auto* stateOpt = app.add_option("--state-file", stateFile,
+                                    "Rewrite this file at every rest: the board as one JSON line of `sim`, plus each "
+                                    "brick's rectangle in window pixels")
+                         ->type_name("FILE");
     app.add_flag("--fullscreen", fullscreen, "Start fullscreen");
     app.add_option("--renderer", renderer, "Renderer: auto or software")->check(CLI::IsMember({"auto", "software"}));
     std::unique_ptr<KeloPuzzle::PrefsCommand> prefs = KeloPuzzle::AddPrefsCommand(app);
@@ -236,6 +242,15 @@ int main(int argc, char** argv) {
                           seedText);
         }
         seed = *n;
+    }
+
+    if (stateOpt->count() > 0) {
+        std::error_code ec;
+        const fs::path file(stateFile);
+        const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+        if (stateFile.empty() || file.filename().empty() || fs::is_directory(file, ec) || !fs::is_directory(folder, ec)) {
+            return Refuse("--state-file", "a file in an existing folder", stateFile);
+        }
     }
 
     fs::path data = dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(dataDir);
@@ -291,6 +306,9 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine::InstallSdlFonts();
         KeloPuzzle::RegisterGameScenes(launch);
+        if (!stateFile.empty()) {
+            engine.System<KeloPuzzle::StateFile>().Open(stateFile);
+        }
 
         engine::RunOptions run;
         run.MaxFrames = frames;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -22,6 +23,11 @@ public:
     /// The logical resolution frames are drawn at.
     virtual int LogicalWidth() const = 0;
     virtual int LogicalHeight() const = 0;
+    /// Where a point of the logical screen (pixels from the lower-left corner, y up) shows on the
+    /// output, in the output's own coordinates from its top-left corner, y down: for a window, where
+    /// a pointer there is reported by the desktop, past its letterbox bars and scaling. Without a
+    /// window the output is the logical picture itself.
+    virtual Vec2 ScreenToWindow(Vec2 screen) const { return {screen.x, float(LogicalHeight()) - screen.y}; }
 };
 
 } // namespace engine

@@ -2,7 +2,9 @@
 #include "game/board/BoardController.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/UIImage.h"
@@ -180,6 +182,11 @@ engine::Routine BoardController::DestroyRandomNRow(int num) {
     if (m_BrickController == nullptr) {
         co_return;
     }
+    std::string listed;
+    for (int r : rows) {
+        listed += (listed.empty() ? "" : " ") + std::to_string(r);
+    }
+    engine::Log::Info("continue: clearing rows " + listed);
     m_BrickController->PrepareContinueClear(rows);
     SoundController* sound = Controllers::Get<SoundController>();
     if (sound != nullptr && Components::Player().isHaveBrickElectro) {

@@ -21,6 +21,7 @@
 #include "game/core/GameHooks.h"
 #include "game/core/PrefabHelper.h"
 #include "game/core/RandomHelper.h"
+#include "game/presentation/UIController.h"
 
 namespace KeloPuzzle {
 
@@ -522,6 +523,10 @@ void BrickController::DestroyBricksEnd() {
         }
     }
     m_LastClearPoints = total;
+    // The header shows the score the clear has just raised (the continue's clear scores too).
+    if (auto* ui = Controllers::Get<UIController>()) {
+        ui->UpDateScore();
+    }
 }
 
 void BrickController::ShowExploseFx() {

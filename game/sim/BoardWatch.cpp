@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "game/board/BoardController.h"
+#include "game/board/BoardRules.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/GameHooks.h"
+#include "game/rules/HintSolver.h"
 
 namespace KeloPuzzle {
 
@@ -125,6 +127,18 @@ bool BoardWatch::Attach() {
     return true;
 }
 
+void BoardWatch::HookLog() {
+    RecordingLog& log = RecordingLog::Get();
+    IAnalyticsLog* registered = Controllers::Get<IAnalyticsLog>();
+    if (m_Board == nullptr || registered == &log) {
+        return;
+    }
+    m_PreviousLog = registered;
+    log.next = registered;
+    log.sink = &m_Events;
+    Controllers::Add<IAnalyticsLog>(&log);
+}
+
 void BoardWatch::Detach() {
     if (m_Board == nullptr) {
         return;
@@ -173,12 +187,20 @@ void BoardWatch::NotePreview() {
 ordered_json BoardWatch::BoardState() {
     const Rec::Player& player = Components::Player();
     const Rec::GameStage stage = Components::GamePlay().gameStage;
+    ordered_json hint = nullptr;
+    const auto* tutorial = Controllers::Get<ITutorialScript>();
+    if (stage != Rec::GameStage::GAME_OVER && (tutorial == nullptr || !tutorial->IsTutorial())) {
+        Rules::BoardModel model(GameRules());
+        LoadModelFromStore(model);
+        hint = ordered_json::parse(Rules::HintJsonForBoard(model));
+    }
     return ordered_json{{"bricks", BrickList(false)},
                         {"preview", BrickList(true)},
                         {"score", player.score},
                         {"combo", player.combo},
                         {"stage", StageName(stage)},
-                        {"gameOver", stage == Rec::GameStage::GAME_OVER}};
+                        {"gameOver", stage == Rec::GameStage::GAME_OVER},
+                        {"hint", std::move(hint)}};
 }
 
 ordered_json BoardWatch::TakeRecord(int move, bool legal, const ordered_json& board) {
@@ -194,6 +216,7 @@ ordered_json BoardWatch::TakeRecord(int move, bool legal, const ordered_json& bo
     line["gameOver"] = board.at("gameOver");
     line["generated"] = m_Generated;
     line["events"] = m_Events;
+    line["hint"] = board.at("hint");
     m_RowsCleared = 0;
     m_Generated = ordered_json::array();
     m_Events = ordered_json::array();

@@ -27,6 +27,9 @@ public:
     bool Attach();
     /// Unhooks and gives the registry its analytics log back.
     void Detach();
+    /// Puts the recording log back in front when a log registered since has taken its place (the
+    /// services register theirs when they start). A lookup when nothing changed; call it often.
+    void HookLog();
     /// The board controller hooked, or null.
     const BoardController* Attached() const { return m_Board; }
 
@@ -34,11 +37,14 @@ public:
     std::function<void(const Rules::Step&)> onRest;
 
     /// The board as it stands: "bricks" (rows 0 and up) and "preview" (row -1), each sorted by row
-    /// then column as {size,row,colStart,color}; "score", "combo", "stage", "gameOver".
+    /// then column as {size,row,colStart,color}; "score", "combo", "stage", "gameOver"; "hint", the
+    /// move the hint solver finds on this board ({row,colStart,to,rows}), null when no single move
+    /// fills a row, the game is over or the tutorial runs.
     static nlohmann::ordered_json BoardState();
     /// One line of the runner: `move`, `legal`, the board of `board` (a BoardState()), and what
     /// happened since the last call: "rowsCleared", "generated" (each new preview row, in order, as
-    /// {size,colStart,color}), "events" ({name,params}). Starts the next record.
+    /// {size,colStart,color}), "events" ({name,params}); last the board's "hint". Starts the next
+    /// record.
     nlohmann::ordered_json TakeRecord(int move, bool legal, const nlohmann::ordered_json& board);
     /// Forgets what happened so far and takes the preview row on the board as known.
     void ResetRecord();

@@ -63,6 +63,42 @@ std::string Field(const std::string& where, const std::string& name) {
     return where + "." + name;
 }
 
+/// A board the game can be idle on: nothing on the top row (the game would be over), every brick
+/// on row 0 or over a brick, no full row (the game clears one before it rests). The bricks are
+/// already known to fit the board and not to overlap.
+void CheckAtRest(const std::vector<BrickSave>& bricks, int width, int height) {
+    std::vector<std::vector<bool>> taken(size_t(height), std::vector<bool>(size_t(width), false));
+    for (const BrickSave& b : bricks) {
+        for (int c = b.colStart; b.row >= 0 && c <= b.colStart + b.size; ++c) {
+            taken[size_t(b.row)][size_t(c)] = true;
+        }
+    }
+    for (size_t i = 0; i < bricks.size(); ++i) {
+        const BrickSave& b = bricks[i];
+        const std::string where = "board[" + std::to_string(i) + "]";
+        if (b.row == height - 1) {
+            Fail(where + ": row " + std::to_string(b.row) + " is the top row, where the game is over");
+        }
+        if (b.row <= 0) {
+            continue;
+        }
+        bool held = false;
+        for (int c = b.colStart; c <= b.colStart + b.size; ++c) {
+            held = held || taken[size_t(b.row - 1)][size_t(c)];
+        }
+        if (!held) {
+            Fail(where + ": nothing under it at row " + std::to_string(b.row - 1) + ", columns " +
+                 std::to_string(b.colStart) + ".." + std::to_string(b.colStart + b.size) +
+                 " (a brick rests on row 0 or on another brick)");
+        }
+    }
+    for (int r = 0; r < height; ++r) {
+        if (std::all_of(taken[size_t(r)].begin(), taken[size_t(r)].end(), [](bool t) { return t; })) {
+            Fail("board: row " + std::to_string(r) + " is full (the game clears a full row before it rests)");
+        }
+    }
+}
+
 } // namespace
 
 Scenario ParseScenario(const std::string& text, int width, int height) {
@@ -126,6 +162,7 @@ Scenario ParseScenario(const std::string& text, int width, int height) {
             }
             Fail(fault);
         }
+        CheckAtRest(bricks, width, height);
         scenario.board = std::move(bricks);
     }
     if (root.contains("moves")) {

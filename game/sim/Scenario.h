@@ -1,5 +1,5 @@
 // A scenario for the headless runner: an optional seed, difficulty level, board, score and combo,
-// and a list of moves, read from one JSON object and checked against the board's size.
+// and a list of moves, read from one JSON object and checked against the board's size and rules.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,9 @@ public:
 };
 
 /// Reads and checks a scenario for a board `width` x `height`. Throws ScenarioError for malformed
-/// JSON, unknown or mistyped fields, values out of range, and a board that is not legal (a brick
-/// outside the board, two bricks on one cell, a bad size or colour).
+/// JSON, unknown or mistyped fields, values out of range, a board that is not legal (a brick
+/// outside the board, two bricks on one cell, a bad size or colour) and a board the game could not
+/// be idle on (a brick with nothing under it, a full row, a brick on the top row).
 Scenario ParseScenario(const std::string& text, int width, int height);
 
 } // namespace KeloPuzzle

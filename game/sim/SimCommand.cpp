@@ -1,12 +1,14 @@
 // The `sim` command line.
 #include "game/sim/SimCommand.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Log.h"
 #include "game/core/Data/GameDataFiles.h"
 #include "game/sim/SimRunner.h"
 
@@ -59,7 +61,18 @@ int SimCommand::Run(const std::filesystem::path& assetsDir, std::istream& in, st
         err << "sim: " << name << ": " << e.what() << '\n';
         return 2;
     }
-    return RunScenario(launch, scenario, out, err);
+    // The addresses the environment may give the services are for the game; a run stays offline.
+    ::unsetenv("TILEWISE_REMOTE_CONFIG_URL");
+    ::unsetenv("TILEWISE_ANALYTICS_URL");
+    // The game's log stays off the error stream unless the run fails, when it helps to see why.
+    engine::Log::Capture log;
+    engine::Log::SetQuiet(true);
+    const int code = RunScenario(launch, scenario, out, err);
+    engine::Log::SetQuiet(false);
+    if (code != 0) {
+        err << "sim: the game's log of the run:\n" << log.Text();
+    }
+    return code;
 }
 
 std::unique_ptr<SimCommand> AddSimCommand(CLI::App& app) {

@@ -116,6 +116,7 @@ private:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             m_Engine.Step(kFrame);
+            m_Watch.HookLog();
         }
     }
 
@@ -243,7 +244,14 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
             save.brickSaves = *scenario.board;
             secure->SetObject(launch.Data.Strings.keySaveGame, save);
         }
-        auto shared = std::make_shared<const GameLaunch>(launch);
+        // A run is the same on every machine: no remote settings or uploads (they could change
+        // what the game does, and answer late or not at all), and no ads, so a game over ends the
+        // game at once as it does when no rewarded video is ready.
+        auto offline = std::make_shared<GameLaunch>(launch);
+        offline->Services.remoteConfigUrl.clear();
+        offline->Services.analyticsUrl.clear();
+        offline->Services.ads.enabled = false;
+        std::shared_ptr<const GameLaunch> shared = offline;
         engine::SceneManager::Get().Register(kMainGameSceneName, [shared] { return CreateMainGameSceneBuilder(shared); });
         if (engine::SceneManager::Get().LoadScene(kMainGameSceneName)) {
             // The hub has woken and set its level; the scenario's replaces it before the game starts.

@@ -1,16 +1,20 @@
 // The game binary as a player or packager meets it: help, version, bad options, broken data files
 // (message and exit code), a headless run with a screenshot, the prefs command on its store, and
-// the store's guards (read-only inspection, unreadable secure entries, a second running copy).
+// the store's guards (read-only inspection, unreadable secure entries, a second running copy), the
+// scenario runner on a file and on bad input, and the state file of a headless run.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -304,4 +308,93 @@ TEST(CommandLineTest, ServicesTalkToTheirAddressesAndTheListingsShowWhatWasKept)
     fs::path empty = home.Dir() / "empty";
     EXPECT_EQ(RunGame("events --data-dir '" + empty.string() + "'", home.Dir()).Output, "");
     EXPECT_FALSE(fs::exists(empty));
+}
+
+namespace {
+
+std::vector<nlohmann::json> JsonLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(CommandLineTest, SimPlaysAScenarioFileTheSameEveryRunAndRefusesABadOneWithOneLine) {
+    TempHome home;
+    // Row 0 lacks its last column; the brick on row 1 slides over it and falls in.
+    const fs::path file = home.Dir() / "clear.json";
+    std::ofstream(file) << R"({"seed":7,"board":[{"size":3,"row":0,"colStart":0,"color":0},)"
+                        << R"({"size":2,"row":0,"colStart":4,"color":1},{"size":0,"row":1,"colStart":0,"color":2},)"
+                        << R"({"size":1,"row":-1,"colStart":2,"color":3}],"moves":[{"row":1,"colStart":0,"to":7}]})";
+    Result first = RunGame("sim '" + file.string() + "'", home.Dir());
+    ASSERT_EQ(first.Code, 0) << first.Output;
+    const std::vector<nlohmann::json> lines = JsonLines(first.Output);
+    ASSERT_EQ(lines.size(), 2u) << "only the lines, nothing else: " << first.Output;
+    EXPECT_EQ(lines[0]["hint"], nlohmann::json::parse(R"({"row":1,"colStart":0,"to":7,"rows":1})"));
+    EXPECT_EQ(lines[1]["rowsCleared"], 1);
+    EXPECT_EQ(lines[1]["score"], 8);
+    EXPECT_EQ(RunGame("sim '" + file.string() + "'", home.Dir()).Output, first.Output);
+
+    struct Bad {
+        const char* input;
+        const char* message;
+    };
+    for (const Bad& bad : {Bad{R"({"board":[{"size":0,"row":0,"colStart":0,"color":0},{"size":0,"row":0,"colStart":0,"color":1}]})",
+                               "sim: standard input: board[1]: cell [0,0] is taken by another brick\n"},
+                           Bad{R"({"moves":[)", "sim: standard input: malformed JSON: "}}) {
+        Result r = RunCommand("printf '%s' '" + std::string(bad.input) + "' | '" + TILEWISE_BINARY + "' sim -",
+                              home.Dir());
+        EXPECT_EQ(r.Code, 2) << r.Output;
+        EXPECT_EQ(r.Output.rfind(bad.message, 0), 0u) << r.Output;
+        EXPECT_EQ(std::count(r.Output.begin(), r.Output.end(), '\n'), 1) << r.Output;
+    }
+    Result missing = RunGame("sim '" + (home.Dir() / "none.json").string() + "'", home.Dir());
+    EXPECT_EQ(missing.Code, 2) << missing.Output;
+}
+
+TEST(CommandLineTest, AHeadlessRunKeepsTheStateFileWithTheBoardAndItsRectangles) {
+    TempHome home;
+    const fs::path state = home.Dir() / "state.json";
+    Result run = RunGame("--headless --seconds 6 --seed 3 --data-dir '" + (home.Dir() / "data").string() +
+                             "' --state-file '" + state.string() + "'",
+                         home.Dir());
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    std::ifstream in(state);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<nlohmann::json> lines = JsonLines(text.str());
+    ASSERT_EQ(lines.size(), 1u) << text.str();
+    const nlohmann::json& s = lines[0];
+    for (const char* key : {"move", "legal", "bricks", "preview", "score", "combo", "rowsCleared", "stage", "gameOver",
+                            "generated", "events", "hint", "rects"}) {
+        EXPECT_TRUE(s.contains(key)) << key;
+    }
+    EXPECT_EQ(s["stage"], "GAME_PLAYING");
+    ASSERT_FALSE(s["bricks"].empty());
+    ASSERT_EQ(s["rects"].size(), s["bricks"].size());
+    // Headless, the window is the 1080 x 1920 picture; a cell is 125 pixels and row 0 is lowest.
+    const nlohmann::json& origin = s["rects"][0];
+    for (size_t i = 0; i < s["rects"].size(); ++i) {
+        const nlohmann::json& b = s["bricks"][i];
+        const nlohmann::json& r = s["rects"][i];
+        EXPECT_EQ(r["w"], 125 * (b["size"].get<int>() + 1));
+        EXPECT_EQ(r["h"], 125);
+        EXPECT_EQ(r["x"].get<int>() - origin["x"].get<int>(),
+                  125 * (b["colStart"].get<int>() - origin["colStart"].get<int>()));
+        EXPECT_EQ(r["y"].get<int>() - origin["y"].get<int>(), -125 * (b["row"].get<int>() - origin["row"].get<int>()));
+        EXPECT_GE(r["x"].get<int>(), 0);
+        EXPECT_LE(r["x"].get<int>() + r["w"].get<int>(), 1080);
+        EXPECT_GE(r["y"].get<int>(), 0);
+        EXPECT_LE(r["y"].get<int>() + r["h"].get<int>(), 1920);
+    }
+    EXPECT_FALSE(fs::exists(state.string() + ".tmp"));
+
+    Result bad = RunGame("--headless --frames 1 --state-file '" + (home.Dir() / "no" / "s.json").string() + "'",
+                         home.Dir());
+    EXPECT_EQ(bad.Code, 2);
+    EXPECT_NE(bad.Output.find("--state-file: expected a file in an existing folder"), std::string::npos) << bad.Output;
 }

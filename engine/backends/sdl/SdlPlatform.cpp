@@ -203,6 +203,15 @@ int SdlPlatform::LogicalWidth() const {
 int SdlPlatform::LogicalHeight() const {
     return m->LogicalH;
 }
+Vec2 SdlPlatform::ScreenToWindow(Vec2 screen) const {
+    if (!m->Renderer) {
+        return {screen.x, float(Screen::Height()) - screen.y};
+    }
+    // SDL letterboxes the logical size into the window and maps pointer events back the same way.
+    int x = 0, y = 0;
+    SDL_RenderLogicalToWindow(m->Renderer, screen.x, float(m->LogicalH) - screen.y, &x, &y);
+    return {float(x), float(y)};
+}
 bool SdlPlatform::NeedsRedraw() const {
     return m->Redraw;
 }

@@ -73,6 +73,7 @@ public:
     bool SavePng(const std::string& path, const DrawList* frame = nullptr) override;
     int LogicalWidth() const override;
     int LogicalHeight() const override;
+    Vec2 ScreenToWindow(Vec2 screen) const override;
 
 private:
     struct Impl;

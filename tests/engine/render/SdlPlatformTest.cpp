@@ -154,5 +154,39 @@ TEST_F(WindowTest, PointerEventsArriveInLogicalPixelsFromTheBottom) {
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
 }
 
+TEST_F(WindowTest, ScreenPointsMapToTheLetterboxedWindowAndBack) {
+    // Twice the logical width and three times its height: the picture is scaled by 2 and has bars
+    // of 50 pixels above and below.
+    WindowOptions tall = Small();
+    tall.Width = 2 * kWidth;
+    tall.Height = 3 * kHeight;
+    SdlPlatform window;
+    EXPECT_EQ(window.ScreenToWindow({30, 80}), Vec2(30, 20)) << "closed: the logical picture itself";
+    ASSERT_TRUE(window.Open(H.GetEngine(), tall)) << window.LastError();
+    window.PumpEvents();
+    H.Step();
+    struct Case {
+        Vec2 screen;
+        Vec2 window;
+    };
+    for (const Case& c : {Case{{0, float(kHeight)}, {0, 50}}, Case{{30, 80}, {60, 90}},
+                          Case{{float(kWidth), 0}, {2 * kWidth, 50 + 2 * kHeight}}}) {
+        EXPECT_EQ(window.ScreenToWindow(c.screen), c.window) << c.screen.x << "," << c.screen.y;
+    }
+    // A click where the mapping says arrives at the screen point it came from.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = window.WindowId();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 60;
+    e.button.y = 90;
+    SDL_PushEvent(&e);
+    window.PumpEvents();
+    H.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::MousePosition(), Vec2(30, 80));
+}
+
 } // namespace
 } // namespace engine::testing

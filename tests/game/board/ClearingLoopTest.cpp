@@ -2,12 +2,14 @@
 // scored, the combo counts rows, the board comes to rest, and rest decides on a push or the warning.
 #include <gtest/gtest.h>
 
+#include "engine/ui/UIText.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
+#include "game/presentation/UIController.h"
 #include "tests/support/game/GameHarness.h"
 
 using namespace KeloPuzzle;
@@ -42,6 +44,7 @@ TEST_F(ClearingLoop, AMoveThatCompletesARowScoresEveryCellOnce) {
     // Eight cells at one point each (score 0 is below the first threshold), combo 1.
     EXPECT_EQ(player.score, 8);
     EXPECT_EQ(game.BrickCtl().LastClearPoints(), 8);
+    EXPECT_EQ(Controllers::Get<UIController>()->m_TextScoreHeader->Text, "8") << "the header shows the new score";
     EXPECT_EQ(player.combo, 1);
     EXPECT_TRUE(Components::MapDestroy().Count() == 0) << "the fading copies are gone at rest";
     // The move was followed by a push: the former preview brick is on the board.

@@ -14,6 +14,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UIText.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -23,6 +24,7 @@
 #include "game/core/GameHooks.h"
 #include "game/core/RandomHelper.h"
 #include "game/flow/GamePlayController.h"
+#include "game/presentation/UIController.h"
 #include "game/persistence/SaveGameData.h"
 #include "game/presentation/SoundController.h"
 #include "game/services/ServicesManager.h"
@@ -322,6 +324,7 @@ TEST(GameFlowContinue, AWatchedVideoClearsFiveDistinctRowsAndPlayGoesOn) {
     }
     EXPECT_EQ(towerBricks, height - 5);
     EXPECT_GT(Components::Player().score, 0);
+    EXPECT_EQ(Controllers::Get<UIController>()->m_TextScoreHeader->Text, std::to_string(Components::Player().score));
     EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
     Controllers::Add<IAdRequests>(nullptr);
 }

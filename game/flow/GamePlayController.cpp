@@ -275,19 +275,34 @@ void GamePlayController::KeyboardPlay() {
         if (GetKeyDown(Key::Right)) {
             SlideHeldBrick(1);
         }
-        if (GetKeyDown(Key::Escape)) {
+        const bool back = GetKeyDown(Key::Escape);
+        if (back) {
             // Back to where it came from: a drop on its own columns changes nothing.
             SlideHeldBrick(m_KeyHome - play.colStartOld);
+        }
+        if (back || confirm) {
             m_IsKeyDrag = false;
+            const Brick* held = play.brickDraging;
+            m_KeyFollowId = held != nullptr && held->transform != nullptr ? held->transform->Object().InstanceId() : 0;
             Drop();
-        } else if (confirm) {
-            m_IsKeyDrag = false;
-            Drop();
+            // Hidden while the board settles; it comes back on the dropped brick.
+            if (m_KeyCursor != nullptr) {
+                m_KeyCursor->Object().SetActive(false);
+            }
+            return;
         }
         ShowKeyCursor();
         return;
     }
     m_IsKeyDrag = false;
+    if (m_KeyFollowId != 0 && play.gamePlayStage == Rec::GamePlayStage::NONE) {
+        if (const Brick* dropped = Components::MapBrick().Find(m_KeyFollowId); dropped != nullptr) {
+            m_KeyRow = dropped->row;
+            m_KeyCol = dropped->colStart;
+        }
+        m_KeyFollowId = 0;
+        ShowKeyCursor();
+    }
     const bool up = GetKeyDown(Key::Up), down = GetKeyDown(Key::Down);
     const bool left = GetKeyDown(Key::Left), right = GetKeyDown(Key::Right);
     if (!(up || down || left || right || confirm)) {

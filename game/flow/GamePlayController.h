@@ -146,6 +146,8 @@ private:
     /// The held brick was picked with the keyboard, and the column it came from.
     bool m_IsKeyDrag = false;
     int m_KeyHome = 0;
+    /// The brick the keyboard dropped, which the cursor follows once the board rests (0: none).
+    int m_KeyFollowId = 0;
     /// GameOver() has run for the game over in progress: a second arrival is the same game over.
     bool m_IsGameOverDone = false;
 };

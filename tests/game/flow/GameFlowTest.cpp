@@ -196,8 +196,14 @@ TEST(GameFlowKeyboard, ArrowsWalkTheBricksAndSpaceArrowsSpaceMakesTheMove) {
     ASSERT_TRUE(game.RunUntilRest());
     // The two-cell brick (colour 2) now starts at column 1, whatever rows came in below it.
     const std::vector<BrickSpec> bricks = game.Bricks();
-    EXPECT_TRUE(std::any_of(bricks.begin(), bricks.end(),
-                            [](const BrickSpec& b) { return b.size == 1 && b.colStart == 1 && b.color == 2; }));
+    const auto moved = std::find_if(bricks.begin(), bricks.end(),
+                                    [](const BrickSpec& b) { return b.size == 1 && b.colStart == 1 && b.color == 2; });
+    ASSERT_NE(moved, bricks.end());
+    // The cursor comes back on the dropped brick where the board left it.
+    game.Step();
+    EXPECT_EQ(flow.KeyCursorRow(), moved->row);
+    EXPECT_EQ(flow.KeyCursorCol(), 1);
+    EXPECT_TRUE(flow.m_KeyCursor->Object().ActiveSelf());
 }
 
 TEST(GameFlowKeyboard, EscapePutsTheHeldBrickBackAndPushesNothing) {

@@ -184,7 +184,10 @@ engine::Routine BoardController::DestroyRandomNRow(int num) {
     }
     std::string listed;
     for (int r : rows) {
-        listed += (listed.empty() ? "" : " ") + std::to_string(r);
+        if (!listed.empty()) {
+            listed += ' ';
+        }
+        listed += std::to_string(r);
     }
     engine::Log::Info("continue: clearing rows " + listed);
     m_BrickController->PrepareContinueClear(rows);

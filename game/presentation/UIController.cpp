@@ -38,11 +38,6 @@ void SetText(engine::UIText* text, int value) {
     }
 }
 
-void SetText(engine::UIText* text, const char* value) {
-    if (text) {
-        text->Text = value;
-    }
-}
 
 SoundController* Sound() {
     return Controllers::Get<SoundController>();
@@ -83,7 +78,7 @@ void UIController::SetListenEvents(EventController* controller, EventsList* even
 }
 
 void UIController::BehaviourStart() {
-    SetText(m_TextScoreHeader, "0");
+    SetText(m_TextScoreHeader, 0);
 }
 
 void UIController::UpDateScore() {
@@ -245,7 +240,7 @@ engine::Routine UIController::AutoCloseSetting() {
 // [SECTION] Replay and the shadow
 
 void UIController::Replay() {
-    SetText(m_TextScoreHeader, "0");
+    SetText(m_TextScoreHeader, 0);
     if (panelGameOver) {
         panelGameOver->SetActive(false);
     }
@@ -294,7 +289,7 @@ void UIController::GameOver() {
         m_highscoreEff->SetLocalScale({1.0f, 1.0f, 1.0f});
     }
     SetText(m_TextBestScoreGO, player.bestScore);
-    SetText(m_TextScoreGO, "0");
+    SetText(m_TextScoreGO, 0);
     if (panelGameOver) {
         panelGameOver->SetActive(true);
     }
@@ -391,7 +386,7 @@ void UIController::StartNewRecord() {
 
 engine::Routine UIController::AnimTextScore() {
     int shown = 0;
-    SetText(m_TextScoreGO, "0");
+    SetText(m_TextScoreGO, 0);
     const int score = Components::Player().score;
     m_CountTween.Kill();
     if (PlayerSettings::IsReducedMotion()) {

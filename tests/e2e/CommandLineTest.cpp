@@ -54,7 +54,12 @@ Result RunCommand(const std::string& command, const fs::path& home) {
 }
 
 Result RunGame(const std::string& args, const fs::path& home) {
-    return RunCommand("'" + std::string(TILEWISE_BINARY) + "' " + args, home);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely on a literal + std::string.
+    std::string command = "'";
+    command += TILEWISE_BINARY;
+    command += "' ";
+    command += args;
+    return RunCommand(command, home);
 }
 
 class TempHome {

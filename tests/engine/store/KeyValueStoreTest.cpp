@@ -238,7 +238,12 @@ TEST(KeyValueStore, EventLogKeepsOrderSurvivesAKillAndDeletesThroughAnId) {
         engine::Log::SetQuiet(true);
         auto store = KeyValueStore::Open(file);
         for (int i = 0;; ++i) {
-            store->AppendEvent("e" + std::to_string(i), "{\"i\":" + std::to_string(i) + "}", 1000 + i);
+            // Appended piece by piece: g++ 12 at -O3 warns falsely on a literal + std::string.
+            std::string name = "e", params = "{\"i\":";
+            name += std::to_string(i);
+            params += std::to_string(i);
+            params += '}';
+            store->AppendEvent(name, params, 1000 + i);
             store->SetInt("v", i); // values and events share the database
             char ack = 1;
             if (write(fds[1], &ack, 1) != 1) {
@@ -262,8 +267,10 @@ TEST(KeyValueStore, EventLogKeepsOrderSurvivesAKillAndDeletesThroughAnId) {
     auto events = store->Events();
     ASSERT_GE(events.size(), size_t(Acked));
     for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].Name, "e" + std::to_string(i));
-        EXPECT_EQ(events[i].Params, "{\"i\":" + std::to_string(i) + "}");
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(events[i].Name.substr(0, 1), "e");
+        EXPECT_EQ(events[i].Name.substr(1), n);
+        EXPECT_EQ(events[i].Params, std::string("{\"i\":").append(n).append("}"));
         EXPECT_EQ(events[i].TimeMs, int64_t(1000 + i));
         if (i > 0) {
             EXPECT_GT(events[i].Id, events[i - 1].Id);

@@ -37,6 +37,8 @@ public:
     /// The pixels as R, G, B, A bytes with the alpha divided back out.
     std::vector<uint8_t> ToStraightRgba() const;
     engine::TexturePtr ToTexture(std::string name) const;
+    /// The same pixels as a packed texture, made without a second raw copy of the picture.
+    engine::TexturePtr ToPackedTexture(std::string name) const;
     /// Straight RGBA bytes to cairo's premultiplied ARGB32 words (native byte order), same length.
     static std::vector<uint8_t> PremultipliedFromStraight(const std::vector<uint8_t>& rgba);
     bool WritePng(const std::filesystem::path& path) const;

@@ -18,7 +18,8 @@ namespace KeloPuzzle {
 namespace ArtDetail {
 
 engine::SpritePtr FinishSprite(const ArtCanvas& canvas, float pixelsPerUnit, std::string name) {
-    return engine::Sprite::FromTexture(canvas.ToTexture(name), pixelsPerUnit, {0.5f, 0.5f}, name);
+    // Held packed: the window's renderer and the pictures inflate them when they need them.
+    return engine::Sprite::FromTexture(canvas.ToPackedTexture(name), pixelsPerUnit, {0.5f, 0.5f}, name);
 }
 
 } // namespace ArtDetail

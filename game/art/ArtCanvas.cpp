@@ -41,10 +41,55 @@ void StraightRow(const unsigned char* row, int width, uint8_t* dst) {
     }
 }
 
+thread_local ArtCanvasBudget* t_Budget = nullptr;
+// Canvas bytes this thread holds against its budget.
+thread_local size_t t_Held = 0;
+
 } // namespace
+
+// [SECTION] Budget
+
+ArtCanvasBudget::Scope::Scope(ArtCanvasBudget& budget) : m_Previous(t_Budget) {
+    t_Budget = &budget;
+}
+
+ArtCanvasBudget::Scope::~Scope() {
+    t_Budget = m_Previous;
+}
+
+size_t ArtCanvasBudget::PeakBytes() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Peak;
+}
+
+void ArtCanvasBudget::Acquire(size_t bytes, bool holdingOther) {
+    std::unique_lock lock(m_Mutex);
+    // Waiting while holding a canvas could wait on a thread that waits for this one.
+    if (!holdingOther) {
+        m_Changed.wait(lock, [&] { return m_Held == 0 || m_Held + bytes <= m_Limit; });
+    }
+    m_Held += bytes;
+    m_Peak = std::max(m_Peak, m_Held);
+}
+
+void ArtCanvasBudget::Release(size_t bytes) {
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Held -= bytes;
+    }
+    m_Changed.notify_all();
+}
+
+// [SECTION] Canvas
 
 ArtCanvas::ArtCanvas(int width, int height) : m_Width(width), m_Height(height) {
     TILEWISE_ASSERT(width > 0 && height > 0, "a canvas needs a positive size");
+    if (t_Budget) {
+        m_Budget = t_Budget;
+        m_BudgetBytes = size_t(width) * size_t(height) * 4;
+        m_Budget->Acquire(m_BudgetBytes, t_Held > 0);
+        t_Held += m_BudgetBytes;
+    }
     m_Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     m_Cr = cairo_create(m_Surface);
 }
@@ -52,6 +97,10 @@ ArtCanvas::ArtCanvas(int width, int height) : m_Width(width), m_Height(height) {
 ArtCanvas::~ArtCanvas() {
     cairo_destroy(m_Cr);
     cairo_surface_destroy(m_Surface);
+    if (m_Budget) {
+        t_Held -= m_BudgetBytes;
+        m_Budget->Release(m_BudgetBytes);
+    }
 }
 
 uint32_t ArtCanvas::PremultipliedWord(float r, float g, float b, float a) {

@@ -1,4 +1,4 @@
-// Sprite construction and the sprite mask's rectangle.
+// Sprite construction, the sprite mask's rectangle, and the registration of renderers and masks.
 #include "engine/render/Sprite.h"
 
 #include "engine/render/SpriteGeometry.h"
@@ -15,6 +15,15 @@ std::shared_ptr<Sprite> Sprite::FromTexture(TexturePtr tex, float pixelsPerUnit,
     s->PixelsPerUnit = pixelsPerUnit;
     s->Name = std::move(name);
     return s;
+}
+
+// The render system finds them through their scene's typed lists.
+void SpriteRenderer::OnAttached() {
+    Object().RegisterTyped(this);
+}
+
+void SpriteMask::OnAttached() {
+    Object().RegisterTyped(this);
 }
 
 Rect SpriteMask::WorldRect() const {

@@ -138,6 +138,10 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
             m_Objects.erase(it);
         }
         obj->m_Scene = &target;
+        for (const GameObject::TypedEntry& e : obj->m_Typed) {
+            RemoveTyped(e.Type, e.Item);
+            target.AddTyped(e.Type, e.Item);
+        }
         for (const auto& c : obj->Components()) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 Unregister(b);
@@ -180,6 +184,22 @@ void Scene::FlushDestroyed() {
     if (m_HasHoles) {
         m_Behaviours.erase(std::remove(m_Behaviours.begin(), m_Behaviours.end(), nullptr), m_Behaviours.end());
         m_HasHoles = false;
+    }
+}
+
+void Scene::AddTyped(int type, Component* component) {
+    if (size_t(type) >= m_Typed.size()) {
+        m_Typed.resize(size_t(type) + 1);
+    }
+    m_Typed[size_t(type)].push_back(component);
+}
+
+void Scene::RemoveTyped(int type, Component* component) {
+    if (size_t(type) < m_Typed.size()) {
+        auto& list = m_Typed[size_t(type)];
+        if (auto it = std::find(list.begin(), list.end(), component); it != list.end()) {
+            list.erase(it);
+        }
     }
 }
 

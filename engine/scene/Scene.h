@@ -54,6 +54,19 @@ public:
         return out;
     }
 
+    /// Calls f(T&) for each component registered under T (GameObject::RegisterTyped) on this
+    /// scene's objects, active or not, destroyed ones included until they are freed, in the order
+    /// they registered. f must not register or free components of type T.
+    template <class T, class F>
+    void ForEachTyped(F&& f) const {
+        const size_t type = size_t(ComponentTypeId<T>());
+        if (type < m_Typed.size()) {
+            for (Component* c : m_Typed[type]) {
+                f(*static_cast<T*>(c));
+            }
+        }
+    }
+
     /// True once the scene runs in the engine: only then do behaviours wake.
     bool IsLive() const { return m_Live; }
     /// Wakes every active behaviour in creation order. Called by the engine when it takes the scene.
@@ -70,6 +83,8 @@ private:
 
     void Register(Behaviour* behaviour);
     void Unregister(Behaviour* behaviour);
+    void AddTyped(int type, Component* component);
+    void RemoveTyped(int type, Component* component);
     void AddRoot(GameObject* object);
     void RemoveRoot(GameObject* object);
     void DestroyRecursive(GameObject* object, bool notify);
@@ -84,6 +99,8 @@ private:
     std::vector<GameObject*> m_Roots;
     std::vector<Behaviour*> m_Behaviours;
     bool m_HasHoles = false;
+    /// Registered components by ComponentTypeId.
+    std::vector<std::vector<Component*>> m_Typed;
 };
 
 } // namespace engine

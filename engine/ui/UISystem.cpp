@@ -122,26 +122,16 @@ struct Clip {
 
 // Visits the enabled graphics of an active UI tree in draw order (parents before children, siblings
 // in order) with the matrix from their local units to screen pixels and the clip in force.
+// The object's parts come from its typed list, not from asking each component its type.
 template <class F> void VisitTree(GameObject& object, const Mat4& m, Clip clip, F& visit) {
-    UIRect* rect = nullptr;
-    bool mask = false;
-    for (const auto& c : object.Components()) {
-        if (!rect) {
-            if (auto* r = dynamic_cast<UIRect*>(c.get())) {
-                rect = r;
-                continue;
+    if (UIRect* rect = object.FindTyped<UIRect>()) {
+        object.ForEachTyped<UIGraphic>([&](UIGraphic& g) {
+            if (g.Enabled) {
+                visit(g, *rect, m, clip.Has ? &clip.Area : nullptr);
             }
-        }
-        if (auto* k = dynamic_cast<UIRectMask*>(c.get())) {
-            mask = mask || k->Enabled;
-        }
-    }
-    if (rect) {
-        for (const auto& c : object.Components()) {
-            if (auto* g = dynamic_cast<UIGraphic*>(c.get()); g && g->Enabled) {
-                visit(*g, *rect, m, clip.Has ? &clip.Area : nullptr);
-            }
-        }
+        });
+        bool mask = false;
+        object.ForEachTyped<UIRectMask>([&](const UIRectMask& k) { mask = mask || k.Enabled; });
         if (mask) {
             const Rect area = ScreenBounds(m, rect->LocalRect());
             clip.Area = clip.Has ? clip.Area.Intersect(area) : area;
@@ -159,11 +149,11 @@ template <class F> void VisitTree(GameObject& object, const Mat4& m, Clip clip, 
 } // namespace
 
 void UISystem::FitTree(GameObject& object) {
-    for (size_t i = 0; i < object.Components().size(); ++i) {
-        if (auto* f = dynamic_cast<AspectRatioFitter*>(object.Components()[i].get()); f && f->Enabled) {
-            f->Fit();
+    object.ForEachTyped<AspectRatioFitter>([](AspectRatioFitter& f) {
+        if (f.Enabled) {
+            f.Fit();
         }
-    }
+    });
     for (Transform* child : object.GetTransform().Children()) {
         if (child->Object().ActiveSelf() && !child->Object().IsDestroyed()) {
             FitTree(child->Object());
@@ -271,8 +261,17 @@ void UISystem::SortCanvases() {
         return std::make_tuple(overlay ? 1 : 0, overlay ? 0 : SortingLayers::IndexOf(c->SortingLayerName),
                                c->SortingOrder);
     };
-    std::stable_sort(m_Sorted.begin(), m_Sorted.end(),
-                     [&](const Canvas* a, const Canvas* b) { return rank(a) < rank(b); });
+    // An insertion sort: stable like std::stable_sort, without its scratch buffer (a frame in
+    // steady state allocates nothing), and quick for the handful of canvases there are.
+    for (size_t i = 1; i < m_Sorted.size(); ++i) {
+        Canvas* c = m_Sorted[i];
+        const auto key = rank(c);
+        size_t j = i;
+        for (; j > 0 && key < rank(m_Sorted[j - 1]); --j) {
+            m_Sorted[j] = m_Sorted[j - 1];
+        }
+        m_Sorted[j] = c;
+    }
 }
 
 void UISystem::UpdateLayout() {
@@ -316,10 +315,10 @@ UIButton* UISystem::ButtonOf(UIGraphic* graphic) {
     }
     // The touch goes to the nearest button at or above the element, within its canvas.
     for (Transform* t = &graphic->GetTransform(); t; t = t->Parent()) {
-        if (auto* button = t->Object().GetComponent<UIButton>()) {
+        if (auto* button = t->Object().FindTyped<UIButton>()) {
             return button;
         }
-        if (auto* canvas = t->Object().GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
+        if (auto* canvas = t->Object().FindTyped<Canvas>(); canvas && canvas->IsRoot()) {
             break;
         }
     }
@@ -407,7 +406,8 @@ void UISystem::Draw(DrawList& list, const RenderView& view) {
             if (!Finite(bounds) || !view.OnScreen(bounds) || (clip && !(bounds.Intersect(*clip).w > 0.0f))) {
                 return;
             }
-            if (auto* image = dynamic_cast<UIImage*>(&g)) {
+            if (g.Kind() == UIGraphicKind::Image) {
+                auto* image = static_cast<UIImage*>(&g);
                 if (!BuildImageMesh(*image, local, mesh)) {
                     return;
                 }
@@ -419,7 +419,8 @@ void UISystem::Draw(DrawList& list, const RenderView& view) {
                              std::span<const uint32_t>(mesh.Indices.data(), mesh.IndexCount), g.Tint, key, clip)
                     .AmbientRate = g.AmbientRate;
                 ++count;
-            } else if (auto* text = dynamic_cast<UIText*>(&g)) {
+            } else if (g.Kind() == UIGraphicKind::Text) {
+                auto* text = static_cast<UIText*>(&g);
                 const float ppu = frame.PixelsPerUnit;
                 if (!text->Prepare(ppu, local.w)) {
                     return;

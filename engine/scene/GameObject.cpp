@@ -75,6 +75,7 @@ void GameObject::SetActive(bool active) {
     }
     bool was = ActiveInHierarchy();
     m_ActiveSelf = active;
+    m_Scene->NoteChange();
     bool now = ActiveInHierarchy();
     if (was != now) {
         OnHierarchyActiveChanged(now);
@@ -85,6 +86,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->m_Object = this;
     Component* raw = component.get();
     m_Components.push_back(std::move(component));
+    m_Scene->NoteChange();
     raw->OnAttached();
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         m_Scene->Register(b);

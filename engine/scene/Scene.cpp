@@ -25,6 +25,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
     GameObject* obj = owned.get();
     m_Objects.emplace(obj->InstanceId(), std::move(owned));
+    NoteChange();
     if (parent) {
         obj->m_Transform.m_Parent = parent;
         parent->m_Children.push_back(&obj->m_Transform);
@@ -109,6 +110,7 @@ void Scene::Destroy(GameObject* object) {
         return;
     }
     TILEWISE_ASSERT(&object->GetScene() == this, "the object belongs to another scene");
+    NoteChange();
     Transform& t = object->m_Transform;
     if (t.m_Parent) {
         auto& v = t.m_Parent->m_Children;
@@ -128,6 +130,8 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
     }
     RemoveRoot(root);
     target.m_Roots.push_back(root);
+    NoteChange();
+    target.NoteChange();
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
         GameObject* obj = stack.back();

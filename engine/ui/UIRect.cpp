@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIRectMask.h"
@@ -144,6 +145,7 @@ template <class F> void UIRect::Reshape(F&& change) {
     const bool driven = DrivingCanvas() != nullptr;
     const Vec2 anchored = driven ? Vec2{} : AnchoredPosition();
     change();
+    Object().GetScene().NoteChange();
     if (!driven) {
         WriteLocalXY(AnchorReference() + anchored);
     }

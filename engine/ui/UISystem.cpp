@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <tuple>
 
@@ -238,6 +240,8 @@ void UISystem::Unregister(Canvas& canvas) {
 void UISystem::OnSceneUnloading(Scene& scene) {
     std::erase_if(m_Canvases, [&](Canvas* c) { return &c->Object().GetScene() == &scene; });
     m_Sorted.clear();
+    m_HasWalk = false;
+    m_WalkHit = nullptr;
 }
 
 UIButton* UISystem::HoveredButton() const {
@@ -325,8 +329,73 @@ UIButton* UISystem::ButtonOf(UIGraphic* graphic) {
     return nullptr;
 }
 
+// Everything a pointer walk reads, as words to compare: the scenes' changes (objects, transforms,
+// activation, components, rectangle sizes), the screen, the main camera's view, the canvases in
+// their order, and the switches of every graphic and mask that are plain fields.
+void UISystem::CapturePointerState(std::vector<uint64_t>& out) {
+    out.clear();
+    auto add = [&out](uint64_t word) { out.push_back(word); };
+    auto bits = [](float v) { return uint64_t(std::bit_cast<uint32_t>(v)); };
+    Engine* engine = Engine::TryGet();
+    const Scene* scenes[2] = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
+    for (const Scene* scene : scenes) {
+        add(uint64_t(reinterpret_cast<uintptr_t>(scene)));
+        add(scene ? scene->Changes() : 0);
+    }
+    add((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
+    const Camera* cam = Camera::Main();
+    add(uint64_t(reinterpret_cast<uintptr_t>(cam)));
+    if (cam) {
+        const Rect view = cam->WorldView();
+        add((bits(view.x) << 32) | bits(view.y));
+        add((bits(view.w) << 32) | bits(view.h));
+    }
+    SortCanvases();
+    for (Canvas* c : m_Sorted) {
+        add(uint64_t(reinterpret_cast<uintptr_t>(c)));
+        add((uint64_t(c->RenderMode == CanvasRenderMode::ScreenSpaceOverlay) << 63) |
+            (uint64_t(uint32_t(SortingLayers::IndexOf(c->SortingLayerName))) << 32) | uint32_t(c->SortingOrder));
+        add(bits(c->ScaleFactor()));
+    }
+    // Two bits a graphic and one a mask, in the lists' order (which only a change reorders).
+    uint64_t word = 0;
+    int used = 0;
+    auto flag = [&](bool on) {
+        word = (word << 1) | uint64_t(on);
+        if (++used == 64) {
+            add(word);
+            word = 0;
+            used = 0;
+        }
+    };
+    for (const Scene* scene : scenes) {
+        if (!scene) {
+            continue;
+        }
+        scene->ForEachTyped<UIGraphic>([&](const UIGraphic& g) {
+            flag(g.Enabled);
+            flag(g.RaycastTarget);
+        });
+        scene->ForEachTyped<UIRectMask>([&](const UIRectMask& m) { flag(m.Enabled); });
+    }
+    add(word);
+    add(uint64_t(used));
+}
+
 void UISystem::DispatchPointer() {
-    UIGraphic* hit = RaycastAt(Input::MousePosition());
+    const Vec2 pointer = Input::MousePosition();
+    CapturePointerState(m_StateScratch);
+    UIGraphic* hit = nullptr;
+    if (m_HasWalk && pointer == m_WalkPointer && m_StateScratch == m_WalkState) {
+        hit = m_WalkHit;
+    } else {
+        hit = RaycastAt(pointer);
+        ++m_Walks;
+        m_HasWalk = true;
+        m_WalkPointer = pointer;
+        m_WalkHit = hit;
+        std::swap(m_WalkState, m_StateScratch);
+    }
     m_PointerOverUI = hit != nullptr;
     ButtonRef over;
     over.Set(ButtonOf(hit));

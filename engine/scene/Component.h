@@ -18,8 +18,7 @@ int NextComponentTypeId();
 
 /// A small number per component type, for the typed lists of objects and scenes (see
 /// GameObject::RegisterTyped): finding a type there compares numbers, never casts.
-template <class T>
-int ComponentTypeId() {
+template <class T> int ComponentTypeId() {
     static const int s_Id = detail::NextComponentTypeId();
     return s_Id;
 }

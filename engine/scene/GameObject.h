@@ -109,13 +109,9 @@ public:
     // under their type when attached; the object and its scene list them until the object goes.
 
     /// Lists `component` (attached to this object) under T, here and in the scene's list of T.
-    template <class T>
-    void RegisterTyped(T* component) {
-        AddTyped(ComponentTypeId<T>(), component);
-    }
+    template <class T> void RegisterTyped(T* component) { AddTyped(ComponentTypeId<T>(), component); }
     /// The first component registered under T on this object, or nullptr.
-    template <class T>
-    T* FindTyped() const {
+    template <class T> T* FindTyped() const {
         const int type = ComponentTypeId<T>();
         for (const TypedEntry& e : m_Typed) {
             if (e.Type == type) {
@@ -125,8 +121,7 @@ public:
         return nullptr;
     }
     /// Calls f(T&) for each component registered under T on this object, in the order attached.
-    template <class T, class F>
-    void ForEachTyped(F&& f) const {
+    template <class T, class F> void ForEachTyped(F&& f) const {
         const int type = ComponentTypeId<T>();
         for (const TypedEntry& e : m_Typed) {
             if (e.Type == type) {

@@ -58,8 +58,7 @@ public:
     /// Calls f(T&) for each component registered under T (GameObject::RegisterTyped) on this
     /// scene's objects, active or not, destroyed ones included until they are freed, in the order
     /// they registered. f must not register or free components of type T.
-    template <class T, class F>
-    void ForEachTyped(F&& f) const {
+    template <class T, class F> void ForEachTyped(F&& f) const {
         const size_t type = size_t(ComponentTypeId<T>());
         if (type < m_Typed.size()) {
             for (Component* c : m_Typed[type]) {

@@ -1,12 +1,13 @@
 // Scene graph: ids, hierarchy and world transforms, activation hooks, components, deep clones.
-#include <gtest/gtest.h>
+#include "engine/scene/Scene.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/scene/Scene.h"
+#include <gtest/gtest.h>
+
 #include "tests/support/engine/EngineHarness.h"
 
 using namespace engine;
@@ -214,12 +215,28 @@ TEST_F(SceneTest, ChangesCountWhatDecidesWhereObjectsShow) {
         bool Counts;
     };
     const Case cases[] = {
-        {"the same position", [&] { t.SetLocalPosition({1, 2, 3}); }, false},
-        {"a new position", [&] { t.SetLocalPosition({1, 2, 4}); }, true},
+        {"the same position",
+         [&] {
+             t.SetLocalPosition({1, 2, 3});
+         },
+         false},
+        {"a new position",
+         [&] {
+             t.SetLocalPosition({1, 2, 4});
+         },
+         true},
         {"the same world position", [&] { t.SetPosition(t.Position()); }, false},
-        {"a new rotation", [&] { t.SetLocalEulerAngles({0, 0, 30}); }, true},
+        {"a new rotation",
+         [&] {
+             t.SetLocalEulerAngles({0, 0, 30});
+         },
+         true},
         {"the same rotation", [&] { t.SetLocalRotation(t.LocalRotation()); }, false},
-        {"a new scale", [&] { t.SetLocalScale({2, 2, 2}); }, true},
+        {"a new scale",
+         [&] {
+             t.SetLocalScale({2, 2, 2});
+         },
+         true},
         {"a new parent", [&] { t.SetParent(&b->GetTransform()); }, true},
         {"the same parent", [&] { t.SetParent(&b->GetTransform()); }, false},
         {"deactivation", [&] { a->SetActive(false); }, true},

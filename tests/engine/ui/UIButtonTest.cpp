@@ -268,13 +268,37 @@ TEST_F(UIButtonTest, AStillPointerIsWalkedForAgainOnlyWhenTheUIChanges) {
         bool Over;
     };
     const Change changes[] = {
-        {"the button slides away", [&] { R(*b).SetAnchoredPosition({540, 1500}); }, {"ok:exit"}, false},
-        {"another slides under", [&] { R(*other).SetAnchoredPosition({540, 960}); }, {"other:enter"}, true},
+        {"the button slides away",
+         [&] {
+             R(*b).SetAnchoredPosition({540, 1500});
+         },
+         {"ok:exit"},
+         false},
+        {"another slides under",
+         [&] {
+             R(*other).SetAnchoredPosition({540, 960});
+         },
+         {"other:enter"},
+         true},
         {"it stops taking touches",
-         [&] { other->Object().GetComponent<UIImage>()->RaycastTarget = false; }, {"other:exit"}, false},
-        {"the first comes back", [&] { R(*b).SetAnchoredPosition({540, 960}); }, {"ok:enter"}, true},
-        {"it turns half over", [&] { T(*b).SetLocalEulerAngles({0, 0, 90}); }, {}, true},
-        {"its image is switched off", [&] { b->Object().GetComponent<UIImage>()->Enabled = false; }, {"ok:exit"},
+         [&] { other->Object().GetComponent<UIImage>()->RaycastTarget = false; },
+         {"other:exit"},
+         false},
+        {"the first comes back",
+         [&] {
+             R(*b).SetAnchoredPosition({540, 960});
+         },
+         {"ok:enter"},
+         true},
+        {"it turns half over",
+         [&] {
+             T(*b).SetLocalEulerAngles({0, 0, 90});
+         },
+         {},
+         true},
+        {"its image is switched off",
+         [&] { b->Object().GetComponent<UIImage>()->Enabled = false; },
+         {"ok:exit"},
          false},
         {"switched on again", [&] { b->Object().GetComponent<UIImage>()->Enabled = true; }, {"ok:enter"}, true},
         {"it is hidden", [&] { b->Object().SetActive(false); }, {}, false},

@@ -23,6 +23,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/loop/SceneManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Memory.h"
 #include "engine/platform/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/art/AppIcon.h"
@@ -174,6 +175,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::Memory::MapLargeBlocks();
     CLI::App app{"Tilewise: slide bricks, fill rows, keep the stack low.", "tilewise"};
     app.set_version_flag("--version", std::string("tilewise ") + TILEWISE_VERSION);
 

@@ -1,5 +1,6 @@
-// One headless frame of a busy scene: 200 sprites, 50 running tweens and 20 routines, and whether a
-// steady frame allocates.
+// One headless frame of a busy scene (200 sprites, 50 running tweens and 20 routines) and of the
+// game's own scene at rest (board, header, strip, preview row, an electro brick's glow), and
+// whether a steady frame allocates.
 #include <benchmark/benchmark.h>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -9,7 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "tests/support/engine/AllocationCounter.h"
-
+#include "tests/support/game/GameHarness.h"
 
 namespace {
 
@@ -68,6 +69,23 @@ void BM_BusyFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(allocs) / double(frames);
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrameAtRest(benchmark::State& state) {
+    KeloPuzzle::testing::GameHarness::Options options;
+    options.Seed = 3; // an electro brick on the opening board
+    // No hint during the run: every frame is the same board at rest.
+    options.TweakData = [](KeloPuzzle::GameDataFiles& d) { d.Hint.HintDelayTime = 600.0f; };
+    KeloPuzzle::testing::GameHarness game(options);
+    game.StepSeconds(3.0f);
+    engine::testing::AllocationScope counting;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        game.Step();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(counting.Count()) / double(frames);
+}
+BENCHMARK(BM_GameFrameAtRest)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

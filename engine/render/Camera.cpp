@@ -1,49 +1,39 @@
 // Orthographic projection between screen pixels and world units.
 #include "engine/render/Camera.h"
 
+#include <string>
+
 #include "engine/loop/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
-namespace {
 
-// Depth first over active objects, like FindObjectsOfType, but without building a list:
-// the renderer asks for the main camera every frame.
-Camera* FindMain(const GameObject& object) {
-    if (!object.ActiveSelf()) {
-        return nullptr;
-    }
-    if (object.CompareTag("MainCamera")) {
-        for (const auto& c : object.Components()) {
-            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->Enabled) {
-                return cam;
-            }
-        }
-    }
-    for (const Transform* child : object.GetTransform().Children()) {
-        if (Camera* cam = FindMain(child->Object())) {
-            return cam;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
+// The renderer asks for the main camera every frame: the scenes' lists of cameras answer it
+// without a walk over every object.
 Camera* Camera::Main() {
     Engine* e = Engine::TryGet();
     if (!e) {
         return nullptr;
     }
+    static const std::string kTag = "MainCamera";
     for (Scene* scene : {&e->ActiveScene(), &e->PersistentScene()}) {
-        for (const GameObject* root : scene->Roots()) {
-            if (Camera* cam = FindMain(*root)) {
-                return cam;
+        Camera* found = nullptr;
+        scene->ForEachTyped<Camera>([&](Camera& cam) {
+            if (!found && cam.Enabled && cam.Object().CompareTag(kTag) && cam.Object().ActiveInHierarchy()) {
+                found = &cam;
             }
+        });
+        if (found) {
+            return found;
         }
     }
     return nullptr;
+}
+
+void Camera::OnAttached() {
+    Object().RegisterTyped(this);
 }
 
 float Camera::Aspect() const { return float(Screen::Width()) / float(Screen::Height()); }

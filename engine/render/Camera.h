@@ -13,7 +13,8 @@ public:
     Color Background = Color::Hex(0x101018);
     bool Enabled = true;
 
-    /// The first enabled camera on an active object tagged "MainCamera" (active scene first).
+    /// The first enabled camera on an active object tagged "MainCamera" (active scene first, then
+    /// the earliest made).
     static Camera* Main();
 
     /// Width over height of the screen.
@@ -23,6 +24,9 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     /// The visible world rectangle.
     Rect WorldView() const;
+
+protected:
+    void OnAttached() override;
 };
 
 } // namespace engine

@@ -83,23 +83,20 @@ void RenderSystem::BuildFrame() {
 
 // [SECTION] Building
 
-void RenderSystem::Collect(const GameObject& object) {
-    if (!object.ActiveSelf() || object.IsDestroyed()) {
-        return;
-    }
-    for (const auto& component : object.Components()) {
-        if (auto* r = dynamic_cast<const SpriteRenderer*>(component.get())) {
-            if (r->Enabled) {
-                m_Renderers.push_back(r);
-            }
-        } else if (auto* m = dynamic_cast<const SpriteMask*>(component.get())) {
-            if (m->Enabled && !m_Mask) {
-                m_Mask = m;
-            }
+void RenderSystem::Collect(const Scene& scene) {
+    // The scene's typed lists hold every renderer and mask, active or not: an object is drawn when
+    // it and all its parents are active.
+    scene.ForEachTyped<SpriteRenderer>([this](const SpriteRenderer& r) {
+        if (r.Enabled && r.Object().ActiveInHierarchy()) {
+            m_Renderers.push_back(&r);
         }
-    }
-    for (const Transform* child : object.GetTransform().Children()) {
-        Collect(child->Object());
+    });
+    if (!m_Mask) {
+        scene.ForEachTyped<SpriteMask>([this](const SpriteMask& m) {
+            if (!m_Mask && m.Enabled && m.Object().ActiveInHierarchy()) {
+                m_Mask = &m;
+            }
+        });
     }
 }
 
@@ -117,9 +114,7 @@ void RenderSystem::Build(DrawList& list) {
         m_Mask = nullptr;
         if (Engine* engine = Engine::TryGet()) {
             for (Scene* scene : {&engine->ActiveScene(), &engine->PersistentScene()}) {
-                for (const GameObject* root : scene->Roots()) {
-                    Collect(*root);
-                }
+                Collect(*scene);
             }
         }
         if (m_Mask) {

@@ -14,6 +14,7 @@
 namespace engine {
 
 class GameObject;
+class Scene;
 class SpriteMask;
 class SpriteRenderer;
 
@@ -58,7 +59,7 @@ private:
     };
 
     void Build(DrawList& list);
-    void Collect(const GameObject& object);
+    void Collect(const Scene& scene);
     void AddSprite(DrawList& list, const SpriteRenderer& renderer);
 
     RenderBackend* m_Backend = nullptr;

@@ -31,6 +31,9 @@ public:
     /// Above 0: the sprite loops on its own (a blink, a pulse) and looks right at this many steps a
     /// second; while nothing else moves the window then steps at that rate instead of its full rate.
     float AmbientRate = 0.0f;
+
+protected:
+    void OnAttached() override;
 };
 
 /// A rectangular mask: sprites with VisibleInsideMask are clipped to its world rectangle.
@@ -41,6 +44,9 @@ public:
     bool Enabled = true;
     /// World-space rectangle covered by the mask (axis-aligned bounds).
     Rect WorldRect() const;
+
+protected:
+    void OnAttached() override;
 };
 
 } // namespace engine

@@ -1,8 +1,11 @@
 // CPU-side images (RGBA, straight alpha) that back sprites; backends upload them on first use.
+// Images that are drawn once and then only read for uploads and pictures are held packed
+// (deflated, lossless): a small fraction of their raw size.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,8 @@ namespace engine {
 struct Texture {
     int Width = 0;
     int Height = 0;
-    /// Width * Height pixels, bytes in memory order R, G, B, A, alpha not premultiplied.
+    /// Width * Height pixels, bytes in memory order R, G, B, A, alpha not premultiplied, while the
+    /// texture holds them raw. Empty while packed: read them through ReadPixels.
     std::vector<uint8_t> Pixels;
     /// Unique per texture; backends key their GPU copies by it.
     uint64_t Id = 0;
@@ -21,8 +25,42 @@ struct Texture {
 
     static std::shared_ptr<Texture> Create(int width, int height, std::vector<uint8_t> pixels, std::string name = {});
     void MarkChanged() { ++Version; }
+
+    /// Deflates Pixels and frees them; reads give the same bytes. A texture whose pixel count does
+    /// not match its size stays as it is.
+    void Pack();
+    /// The pixels are held packed (Pixels is empty). Raw pixels set on a packed texture win.
+    bool IsPacked() const { return Pixels.empty() && !m_Packed.empty(); }
+    /// The raw pixels: Pixels itself, or the packed ones inflated into `scratch`. Empty when a
+    /// packed copy does not inflate to Width * Height * 4 bytes.
+    std::span<const uint8_t> ReadPixels(std::vector<uint8_t>& scratch) const;
+    /// Bytes the pixels take now, raw or packed.
+    size_t HeldBytes() const { return Pixels.empty() ? m_Packed.size() : Pixels.size(); }
+
+private:
+    friend class TexturePacker;
+    std::vector<uint8_t> m_Packed;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
+
+/// Packs an image row by row as it is made, so its maker never holds a second raw copy.
+class TexturePacker {
+public:
+    /// @warning width and height must be positive.
+    TexturePacker(int width, int height);
+    ~TexturePacker();
+    TexturePacker(const TexturePacker&) = delete;
+    TexturePacker& operator=(const TexturePacker&) = delete;
+
+    /// The next row, top first: Width pixels of R, G, B, A (further bytes are ignored).
+    void AddRow(std::span<const uint8_t> rgba);
+    /// The packed texture. @warning every one of the Height rows must have been added.
+    std::shared_ptr<Texture> Finish(std::string name = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
 
 } // namespace engine

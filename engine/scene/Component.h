@@ -12,6 +12,17 @@ class Transform;
 /// Maps each object of a cloned template to its clone, so components can re-point references.
 using CloneMap = std::unordered_map<const GameObject*, GameObject*>;
 
+namespace detail {
+int NextComponentTypeId();
+} // namespace detail
+
+/// A small number per component type, for the typed lists of objects and scenes (see
+/// GameObject::RegisterTyped): finding a type there compares numbers, never casts.
+template <class T> int ComponentTypeId() {
+    static const int s_Id = detail::NextComponentTypeId();
+    return s_Id;
+}
+
 class Component {
 public:
     virtual ~Component() = default;
@@ -28,6 +39,10 @@ public:
     virtual void RemapReferences(const CloneMap&) {}
 
 protected:
+    /// The component is on its object now (AddComponent, or a clone): components that systems
+    /// look for every frame register their type here (GameObject::RegisterTyped).
+    virtual void OnAttached() {}
+
     Component() = default;
     Component(const Component&) = default;
     Component& operator=(const Component&) = default;

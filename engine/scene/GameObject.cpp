@@ -4,6 +4,7 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "engine/core/Assert.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Scene.h"
@@ -11,6 +12,7 @@
 namespace engine {
 namespace {
 std::atomic<int> g_NextId{1};
+std::atomic<int> g_NextComponentTypeId{0};
 std::unordered_map<int, GameObject*>& Registry() {
     static std::unordered_map<int, GameObject*> registry;
     return registry;
@@ -18,6 +20,10 @@ std::unordered_map<int, GameObject*>& Registry() {
 } // namespace
 
 Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
+
+int detail::NextComponentTypeId() {
+    return g_NextComponentTypeId.fetch_add(1);
+}
 
 GameObject::GameObject(Scene& scene, std::string name)
     : m_Id(g_NextId.fetch_add(1)), m_Name(std::move(name)), m_Scene(&scene), m_Transform(*this) {
@@ -34,8 +40,18 @@ void GameObject::Unregister(GameObject* object) {
 
 GameObject::~GameObject() {
     Unregister(this);
+    for (const TypedEntry& e : m_Typed) {
+        m_Scene->RemoveTyped(e.Type, e.Item);
+    }
+    m_Typed.clear();
     // Components go before the transform links they may read.
     m_Components.clear();
+}
+
+void GameObject::AddTyped(int type, Component* component) {
+    TILEWISE_ASSERT(component && &component->Object() == this, "a typed component must be on this object");
+    m_Typed.push_back({type, component});
+    m_Scene->AddTyped(type, component);
 }
 
 GameObject* GameObject::FindById(int id) {
@@ -59,6 +75,7 @@ void GameObject::SetActive(bool active) {
     }
     bool was = ActiveInHierarchy();
     m_ActiveSelf = active;
+    m_Scene->NoteChange();
     bool now = ActiveInHierarchy();
     if (was != now) {
         OnHierarchyActiveChanged(now);
@@ -69,6 +86,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->m_Object = this;
     Component* raw = component.get();
     m_Components.push_back(std::move(component));
+    m_Scene->NoteChange();
+    raw->OnAttached();
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         m_Scene->Register(b);
         if (m_Scene->IsLive() && m_Scene->m_SuspendAwake == 0 && ActiveInHierarchy()) {

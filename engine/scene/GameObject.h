@@ -104,6 +104,32 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
 
+    // [SECTION] Typed lists
+    // Components that systems look for every frame (renderers, cameras, UI elements) register
+    // under their type when attached; the object and its scene list them until the object goes.
+
+    /// Lists `component` (attached to this object) under T, here and in the scene's list of T.
+    template <class T> void RegisterTyped(T* component) { AddTyped(ComponentTypeId<T>(), component); }
+    /// The first component registered under T on this object, or nullptr.
+    template <class T> T* FindTyped() const {
+        const int type = ComponentTypeId<T>();
+        for (const TypedEntry& e : m_Typed) {
+            if (e.Type == type) {
+                return static_cast<T*>(e.Item);
+            }
+        }
+        return nullptr;
+    }
+    /// Calls f(T&) for each component registered under T on this object, in the order attached.
+    template <class T, class F> void ForEachTyped(F&& f) const {
+        const int type = ComponentTypeId<T>();
+        for (const TypedEntry& e : m_Typed) {
+            if (e.Type == type) {
+                f(*static_cast<T*>(e.Item));
+            }
+        }
+    }
+
     /// The live object with this id, or nullptr once it was destroyed.
     static GameObject* FindById(int id);
 
@@ -113,6 +139,7 @@ private:
     GameObject(Scene& scene, std::string name);
 
     void Attach(std::unique_ptr<Component> component);
+    void AddTyped(int type, Component* component);
     static void Unregister(GameObject* object);
     void OnHierarchyActiveChanged(bool active);
     void AwakeBehaviours();
@@ -126,6 +153,11 @@ private:
     bool m_Destroyed = false;
     uint32_t m_Incarnation = 0;
     std::vector<std::unique_ptr<Component>> m_Components;
+    struct TypedEntry {
+        int Type = 0;
+        Component* Item = nullptr;
+    };
+    std::vector<TypedEntry> m_Typed;
 };
 
 template <class T>

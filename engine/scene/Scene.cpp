@@ -25,6 +25,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
     GameObject* obj = owned.get();
     m_Objects.emplace(obj->InstanceId(), std::move(owned));
+    NoteChange();
     if (parent) {
         obj->m_Transform.m_Parent = parent;
         parent->m_Children.push_back(&obj->m_Transform);
@@ -109,6 +110,7 @@ void Scene::Destroy(GameObject* object) {
         return;
     }
     TILEWISE_ASSERT(&object->GetScene() == this, "the object belongs to another scene");
+    NoteChange();
     Transform& t = object->m_Transform;
     if (t.m_Parent) {
         auto& v = t.m_Parent->m_Children;
@@ -128,6 +130,8 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
     }
     RemoveRoot(root);
     target.m_Roots.push_back(root);
+    NoteChange();
+    target.NoteChange();
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
         GameObject* obj = stack.back();
@@ -138,6 +142,10 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
             m_Objects.erase(it);
         }
         obj->m_Scene = &target;
+        for (const GameObject::TypedEntry& e : obj->m_Typed) {
+            RemoveTyped(e.Type, e.Item);
+            target.AddTyped(e.Type, e.Item);
+        }
         for (const auto& c : obj->Components()) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 Unregister(b);
@@ -180,6 +188,22 @@ void Scene::FlushDestroyed() {
     if (m_HasHoles) {
         m_Behaviours.erase(std::remove(m_Behaviours.begin(), m_Behaviours.end(), nullptr), m_Behaviours.end());
         m_HasHoles = false;
+    }
+}
+
+void Scene::AddTyped(int type, Component* component) {
+    if (size_t(type) >= m_Typed.size()) {
+        m_Typed.resize(size_t(type) + 1);
+    }
+    m_Typed[size_t(type)].push_back(component);
+}
+
+void Scene::RemoveTyped(int type, Component* component) {
+    if (size_t(type) < m_Typed.size()) {
+        auto& list = m_Typed[size_t(type)];
+        if (auto it = std::find(list.begin(), list.end(), component); it != list.end()) {
+            list.erase(it);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // A scene: owns its objects, knows its roots and behaviours. Built detached, then handed to the engine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,6 +55,25 @@ public:
         return out;
     }
 
+    /// Calls f(T&) for each component registered under T (GameObject::RegisterTyped) on this
+    /// scene's objects, active or not, destroyed ones included until they are freed, in the order
+    /// they registered. f must not register or free components of type T.
+    template <class T, class F> void ForEachTyped(F&& f) const {
+        const size_t type = size_t(ComponentTypeId<T>());
+        if (type < m_Typed.size()) {
+            for (Component* c : m_Typed[type]) {
+                f(*static_cast<T*>(c));
+            }
+        }
+    }
+
+    /// Grows whenever something that decides where the scene's objects show changes: an object
+    /// made, cloned, destroyed, moved in or out, (de)activated, re-parented or given a component, a
+    /// transform set to a new value. Caches of the scene's layout compare it to know they still hold.
+    uint64_t Changes() const { return m_Changes; }
+    /// Counts a change that the scene cannot see by itself (a UI rectangle's size).
+    void NoteChange() { ++m_Changes; }
+
     /// True once the scene runs in the engine: only then do behaviours wake.
     bool IsLive() const { return m_Live; }
     /// Wakes every active behaviour in creation order. Called by the engine when it takes the scene.
@@ -70,6 +90,8 @@ private:
 
     void Register(Behaviour* behaviour);
     void Unregister(Behaviour* behaviour);
+    void AddTyped(int type, Component* component);
+    void RemoveTyped(int type, Component* component);
     void AddRoot(GameObject* object);
     void RemoveRoot(GameObject* object);
     void DestroyRecursive(GameObject* object, bool notify);
@@ -84,6 +106,9 @@ private:
     std::vector<GameObject*> m_Roots;
     std::vector<Behaviour*> m_Behaviours;
     bool m_HasHoles = false;
+    uint64_t m_Changes = 0;
+    /// Registered components by ComponentTypeId.
+    std::vector<std::vector<Component*>> m_Typed;
 };
 
 } // namespace engine

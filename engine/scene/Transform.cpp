@@ -25,14 +25,18 @@ Vec3 Transform::Position() const {
     return m_Parent ? m_Parent->LocalToWorld().TransformPoint(m_LocalPosition) : m_LocalPosition;
 }
 
+void Transform::Changed() {
+    m_Owner->GetScene().NoteChange();
+}
+
 void Transform::SetPosition(Vec3 world) {
-    m_LocalPosition = m_Parent ? m_Parent->WorldToLocal().TransformPoint(world) : world;
+    Set(m_LocalPosition, m_Parent ? m_Parent->WorldToLocal().TransformPoint(world) : world);
 }
 
 Quat Transform::Rotation() const { return m_Parent ? (m_Parent->Rotation() * m_LocalRotation).Normalized() : m_LocalRotation; }
 
 void Transform::SetRotation(Quat world) {
-    m_LocalRotation = m_Parent ? (Conjugate(m_Parent->Rotation()) * world).Normalized() : world.Normalized();
+    Set(m_LocalRotation, m_Parent ? (Conjugate(m_Parent->Rotation()) * world).Normalized() : world.Normalized());
 }
 
 Vec3 Transform::LossyScale() const {
@@ -67,6 +71,7 @@ void Transform::SetSiblingIndex(int index) {
     v.erase(std::find(v.begin(), v.end(), this));
     index = std::clamp(index, 0, int(v.size()));
     v.insert(v.begin() + index, this);
+    Changed();
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -90,6 +95,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool wasActive = m_Owner->ActiveInHierarchy();
 
     Scene& scene = m_Owner->GetScene();
+    scene.NoteChange();
     if (m_Parent) {
         auto& v = m_Parent->m_Children;
         v.erase(std::find(v.begin(), v.end(), this));
@@ -106,7 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
-        m_LocalScale = parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
+        Set(m_LocalScale, parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale);
     }
     bool nowActive = m_Owner->ActiveInHierarchy();
     if (wasActive != nowActive) {

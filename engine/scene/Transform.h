@@ -17,15 +17,16 @@ public:
 
     GameObject& Object() const { return *m_Owner; }
 
-    // Local values, relative to the parent.
+    // Local values, relative to the parent. Setting a different value counts as a change of the
+    // scene (Scene::Changes).
     Vec3 LocalPosition() const { return m_LocalPosition; }
-    void SetLocalPosition(Vec3 p) { m_LocalPosition = p; }
+    void SetLocalPosition(Vec3 p) { Set(m_LocalPosition, p); }
     Quat LocalRotation() const { return m_LocalRotation; }
-    void SetLocalRotation(Quat q) { m_LocalRotation = q.Normalized(); }
+    void SetLocalRotation(Quat q) { Set(m_LocalRotation, q.Normalized()); }
     Vec3 LocalEulerAngles() const { return m_LocalRotation.ToEuler(); }
-    void SetLocalEulerAngles(Vec3 degrees) { m_LocalRotation = Quat::Euler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { Set(m_LocalRotation, Quat::Euler(degrees)); }
     Vec3 LocalScale() const { return m_LocalScale; }
-    void SetLocalScale(Vec3 s) { m_LocalScale = s; }
+    void SetLocalScale(Vec3 s) { Set(m_LocalScale, s); }
 
     // World values, computed through the parents.
     Vec3 Position() const;
@@ -58,6 +59,13 @@ public:
 
 private:
     friend class GameObject;
+    template <class V> void Set(V& field, const V& value) {
+        if (!(field == value)) {
+            field = value;
+            Changed();
+        }
+    }
+    void Changed();
     friend class Scene;
 
     GameObject* m_Owner;

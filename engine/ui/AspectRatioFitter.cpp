@@ -13,7 +13,7 @@ void AspectRatioFitter::UpdateRect() {
     // Code may call this while the scene wakes, before the canvas did: bring the canvas up to date
     // with the screen and camera first, so sizes and world positions read afterwards are right.
     for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
-        if (Canvas* canvas = t->Object().GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
+        if (Canvas* canvas = t->Object().FindTyped<Canvas>(); canvas && canvas->IsRoot()) {
             canvas->Refresh();
             break;
         }
@@ -21,8 +21,12 @@ void AspectRatioFitter::UpdateRect() {
     Fit();
 }
 
+void AspectRatioFitter::OnAttached() {
+    Object().RegisterTyped(this);
+}
+
 void AspectRatioFitter::Fit() {
-    UIRect* rect = Object().GetComponent<UIRect>();
+    UIRect* rect = Object().FindTyped<UIRect>();
     if (!rect || Mode == AspectMode::None || !std::isfinite(AspectRatio) || !(AspectRatio > 0.0f)) {
         return;
     }

@@ -25,6 +25,9 @@ public:
     /// anchors to the whole parent and the anchored position to zero.
     void UpdateRect();
 
+protected:
+    void OnAttached() override;
+
 private:
     friend class UISystem;
     /// UpdateRect without bringing the canvas up to date (the UI system did that already).

@@ -55,8 +55,16 @@ Canvas::~Canvas() {
     }
 }
 
+void CanvasScaler::OnAttached() {
+    Object().RegisterTyped(this);
+}
+
+void Canvas::OnAttached() {
+    Object().RegisterTyped(this);
+}
+
 UIRect* Canvas::RootRect() const {
-    return Object().GetComponent<UIRect>();
+    return Object().FindTyped<UIRect>();
 }
 
 bool Canvas::IsRoot() const {
@@ -89,7 +97,7 @@ void Canvas::Refresh() {
         return;
     }
     const Vec2 screen = ScreenSize();
-    const CanvasScaler* scaler = Object().GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = Object().FindTyped<CanvasScaler>();
     const float factor = scaler ? scaler->ScaleFactorFor(screen) : 1.0f;
     const Vec2 size = screen / factor;
     const bool first = !m_HasLayout;

@@ -51,6 +51,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    void OnAttached() override;
+
 private:
     void PlaceInWorld();
 
@@ -80,6 +83,9 @@ public:
 
     /// Screen pixels per canvas unit for a screen of this size (always a finite positive value).
     float ScaleFactorFor(Vec2 screenSize) const;
+
+protected:
+    void OnAttached() override;
 };
 
 } // namespace engine

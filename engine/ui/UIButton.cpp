@@ -1,4 +1,4 @@
-// Buttons: cloning without subscribers, and the target graphic following a clone.
+// Buttons: cloning without subscribers, the target graphic following a clone, registration.
 #include "engine/ui/UIButton.h"
 
 #include "engine/scene/GameObject.h"
@@ -8,6 +8,10 @@ namespace engine {
 
 UIButton::UIButton(const UIButton& other)
     : ComponentOf(other), Interactable(other.Interactable), TargetGraphic(other.TargetGraphic) {}
+
+void UIButton::OnAttached() {
+    Object().RegisterTyped(this);
+}
 
 void UIButton::RemapReferences(const CloneMap& map) {
     RemapObject(TargetGraphic, map);

@@ -35,6 +35,9 @@ public:
 
     void RemapReferences(const CloneMap& map) override;
 
+protected:
+    void OnAttached() override;
+
 private:
     friend class UISystem;
     bool m_Pressed = false;

@@ -2,10 +2,15 @@
 // element receives touches (and so hides what lies under it from the pointer).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
+
+/// What a graphic draws, so the UI pass draws it without asking its type.
+enum class UIGraphicKind : uint8_t { Other, Image, Text };
 
 class UIGraphic : public Component {
 public:
@@ -21,11 +26,16 @@ public:
 
     float Alpha() const { return Tint.a; }
     void SetAlpha(float alpha) { Tint.a = alpha; }
+    UIGraphicKind Kind() const { return m_Kind; }
 
 protected:
     UIGraphic() = default;
     UIGraphic(const UIGraphic&) = default;
     UIGraphic& operator=(const UIGraphic&) = default;
+    /// The UI system finds graphics through their object's typed list.
+    void OnAttached() override;
+
+    UIGraphicKind m_Kind = UIGraphicKind::Other;
 };
 
 } // namespace engine

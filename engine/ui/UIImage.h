@@ -25,6 +25,8 @@ struct SliceBorder {
 
 class UIImage : public ComponentOf<UIImage, UIGraphic> {
 public:
+    UIImage() { m_Kind = UIGraphicKind::Image; }
+
     /// Canvas units per sprite pixel are 100 / the sprite's PixelsPerUnit (borders of sliced images).
     static constexpr float ReferencePixelsPerUnit = 100.0f;
 

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIGraphic.h"
+#include "engine/ui/UIRectMask.h"
 
 namespace engine {
 namespace {
@@ -14,6 +17,21 @@ bool Finite(Vec2 v) {
 }
 
 } // namespace
+
+// [SECTION] Registration
+
+// The UI system and the rectangles around this one find it through the object's typed list.
+void UIRect::OnAttached() {
+    Object().RegisterTyped(this);
+}
+
+void UIRectMask::OnAttached() {
+    Object().RegisterTyped(this);
+}
+
+void UIGraphic::OnAttached() {
+    Object().RegisterTyped(this);
+}
 
 // [SECTION] Queries
 
@@ -27,7 +45,7 @@ UIRect* UIRect::ParentRect() const {
         return m_CachedParentRect;
     }
     // Only found rectangles are cached: components can be added later but never removed.
-    UIRect* rect = parent->Object().GetComponent<UIRect>();
+    UIRect* rect = parent->Object().FindTyped<UIRect>();
     if (rect) {
         m_CachedParent = parent;
         m_CachedParentId = id;
@@ -40,12 +58,8 @@ Canvas* UIRect::DrivingCanvas() const {
     if (ParentRect()) {
         return nullptr;
     }
-    for (const auto& c : Object().Components()) {
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
-            return canvas->RenderMode == CanvasRenderMode::ScreenSpaceOverlay ? canvas : nullptr;
-        }
-    }
-    return nullptr;
+    Canvas* canvas = Object().FindTyped<Canvas>();
+    return canvas && canvas->RenderMode == CanvasRenderMode::ScreenSpaceOverlay ? canvas : nullptr;
 }
 
 Vec2 UIRect::SizeIn(Vec2 parentSize) const {
@@ -131,6 +145,7 @@ template <class F> void UIRect::Reshape(F&& change) {
     const bool driven = DrivingCanvas() != nullptr;
     const Vec2 anchored = driven ? Vec2{} : AnchoredPosition();
     change();
+    Object().GetScene().NoteChange();
     if (!driven) {
         WriteLocalXY(AnchorReference() + anchored);
     }
@@ -191,7 +206,7 @@ void UIRect::RelayoutChildren(Vec2 oldSize, Vec2 oldPivot) {
         return;
     }
     for (Transform* child : GetTransform().Children()) {
-        if (UIRect* rect = child->Object().GetComponent<UIRect>()) {
+        if (UIRect* rect = child->Object().FindTyped<UIRect>()) {
             rect->FollowParent(oldSize, oldPivot, newSize, m_Pivot);
         }
     }

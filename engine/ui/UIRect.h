@@ -56,6 +56,9 @@ public:
     /// they keep their anchored positions. The setters and the canvas call it.
     void RelayoutChildren(Vec2 oldSize, Vec2 oldPivot);
 
+protected:
+    void OnAttached() override;
+
 private:
     Vec2 SizeIn(Vec2 parentSize) const;
     Vec2 AnchorReferenceIn(Vec2 parentSize, Vec2 parentPivot) const;

@@ -8,6 +8,9 @@ namespace engine {
 class UIRectMask : public ComponentOf<UIRectMask> {
 public:
     bool Enabled = true;
+
+protected:
+    void OnAttached() override;
 };
 
 } // namespace engine

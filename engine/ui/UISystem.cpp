@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 
 #include "engine/input/Input.h"
@@ -122,26 +124,16 @@ struct Clip {
 
 // Visits the enabled graphics of an active UI tree in draw order (parents before children, siblings
 // in order) with the matrix from their local units to screen pixels and the clip in force.
+// The object's parts come from its typed list, not from asking each component its type.
 template <class F> void VisitTree(GameObject& object, const Mat4& m, Clip clip, F& visit) {
-    UIRect* rect = nullptr;
-    bool mask = false;
-    for (const auto& c : object.Components()) {
-        if (!rect) {
-            if (auto* r = dynamic_cast<UIRect*>(c.get())) {
-                rect = r;
-                continue;
+    if (UIRect* rect = object.FindTyped<UIRect>()) {
+        object.ForEachTyped<UIGraphic>([&](UIGraphic& g) {
+            if (g.Enabled) {
+                visit(g, *rect, m, clip.Has ? &clip.Area : nullptr);
             }
-        }
-        if (auto* k = dynamic_cast<UIRectMask*>(c.get())) {
-            mask = mask || k->Enabled;
-        }
-    }
-    if (rect) {
-        for (const auto& c : object.Components()) {
-            if (auto* g = dynamic_cast<UIGraphic*>(c.get()); g && g->Enabled) {
-                visit(*g, *rect, m, clip.Has ? &clip.Area : nullptr);
-            }
-        }
+        });
+        bool mask = false;
+        object.ForEachTyped<UIRectMask>([&](const UIRectMask& k) { mask = mask || k.Enabled; });
         if (mask) {
             const Rect area = ScreenBounds(m, rect->LocalRect());
             clip.Area = clip.Has ? clip.Area.Intersect(area) : area;
@@ -159,11 +151,11 @@ template <class F> void VisitTree(GameObject& object, const Mat4& m, Clip clip, 
 } // namespace
 
 void UISystem::FitTree(GameObject& object) {
-    for (size_t i = 0; i < object.Components().size(); ++i) {
-        if (auto* f = dynamic_cast<AspectRatioFitter*>(object.Components()[i].get()); f && f->Enabled) {
-            f->Fit();
+    object.ForEachTyped<AspectRatioFitter>([](AspectRatioFitter& f) {
+        if (f.Enabled) {
+            f.Fit();
         }
-    }
+    });
     for (Transform* child : object.GetTransform().Children()) {
         if (child->Object().ActiveSelf() && !child->Object().IsDestroyed()) {
             FitTree(child->Object());
@@ -248,6 +240,8 @@ void UISystem::Unregister(Canvas& canvas) {
 void UISystem::OnSceneUnloading(Scene& scene) {
     std::erase_if(m_Canvases, [&](Canvas* c) { return &c->Object().GetScene() == &scene; });
     m_Sorted.clear();
+    m_HasWalk = false;
+    m_WalkHit = nullptr;
 }
 
 UIButton* UISystem::HoveredButton() const {
@@ -271,8 +265,17 @@ void UISystem::SortCanvases() {
         return std::make_tuple(overlay ? 1 : 0, overlay ? 0 : SortingLayers::IndexOf(c->SortingLayerName),
                                c->SortingOrder);
     };
-    std::stable_sort(m_Sorted.begin(), m_Sorted.end(),
-                     [&](const Canvas* a, const Canvas* b) { return rank(a) < rank(b); });
+    // An insertion sort: stable like std::stable_sort, without its scratch buffer (a frame in
+    // steady state allocates nothing), and quick for the handful of canvases there are.
+    for (size_t i = 1; i < m_Sorted.size(); ++i) {
+        Canvas* c = m_Sorted[i];
+        const auto key = rank(c);
+        size_t j = i;
+        for (; j > 0 && key < rank(m_Sorted[j - 1]); --j) {
+            m_Sorted[j] = m_Sorted[j - 1];
+        }
+        m_Sorted[j] = c;
+    }
 }
 
 void UISystem::UpdateLayout() {
@@ -316,18 +319,83 @@ UIButton* UISystem::ButtonOf(UIGraphic* graphic) {
     }
     // The touch goes to the nearest button at or above the element, within its canvas.
     for (Transform* t = &graphic->GetTransform(); t; t = t->Parent()) {
-        if (auto* button = t->Object().GetComponent<UIButton>()) {
+        if (auto* button = t->Object().FindTyped<UIButton>()) {
             return button;
         }
-        if (auto* canvas = t->Object().GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
+        if (auto* canvas = t->Object().FindTyped<Canvas>(); canvas && canvas->IsRoot()) {
             break;
         }
     }
     return nullptr;
 }
 
+// Everything a pointer walk reads, as words to compare: the scenes' changes (objects, transforms,
+// activation, components, rectangle sizes), the screen, the main camera's view, the canvases in
+// their order, and the switches of every graphic and mask that are plain fields.
+void UISystem::CapturePointerState(std::vector<uint64_t>& out) {
+    out.clear();
+    auto add = [&out](uint64_t word) { out.push_back(word); };
+    auto bits = [](float v) { return uint64_t(std::bit_cast<uint32_t>(v)); };
+    Engine* engine = Engine::TryGet();
+    const Scene* scenes[2] = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
+    for (const Scene* scene : scenes) {
+        add(uint64_t(reinterpret_cast<uintptr_t>(scene)));
+        add(scene ? scene->Changes() : 0);
+    }
+    add((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
+    const Camera* cam = Camera::Main();
+    add(uint64_t(reinterpret_cast<uintptr_t>(cam)));
+    if (cam) {
+        const Rect view = cam->WorldView();
+        add((bits(view.x) << 32) | bits(view.y));
+        add((bits(view.w) << 32) | bits(view.h));
+    }
+    SortCanvases();
+    for (Canvas* c : m_Sorted) {
+        add(uint64_t(reinterpret_cast<uintptr_t>(c)));
+        add((uint64_t(c->RenderMode == CanvasRenderMode::ScreenSpaceOverlay) << 63) |
+            (uint64_t(uint32_t(SortingLayers::IndexOf(c->SortingLayerName))) << 32) | uint32_t(c->SortingOrder));
+        add(bits(c->ScaleFactor()));
+    }
+    // Two bits a graphic and one a mask, in the lists' order (which only a change reorders).
+    uint64_t word = 0;
+    int used = 0;
+    auto flag = [&](bool on) {
+        word = (word << 1) | uint64_t(on);
+        if (++used == 64) {
+            add(word);
+            word = 0;
+            used = 0;
+        }
+    };
+    for (const Scene* scene : scenes) {
+        if (!scene) {
+            continue;
+        }
+        scene->ForEachTyped<UIGraphic>([&](const UIGraphic& g) {
+            flag(g.Enabled);
+            flag(g.RaycastTarget);
+        });
+        scene->ForEachTyped<UIRectMask>([&](const UIRectMask& m) { flag(m.Enabled); });
+    }
+    add(word);
+    add(uint64_t(used));
+}
+
 void UISystem::DispatchPointer() {
-    UIGraphic* hit = RaycastAt(Input::MousePosition());
+    const Vec2 pointer = Input::MousePosition();
+    CapturePointerState(m_StateScratch);
+    UIGraphic* hit = nullptr;
+    if (m_HasWalk && pointer == m_WalkPointer && m_StateScratch == m_WalkState) {
+        hit = m_WalkHit;
+    } else {
+        hit = RaycastAt(pointer);
+        ++m_Walks;
+        m_HasWalk = true;
+        m_WalkPointer = pointer;
+        m_WalkHit = hit;
+        std::swap(m_WalkState, m_StateScratch);
+    }
     m_PointerOverUI = hit != nullptr;
     ButtonRef over;
     over.Set(ButtonOf(hit));
@@ -407,7 +475,8 @@ void UISystem::Draw(DrawList& list, const RenderView& view) {
             if (!Finite(bounds) || !view.OnScreen(bounds) || (clip && !(bounds.Intersect(*clip).w > 0.0f))) {
                 return;
             }
-            if (auto* image = dynamic_cast<UIImage*>(&g)) {
+            if (g.Kind() == UIGraphicKind::Image) {
+                auto* image = static_cast<UIImage*>(&g);
                 if (!BuildImageMesh(*image, local, mesh)) {
                     return;
                 }
@@ -419,7 +488,8 @@ void UISystem::Draw(DrawList& list, const RenderView& view) {
                              std::span<const uint32_t>(mesh.Indices.data(), mesh.IndexCount), g.Tint, key, clip)
                     .AmbientRate = g.AmbientRate;
                 ++count;
-            } else if (auto* text = dynamic_cast<UIText*>(&g)) {
+            } else if (g.Kind() == UIGraphicKind::Text) {
+                auto* text = static_cast<UIText*>(&g);
                 const float ppu = frame.PixelsPerUnit;
                 if (!text->Prepare(ppu, local.w)) {
                     return;

@@ -54,6 +54,9 @@ public:
 
     /// Items added to the last frame (for tests and statistics).
     int LastDrawCount() const { return m_LastDrawCount; }
+    /// Walks of the UI trees for the pointer so far (frames whose pointer did not move over an
+    /// unchanged UI reuse the last one).
+    uint64_t PointerWalks() const { return m_Walks; }
 
 private:
     struct ButtonRef {
@@ -68,6 +71,7 @@ private:
     void Draw(DrawList& list, const RenderView& view);
     void SortCanvases();
     void DispatchPointer();
+    void CapturePointerState(std::vector<uint64_t>& out);
     static UIButton* ButtonOf(UIGraphic* graphic);
     static void FitTree(GameObject& object);
 
@@ -79,6 +83,15 @@ private:
     ButtonRef m_Pressed;
     bool m_PointerOverUI = false;
     int m_LastDrawCount = 0;
+    // The last pointer walk: where the pointer was, what it found, and everything the walk reads
+    // (see CapturePointerState). A pointer that did not move over a UI that did not change finds
+    // the same again, without a walk.
+    bool m_HasWalk = false;
+    Vec2 m_WalkPointer;
+    UIGraphic* m_WalkHit = nullptr;
+    std::vector<uint64_t> m_WalkState;
+    std::vector<uint64_t> m_StateScratch;
+    uint64_t m_Walks = 0;
 };
 
 namespace UI {

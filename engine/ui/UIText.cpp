@@ -28,6 +28,7 @@ TexturePtr ToTexture(TextImage& image, const char* name) {
 } // namespace
 
 UIText::UIText() {
+    m_Kind = UIGraphicKind::Text;
     RaycastTarget = false;
 }
 

@@ -22,10 +22,74 @@ uint32_t PackPremultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
+// One row of cairo's premultiplied words as straight R, G, B, A bytes.
+void StraightRow(const unsigned char* row, int width, uint8_t* dst) {
+    for (int x = 0; x < width; ++x, dst += 4) {
+        uint32_t word;
+        std::memcpy(&word, row + size_t(x) * 4, 4);
+        const uint32_t a = word >> 24;
+        if (a == 0) {
+            dst[0] = dst[1] = dst[2] = dst[3] = 0;
+            continue;
+        }
+        // Rounded division undoes the premultiplication; a pixel drawn white at 50% stays white.
+        auto un = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255u, (c * 255u + a / 2u) / a)); };
+        dst[0] = un((word >> 16) & 0xFFu);
+        dst[1] = un((word >> 8) & 0xFFu);
+        dst[2] = un(word & 0xFFu);
+        dst[3] = uint8_t(a);
+    }
+}
+
+thread_local ArtCanvasBudget* t_Budget = nullptr;
+// Canvas bytes this thread holds against its budget.
+thread_local size_t t_Held = 0;
+
 } // namespace
+
+// [SECTION] Budget
+
+ArtCanvasBudget::Scope::Scope(ArtCanvasBudget& budget) : m_Previous(t_Budget) {
+    t_Budget = &budget;
+}
+
+ArtCanvasBudget::Scope::~Scope() {
+    t_Budget = m_Previous;
+}
+
+size_t ArtCanvasBudget::PeakBytes() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Peak;
+}
+
+void ArtCanvasBudget::Acquire(size_t bytes, bool holdingOther) {
+    std::unique_lock lock(m_Mutex);
+    // Waiting while holding a canvas could wait on a thread that waits for this one.
+    if (!holdingOther) {
+        m_Changed.wait(lock, [&] { return m_Held == 0 || m_Held + bytes <= m_Limit; });
+    }
+    m_Held += bytes;
+    m_Peak = std::max(m_Peak, m_Held);
+}
+
+void ArtCanvasBudget::Release(size_t bytes) {
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Held -= bytes;
+    }
+    m_Changed.notify_all();
+}
+
+// [SECTION] Canvas
 
 ArtCanvas::ArtCanvas(int width, int height) : m_Width(width), m_Height(height) {
     TILEWISE_ASSERT(width > 0 && height > 0, "a canvas needs a positive size");
+    if (t_Budget) {
+        m_Budget = t_Budget;
+        m_BudgetBytes = size_t(width) * size_t(height) * 4;
+        m_Budget->Acquire(m_BudgetBytes, t_Held > 0);
+        t_Held += m_BudgetBytes;
+    }
     m_Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     m_Cr = cairo_create(m_Surface);
 }
@@ -33,6 +97,10 @@ ArtCanvas::ArtCanvas(int width, int height) : m_Width(width), m_Height(height) {
 ArtCanvas::~ArtCanvas() {
     cairo_destroy(m_Cr);
     cairo_surface_destroy(m_Surface);
+    if (m_Budget) {
+        t_Held -= m_BudgetBytes;
+        m_Budget->Release(m_BudgetBytes);
+    }
 }
 
 uint32_t ArtCanvas::PremultipliedWord(float r, float g, float b, float a) {
@@ -52,32 +120,30 @@ void ArtCanvas::EndDirect() {
 std::vector<uint8_t> ArtCanvas::ToStraightRgba() const {
     cairo_surface_flush(m_Surface);
     const unsigned char* data = cairo_image_surface_get_data(m_Surface);
-    const int stride = cairo_image_surface_get_stride(m_Surface);
-    std::vector<uint8_t> out(size_t(m_Width) * size_t(m_Height) * 4);
-    uint8_t* dst = out.data();
+    const size_t stride = size_t(cairo_image_surface_get_stride(m_Surface));
+    const size_t row = size_t(m_Width) * 4;
+    std::vector<uint8_t> out(row * size_t(m_Height));
     for (int y = 0; y < m_Height; ++y) {
-        const unsigned char* row = data + size_t(y) * size_t(stride);
-        for (int x = 0; x < m_Width; ++x, dst += 4) {
-            uint32_t word;
-            std::memcpy(&word, row + size_t(x) * 4, 4);
-            const uint32_t a = word >> 24;
-            if (a == 0) {
-                dst[0] = dst[1] = dst[2] = dst[3] = 0;
-                continue;
-            }
-            // Rounded division undoes the premultiplication; a pixel drawn white at 50% stays white.
-            auto un = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255u, (c * 255u + a / 2u) / a)); };
-            dst[0] = un((word >> 16) & 0xFFu);
-            dst[1] = un((word >> 8) & 0xFFu);
-            dst[2] = un(word & 0xFFu);
-            dst[3] = uint8_t(a);
-        }
+        StraightRow(data + size_t(y) * stride, m_Width, out.data() + size_t(y) * row);
     }
     return out;
 }
 
 engine::TexturePtr ArtCanvas::ToTexture(std::string name) const {
     return engine::Texture::Create(m_Width, m_Height, ToStraightRgba(), std::move(name));
+}
+
+engine::TexturePtr ArtCanvas::ToPackedTexture(std::string name) const {
+    cairo_surface_flush(m_Surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_Surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(m_Surface));
+    std::vector<uint8_t> row(size_t(m_Width) * 4);
+    engine::TexturePacker packer(m_Width, m_Height);
+    for (int y = 0; y < m_Height; ++y) {
+        StraightRow(data + size_t(y) * stride, m_Width, row.data());
+        packer.AddRow(row);
+    }
+    return packer.Finish(std::move(name));
 }
 
 std::vector<uint8_t> ArtCanvas::PremultipliedFromStraight(const std::vector<uint8_t>& rgba) {
@@ -100,7 +166,12 @@ void ArtCanvas::PaintTexture(const engine::Texture& tex, double x, double y, dou
     }
     // Rows of the texture are tightly packed; cairo wants its own stride, so copy row by row.
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, tex.Width);
-    std::vector<uint8_t> premul = PremultipliedFromStraight(tex.Pixels);
+    std::vector<uint8_t> unpacked;
+    const std::span<const uint8_t> pixels = tex.ReadPixels(unpacked);
+    if (pixels.size() != size_t(tex.Width) * size_t(tex.Height) * 4) {
+        return;
+    }
+    std::vector<uint8_t> premul = PremultipliedFromStraight({pixels.begin(), pixels.end()});
     std::vector<unsigned char> buffer(size_t(stride) * size_t(tex.Height));
     for (int row = 0; row < tex.Height; ++row) {
         std::memcpy(buffer.data() + size_t(row) * size_t(stride), premul.data() + size_t(row) * size_t(tex.Width) * 4,

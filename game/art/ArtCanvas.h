@@ -2,8 +2,11 @@
 // pixels and the straight-alpha RGBA bytes that engine textures hold.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,42 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace KeloPuzzle {
+
+/// Bounds the canvas pixels that threads drawing art hold at once, so a build on many workers
+/// does not make the process's peak memory. A canvas made on a thread inside a Scope waits until
+/// it fits; a thread that already holds a canvas, or a canvas alone, never waits.
+class ArtCanvasBudget {
+public:
+    explicit ArtCanvasBudget(size_t bytes) : m_Limit(bytes) {}
+    ArtCanvasBudget(const ArtCanvasBudget&) = delete;
+    ArtCanvasBudget& operator=(const ArtCanvasBudget&) = delete;
+
+    /// Canvases made on this thread while the scope lives count against the budget.
+    class Scope {
+    public:
+        explicit Scope(ArtCanvasBudget& budget);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ArtCanvasBudget* m_Previous;
+    };
+
+    /// The most canvas bytes that were held at once.
+    size_t PeakBytes() const;
+
+private:
+    friend class ArtCanvas;
+    void Acquire(size_t bytes, bool holdingOther);
+    void Release(size_t bytes);
+
+    size_t m_Limit;
+    size_t m_Held = 0;
+    size_t m_Peak = 0;
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+};
 
 class ArtCanvas {
 public:
@@ -37,6 +76,8 @@ public:
     /// The pixels as R, G, B, A bytes with the alpha divided back out.
     std::vector<uint8_t> ToStraightRgba() const;
     engine::TexturePtr ToTexture(std::string name) const;
+    /// The same pixels as a packed texture, made without a second raw copy of the picture.
+    engine::TexturePtr ToPackedTexture(std::string name) const;
     /// Straight RGBA bytes to cairo's premultiplied ARGB32 words (native byte order), same length.
     static std::vector<uint8_t> PremultipliedFromStraight(const std::vector<uint8_t>& rgba);
     bool WritePng(const std::filesystem::path& path) const;
@@ -50,6 +91,8 @@ private:
 
     int m_Width = 0;
     int m_Height = 0;
+    ArtCanvasBudget* m_Budget = nullptr;
+    size_t m_BudgetBytes = 0;
     cairo_surface_t* m_Surface = nullptr;
     cairo_t* m_Cr = nullptr;
 };

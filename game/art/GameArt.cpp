@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include "engine/platform/Memory.h"
 #include "game/art/detail/ArtSprites.h"
 
 namespace KeloPuzzle {
@@ -18,7 +19,8 @@ namespace KeloPuzzle {
 namespace ArtDetail {
 
 engine::SpritePtr FinishSprite(const ArtCanvas& canvas, float pixelsPerUnit, std::string name) {
-    return engine::Sprite::FromTexture(canvas.ToTexture(name), pixelsPerUnit, {0.5f, 0.5f}, name);
+    // Held packed: the window's renderer and the pictures inflate them when they need them.
+    return engine::Sprite::FromTexture(canvas.ToPackedTexture(name), pixelsPerUnit, {0.5f, 0.5f}, name);
 }
 
 } // namespace ArtDetail
@@ -26,6 +28,10 @@ engine::SpritePtr FinishSprite(const ArtCanvas& canvas, float pixelsPerUnit, std
 namespace {
 
 using namespace ArtDetail;
+
+// The canvas bytes the workers hold at once: with every worker on one of the large pictures the
+// build alone would make the game's peak memory. The largest canvas (the panel) is about 4 MB.
+constexpr size_t kCanvasBytesInFlight = size_t(4) << 20;
 
 struct ArtJob {
     engine::SpritePtr* Target;
@@ -174,7 +180,9 @@ GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float
     std::condition_variable changed;
     size_t finished = 0;
     std::exception_ptr failure;
+    ArtCanvasBudget budget(kCanvasBytesInFlight);
     auto work = [&] {
+        const ArtCanvasBudget::Scope scope(budget);
         for (size_t i = next++; i < total; i = next++) {
             try {
                 *jobs[i].Target = jobs[i].Draw();
@@ -211,6 +219,8 @@ GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float
     }
     lock.unlock();
     pool.clear();
+    // The workers' canvases are gone, but their arenas would keep the pages.
+    engine::Memory::ReturnFreePages();
     if (failure) {
         std::rethrow_exception(failure);
     }

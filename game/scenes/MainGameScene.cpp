@@ -140,9 +140,12 @@ private:
         m_SubBrickRoot = scene.CreateObject("SubBricks");
     }
 
-    /// True once the art is in the data holder; until then the drawing runs in the background.
+    /// True once the art is in the data holder and the sounds are made; until then they are drawn
+    /// and synthesised in the background, one after the other: the two side by side would make the
+    /// game's peak memory.
     bool BuildArt() {
-        if (!m_ArtJob.valid()) {
+        if (!m_ArtStarted) {
+            m_ArtStarted = true;
             ArtSettings settings;
             settings.CellWorldSize = CELL_WORLD;
             settings.BoardWidth = m_Data->Board.width;
@@ -150,14 +153,21 @@ private:
             m_ArtJob = std::async(std::launch::async, [settings, progress = &m_ArtProgress] {
                 return BuildGameArt(settings, [progress](float p) { progress->store(p); });
             });
-            m_SoundJob = std::async(std::launch::async, [] { return BuildGameSounds(); });
         }
         // Wait a little instead of returning at once, so the slice loop does not spin.
-        if (m_ArtJob.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
-            return false;
+        if (m_ArtJob.valid()) {
+            if (m_ArtJob.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+                return false;
+            }
+            m_Data->Art = m_ArtJob.get();
+            m_SoundJob = std::async(std::launch::async, [] { return BuildGameSounds(); });
         }
-        m_Data->Art = m_ArtJob.get();
-        m_Sounds = m_SoundJob.get();
+        if (m_SoundJob.valid()) {
+            if (m_SoundJob.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+                return false;
+            }
+            m_Sounds = m_SoundJob.get();
+        }
         return true;
     }
 
@@ -480,6 +490,7 @@ private:
     std::shared_ptr<const GameLaunch> m_Launch;
     // The progress outlives the job: a job still running when the builder goes is waited for first.
     std::atomic<float> m_ArtProgress{0.0f};
+    bool m_ArtStarted = false;
     std::future<GameArt> m_ArtJob;
     std::future<GameSounds> m_SoundJob;
     GameSounds m_Sounds;

@@ -84,8 +84,10 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
     c.Source = tex;
     c.Version = tex->Version;
     c.Failed = false;
+    // Packed pixels are inflated for the upload only: the renderer keeps its own copy.
+    const std::span<const uint8_t> pixels = tex->ReadPixels(m_Unpacked);
     const bool valid = tex->Width > 0 && tex->Height > 0 &&
-                       tex->Pixels.size() == size_t(tex->Width) * size_t(tex->Height) * 4 &&
+                       pixels.size() == size_t(tex->Width) * size_t(tex->Height) * 4 &&
                        (m_MaxTextureWidth <= 0 || tex->Width <= m_MaxTextureWidth) &&
                        (m_MaxTextureHeight <= 0 || tex->Height <= m_MaxTextureHeight);
     if (!valid) {
@@ -111,7 +113,7 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
         SDL_SetTextureBlendMode(c.Handle, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.Handle, SDL_ScaleModeLinear);
     }
-    if (SDL_UpdateTexture(c.Handle, nullptr, tex->Pixels.data(), tex->Width * 4) != 0) {
+    if (SDL_UpdateTexture(c.Handle, nullptr, pixels.data(), tex->Width * 4) != 0) {
         Log::Error(Log::Str("texture '", tex->Name, "' cannot be uploaded: ", SDL_GetError()));
         SDL_DestroyTexture(c.Handle);
         c.Handle = nullptr;
@@ -335,6 +337,9 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
 }
 
 void SdlDrawer::Evict() {
+    if (m_Unpacked.capacity() > 0) {
+        std::vector<uint8_t>().swap(m_Unpacked);
+    }
     for (auto it = m_Cache.begin(); it != m_Cache.end();) {
         const Cached& c = it->second;
         if (c.Source.expired() || c.LastUsed + kEvictAfterDraws < m_Generation) {

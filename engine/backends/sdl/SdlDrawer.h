@@ -1,5 +1,6 @@
 // Draws a draw list on an SDL renderer (window or offscreen surface), so every output draws alike.
-// Keeps the renderer's copies of engine textures and drops those no longer used.
+// Keeps the renderer's copies of engine textures and drops those no longer used; packed pixels
+// are inflated only for an upload.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,8 @@ private:
     std::unordered_map<uint64_t, Cached> m_Cache;
     std::vector<SDL_Vertex> m_Vertices;
     std::vector<int> m_Indices;
+    /// Packed pixels inflated for this draw's uploads; freed when the draw ends.
+    std::vector<uint8_t> m_Unpacked;
 };
 
 } // namespace engine

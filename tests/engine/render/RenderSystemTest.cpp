@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "tests/engine/render/RenderFixture.h"
 
@@ -134,6 +135,34 @@ TEST_F(RenderSystemTest, WithoutCameraOnlyTheClearColourAndOverlaysRemain) {
     H.Step();
     EXPECT_EQ(Frame().Items().size(), 2u);
     EXPECT_EQ(Frame().ClearColor(), Color::Hex(0x336699));
+}
+
+TEST_F(RenderSystemTest, DrawsTheSpritesOfBothLiveScenesAndNoneOfASceneBeingBuilt) {
+    // The camera may live in the persistent scene; the active scene's sprites still show.
+    Camera* cam = AddCamera();
+    Active().MoveRootTo(&cam->Object(), H.GetEngine().PersistentScene());
+    AddSprite("active", {}, Color::White());
+    SpriteRenderer* kept = AddSprite("kept", {0.5f, 0, 0}, Color(1, 0, 0));
+    Active().MoveRootTo(&kept->Object(), H.GetEngine().PersistentScene());
+    auto building = std::make_unique<Scene>("building");
+    GameObject* later = building->CreateObject("later");
+    later->AddComponent<SpriteRenderer>()->Sprite = m_Square;
+    H.Step();
+    EXPECT_EQ(Camera::Main(), cam);
+    EXPECT_EQ(Frame().Items().size(), 2u) << "the scene being built is not drawn";
+
+    // Sprites added to a live scene after frames were drawn show from the next frame on, and
+    // disappear with an inactive parent.
+    GameObject* parent = Active().CreateObject("parent");
+    AddSprite("child", {-0.5f, 0, 0}, Color::White(), "Default", 0, {}, &parent->GetTransform());
+    H.Step();
+    EXPECT_EQ(Frame().Items().size(), 3u);
+    parent->SetActive(false);
+    H.Step();
+    EXPECT_EQ(Frame().Items().size(), 2u);
+    parent->SetActive(true);
+    H.Step();
+    EXPECT_EQ(Frame().Items().size(), 3u);
 }
 
 // World (x, y) to this fixture's screen pixels: 50 per unit, origin at (100, 50).

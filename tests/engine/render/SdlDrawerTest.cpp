@@ -63,6 +63,21 @@ TEST_F(SdlDrawerTest, UploadsAgainOnlyWhenTheVersionGrows) {
     EXPECT_EQ(m_Drawer->TextureCount(), 1u);
 }
 
+TEST_F(SdlDrawerTest, PackedTexturesUploadTheirPixelsAndAgainAfterADeviceReset) {
+    auto tex = Texture::Create(1, 1, {255, 0, 0, 255}, "packed");
+    tex->Pack();
+    ASSERT_TRUE(tex->IsPacked());
+    m_Drawer->Draw(Covering(tex));
+    EXPECT_EQ(Red(), 255);
+    EXPECT_TRUE(tex->IsPacked()) << "the upload inflates a copy and leaves the texture packed";
+
+    // The renderer lost its textures: the next draw uploads from the packed copy again.
+    SDL_FillRect(m_Surface, nullptr, 0);
+    m_Drawer->DropTextures();
+    m_Drawer->Draw(Covering(tex));
+    EXPECT_EQ(Red(), 255);
+}
+
 TEST_F(SdlDrawerTest, DropsTexturesThatNoLongerExist) {
     auto first = Texture::Create(1, 1, {255, 0, 0, 255});
     auto second = Texture::Create(1, 1, {0, 255, 0, 255});

@@ -1,10 +1,13 @@
 // Scene graph: ids, hierarchy and world transforms, activation hooks, components, deep clones.
-#include <gtest/gtest.h>
+#include "engine/scene/Scene.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/scene/Scene.h"
+#include <gtest/gtest.h>
+
 #include "tests/support/engine/EngineHarness.h"
 
 using namespace engine;
@@ -35,6 +38,21 @@ private:
 struct Marker : ComponentOf<Marker> {
     int Value = 0;
 };
+
+// Registers under its own type and, like a graphic kind under its base, under Marker's.
+struct Tracked : ComponentOf<Tracked> {
+    explicit Tracked(int value) : Value(value) {}
+    int Value = 0;
+
+protected:
+    void OnAttached() override { Object().RegisterTyped(this); }
+};
+
+std::vector<int> TrackedIn(const Scene& scene) {
+    std::vector<int> out;
+    scene.ForEachTyped<Tracked>([&](const Tracked& t) { out.push_back(t.Value); });
+    return out;
+}
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -148,4 +166,90 @@ TEST_F(SceneTest, IdsAreNeverReused) {
     h.Step();
     GameObject* b = s.CreateObject("b");
     EXPECT_GT(b->InstanceId(), idA);
+}
+
+TEST_F(SceneTest, TypedListsFollowTheirComponentsFromAttachToFree) {
+    Scene& s = h.ActiveScene();
+    GameObject* a = s.CreateObject("a");
+    a->AddComponent<Marker>();
+    a->AddComponent<Tracked>(1);
+    a->AddComponent<Tracked>(2);
+    GameObject* b = s.CreateObject("b", &a->GetTransform());
+    b->AddComponent<Tracked>(3);
+    EXPECT_EQ(TrackedIn(s), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(a->FindTyped<Tracked>()->Value, 1) << "the first attached";
+    EXPECT_EQ(a->FindTyped<Marker>(), nullptr) << "only registered components are listed";
+    std::vector<int> onA;
+    a->ForEachTyped<Tracked>([&](const Tracked& t) { onA.push_back(t.Value); });
+    EXPECT_EQ(onA, (std::vector<int>{1, 2}));
+
+    // Clones register their copies; inactive objects stay listed (users check activity).
+    GameObject* copy = s.Clone(*a);
+    copy->SetActive(false);
+    EXPECT_EQ(TrackedIn(s), (std::vector<int>{1, 2, 3, 1, 2, 3}));
+
+    // A root moved to another scene takes its subtree's entries along.
+    auto other = std::make_unique<Scene>("other");
+    s.MoveRootTo(copy, *other);
+    EXPECT_EQ(TrackedIn(s), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(TrackedIn(*other), (std::vector<int>{1, 2, 3}));
+
+    // Destroyed objects stay listed until they are freed at the end of the frame.
+    s.Destroy(b);
+    EXPECT_EQ(TrackedIn(s).size(), 3u);
+    h.Step();
+    EXPECT_EQ(TrackedIn(s), (std::vector<int>{1, 2}));
+    other.reset();
+    EXPECT_EQ(TrackedIn(s), (std::vector<int>{1, 2}));
+}
+
+TEST_F(SceneTest, ChangesCountWhatDecidesWhereObjectsShow) {
+    Scene& s = h.ActiveScene();
+    GameObject* a = s.CreateObject("a");
+    GameObject* b = s.CreateObject("b");
+    Transform& t = a->GetTransform();
+    t.SetLocalPosition({1, 2, 3});
+    struct Case {
+        const char* What;
+        std::function<void()> Apply;
+        bool Counts;
+    };
+    const Case cases[] = {
+        {"the same position",
+         [&] {
+             t.SetLocalPosition({1, 2, 3});
+         },
+         false},
+        {"a new position",
+         [&] {
+             t.SetLocalPosition({1, 2, 4});
+         },
+         true},
+        {"the same world position", [&] { t.SetPosition(t.Position()); }, false},
+        {"a new rotation",
+         [&] {
+             t.SetLocalEulerAngles({0, 0, 30});
+         },
+         true},
+        {"the same rotation", [&] { t.SetLocalRotation(t.LocalRotation()); }, false},
+        {"a new scale",
+         [&] {
+             t.SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"a new parent", [&] { t.SetParent(&b->GetTransform()); }, true},
+        {"the same parent", [&] { t.SetParent(&b->GetTransform()); }, false},
+        {"deactivation", [&] { a->SetActive(false); }, true},
+        {"already inactive", [&] { a->SetActive(false); }, false},
+        {"a component", [&] { a->AddComponent<Marker>(); }, true},
+        {"a new object", [&] { s.CreateObject("c"); }, true},
+        {"a destroyed one", [&] { s.Destroy(b); }, true},
+        {"a noted change", [&] { s.NoteChange(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const uint64_t before = s.Changes();
+        c.Apply();
+        EXPECT_EQ(s.Changes() != before, c.Counts);
+    }
 }

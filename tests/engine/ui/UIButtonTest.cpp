@@ -2,6 +2,7 @@
 // (the top-most element that receives touches) so the world underneath can be skipped.
 #include "engine/ui/UIButton.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,81 @@ TEST_F(UIButtonTest, UpdateSeesThePointerResultsOfItsOwnFrame) {
     Tap({540, 960});
     Tap({100, 100});
     EXPECT_EQ(probe->Seen, (std::vector<std::string>{"press on ui", "clicked", "press on world", "not clicked"}));
+}
+
+TEST_F(UIButtonTest, AStillPointerIsWalkedForAgainOnlyWhenTheUIChanges) {
+    UIButton* b = AddButton("ok", {540, 960});
+    UIButton* other = AddButton("other", {540, 400});
+    Move({540, 960});
+    H.Step(3);
+    EXPECT_EQ(Take(), (Events{"ok:enter"}));
+    const uint64_t walks = UI().PointerWalks();
+    H.Step(5);
+    EXPECT_EQ(UI().PointerWalks(), walks) << "nothing moved: the last walk's answer stands";
+    EXPECT_TRUE(UI().IsPointerOverUI());
+
+    // Each change that decides what is under the still pointer is seen on the next frame.
+    struct Change {
+        const char* What;
+        std::function<void()> Apply;
+        Events Expected;
+        bool Over;
+    };
+    const Change changes[] = {
+        {"the button slides away",
+         [&] {
+             R(*b).SetAnchoredPosition({540, 1500});
+         },
+         {"ok:exit"},
+         false},
+        {"another slides under",
+         [&] {
+             R(*other).SetAnchoredPosition({540, 960});
+         },
+         {"other:enter"},
+         true},
+        {"it stops taking touches",
+         [&] { other->Object().GetComponent<UIImage>()->RaycastTarget = false; },
+         {"other:exit"},
+         false},
+        {"the first comes back",
+         [&] {
+             R(*b).SetAnchoredPosition({540, 960});
+         },
+         {"ok:enter"},
+         true},
+        {"it turns half over",
+         [&] {
+             T(*b).SetLocalEulerAngles({0, 0, 90});
+         },
+         {},
+         true},
+        {"its image is switched off",
+         [&] { b->Object().GetComponent<UIImage>()->Enabled = false; },
+         {"ok:exit"},
+         false},
+        {"switched on again", [&] { b->Object().GetComponent<UIImage>()->Enabled = true; }, {"ok:enter"}, true},
+        {"it is hidden", [&] { b->Object().SetActive(false); }, {}, false},
+        {"the screen turns", [&] { Screen::SetSize(1920, 1080); }, {}, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.What);
+        const uint64_t before = UI().PointerWalks();
+        c.Apply();
+        H.Step();
+        EXPECT_EQ(UI().PointerWalks(), before + 1);
+        EXPECT_EQ(Take(), c.Expected);
+        EXPECT_EQ(UI().IsPointerOverUI(), c.Over);
+    }
+
+    // A move walks again; a press where the pointer already was does not need to.
+    const uint64_t before = UI().PointerWalks();
+    Move({100, 100});
+    H.Step();
+    EXPECT_EQ(UI().PointerWalks(), before + 1);
+    Press({100, 100});
+    H.Step();
+    EXPECT_EQ(UI().PointerWalks(), before + 1);
 }
 
 TEST_F(UIButtonTest, ClonesKeepTheSettingsButNotTheSubscribers) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <thread>
 #include <unistd.h>
 
@@ -17,7 +18,20 @@
 namespace KeloPuzzle {
 namespace {
 
-const uint8_t* PixelAt(const engine::Texture& tex, int x, int y) {
+// The art is held packed; the checks read its pixels raw.
+struct Image {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Pixels;
+};
+
+Image Unpacked(const engine::Texture& tex) {
+    std::vector<uint8_t> scratch;
+    const std::span<const uint8_t> raw = tex.ReadPixels(scratch);
+    return {tex.Width, tex.Height, {raw.begin(), raw.end()}};
+}
+
+const uint8_t* PixelAt(const Image& tex, int x, int y) {
     return &tex.Pixels[(size_t(y) * size_t(tex.Width) + size_t(x)) * 4];
 }
 
@@ -26,7 +40,7 @@ struct MeanColor {
 };
 
 // Alpha-weighted mean colour of the opaque-ish part of a texture.
-MeanColor MeanOf(const engine::Texture& tex) {
+MeanColor MeanOf(const Image& tex) {
     MeanColor m;
     double weight = 0;
     for (size_t i = 0; i < tex.Pixels.size(); i += 4) {
@@ -56,12 +70,16 @@ TEST_F(GameArtTest, EverySpriteIsDrawnAndNamedOnce) {
     const std::vector<engine::SpritePtr> all = Art().AllSprites();
     ASSERT_EQ(int(all.size()), GameArtSpriteCount());
     std::set<std::string> names;
+    size_t raw = 0, held = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(all[i]) << "missing sprite after " << (i > 0 && all[i - 1] ? all[i - 1]->Name : "start");
         ASSERT_TRUE(all[i]->Tex);
-        const engine::Texture& tex = *all[i]->Tex;
         SCOPED_TRACE(all[i]->Name);
+        EXPECT_TRUE(all[i]->Tex->IsPacked());
+        raw += size_t(all[i]->Tex->Width) * size_t(all[i]->Tex->Height) * 4;
+        held += all[i]->Tex->HeldBytes();
+        const Image tex = Unpacked(*all[i]->Tex);
         ASSERT_GT(tex.Width, 0);
         ASSERT_GT(tex.Height, 0);
         ASSERT_EQ(tex.Pixels.size(), size_t(tex.Width) * size_t(tex.Height) * 4);
@@ -74,6 +92,8 @@ TEST_F(GameArtTest, EverySpriteIsDrawnAndNamedOnce) {
         EXPECT_EQ(all[i]->Pivot, (engine::Vec2{0.5f, 0.5f}));
         EXPECT_TRUE(names.insert(all[i]->Name).second) << "duplicate name";
     }
+    // Soft pictures pack well: the art keeps a small part of its raw size in memory.
+    EXPECT_LT(held, raw / 8) << held << " of " << raw << " bytes";
     for (int size = 0; size < ART_BRICK_SIZES; ++size) {
         EXPECT_EQ(Art().Bricks[size].size(), size_t(ART_BRICK_COLORS));
         EXPECT_EQ(Art().SubBricks[size].size(), size_t(ART_BRICK_COLORS));
@@ -134,7 +154,7 @@ TEST_F(GameArtTest, BricksKeepTheGapBetweenNeighboursTransparent) {
     for (int size = 0; size < ART_BRICK_SIZES; ++size) {
         for (const engine::SpritePtr& sprite : Art().Bricks[size]) {
             SCOPED_TRACE(sprite->Name);
-            const engine::Texture& tex = *sprite->Tex;
+            const Image tex = Unpacked(*sprite->Tex);
             for (int y = 0; y < tex.Height; ++y) {
                 ASSERT_EQ(PixelAt(tex, 0, y)[3], 0) << "y " << y;
                 ASSERT_EQ(PixelAt(tex, tex.Width - 1, y)[3], 0) << "y " << y;
@@ -154,7 +174,7 @@ TEST_F(GameArtTest, OrdinaryColoursAreClearlyApart) {
     for (int size = 0; size < ART_BRICK_SIZES; ++size) {
         std::vector<MeanColor> means;
         for (const engine::SpritePtr& sprite : Art().Bricks[size]) {
-            means.push_back(MeanOf(*sprite->Tex));
+            means.push_back(MeanOf(Unpacked(*sprite->Tex)));
         }
         for (size_t a = 0; a < means.size(); ++a) {
             for (size_t b = a + 1; b < means.size(); ++b) {
@@ -171,7 +191,7 @@ TEST_F(GameArtTest, WhiteArtStaysWhiteWhereverItFades) {
     // soft edges grey and dark halos would show when tinted.
     for (const engine::SpritePtr& sprite : {Art().GlowParticle, Art().SparkParticle, Art().RingParticle}) {
         SCOPED_TRACE(sprite->Name);
-        const engine::Texture& tex = *sprite->Tex;
+        const Image tex = Unpacked(*sprite->Tex);
         int faded = 0;
         for (size_t i = 0; i < tex.Pixels.size(); i += 4) {
             const uint8_t a = tex.Pixels[i + 3];
@@ -185,7 +205,7 @@ TEST_F(GameArtTest, WhiteArtStaysWhiteWhereverItFades) {
 }
 
 TEST_F(GameArtTest, WarningGlowsAtTheRimAndLeavesTheMiddleClear) {
-    const engine::Texture& tex = *Art().Warning->Tex;
+    const Image tex = Unpacked(*Art().Warning->Tex);
     const int midY = tex.Height / 2, midX = tex.Width / 2, inset = tex.Width / 40;
     EXPECT_LT(PixelAt(tex, midX, midY)[3], 32);
     for (auto [x, y] : {std::pair{inset, midY}, std::pair{tex.Width - 1 - inset, midY}, std::pair{midX, inset},
@@ -223,7 +243,7 @@ TEST(GameArtBuildTest, TwoBuildsDrawIdenticalPixels) {
     const auto sa = a.AllSprites(), sb = b.AllSprites();
     ASSERT_EQ(sa.size(), sb.size());
     for (size_t i = 0; i < sa.size(); ++i) {
-        EXPECT_TRUE(sa[i]->Tex->Pixels == sb[i]->Tex->Pixels) << sa[i]->Name;
+        EXPECT_TRUE(Unpacked(*sa[i]->Tex).Pixels == Unpacked(*sb[i]->Tex).Pixels) << sa[i]->Name;
     }
 }
 
@@ -247,7 +267,8 @@ TEST(GameArtDumpTest, DumpWritesOnePngPerSpriteThatReadsBackTheSame) {
     const int x = brick->Tex->Width / 4, y = brick->Tex->Height / 2;
     uint32_t word;
     std::memcpy(&word, cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png) + x * 4, 4);
-    const uint8_t* px = PixelAt(*brick->Tex, x, y);
+    const Image image = Unpacked(*brick->Tex);
+    const uint8_t* px = PixelAt(image, x, y);
     EXPECT_EQ(word >> 24, px[3]);
     EXPECT_EQ((word >> 16) & 0xFF, px[0]);
     EXPECT_EQ((word >> 8) & 0xFF, px[1]);

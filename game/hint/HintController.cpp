@@ -194,6 +194,7 @@ void HintController::ShowBestHint() {
         ghostSpr->Tint = engine::Color::White();
         ghostSpr->SortingLayerName = brick->sprBrick->SortingLayerName;
         ghostSpr->Mask = brick->sprBrick->Mask;
+        ghostSpr->AmbientRate = kSlideRate;
     }
     engine::Transform& ghostT = ghost->GetTransform();
     ghostT.SetPosition({brick->pos.x, brick->pos.y, 0.0f});
@@ -213,6 +214,7 @@ void HintController::ShowBestHint() {
         if (auto* arrowSpr = arrowT.GetChild(0)->Object().GetComponent<engine::SpriteRenderer>()) {
             arrowSpr->Sprite = m_Data->GetArrowSprByColor(brick->color);
             arrowSpr->SortingOrder = order + 3;
+            arrowSpr->AmbientRate = kSlideRate;
         }
     }
     arrowT.SetParent(&ghostT);
@@ -274,6 +276,12 @@ void HintController::StopShowingHint() {
     // The electro effects ride on the ghost: they go back to the brick before the ghost goes.
     GiveEffectsBack();
     DestroyObject(m_ShadowHint.Get());
+    if (engine::GameObject* ghost = m_ObjHint.Get()) {
+        // The ghost goes back to the bricks' pool: a real brick draws at the full rate.
+        if (auto* spr = ghost->GetComponent<engine::SpriteRenderer>()) {
+            spr->AmbientRate = 0.0f;
+        }
+    }
     DestroyObject(m_ObjHint.Get());
     m_ShadowHint = {};
     m_ObjHint = {};

@@ -36,6 +36,8 @@ class HintController : public engine::ComponentOf<HintController, engine::Behavi
 public:
     /// The slide's cycle, seconds.
     static constexpr float kSlideDuration = 1.5f;
+    /// Steps a second the slide needs to look smooth; while only it moves the window draws no more.
+    static constexpr float kSlideRate = 30.0f;
     /// The after-continue wait, seconds of game time.
     static constexpr float kAfterContinueDelay = 1.0f;
 

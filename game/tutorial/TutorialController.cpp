@@ -236,6 +236,10 @@ void TutorialController::StartHand(float fromX, float toX) {
         return;
     }
     m_TweenTut.Kill();
+    // The hand's loop looks smooth at 30 steps a second; while only it moves the window draws no more.
+    if (auto* image = m_ObjHand->Object().GetComponent<engine::UIImage>()) {
+        image->AmbientRate = 30.0f;
+    }
     m_ObjHand->SetAnchoredPosition({fromX, kHandY});
     m_TweenTut = engine::Tweens::AnchorPosX(*m_ObjHand, toX, kHandDuration)
                      .SetEase(engine::Ease::OutQuad)

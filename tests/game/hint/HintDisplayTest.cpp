@@ -69,6 +69,8 @@ void HintFixture::CheckShow(const ShowCase& c) {
     const int order = brick.sprBrick->SortingOrder;
     EXPECT_EQ(shadow->GetComponent<engine::SpriteRenderer>()->SortingOrder, order - 1);
     EXPECT_EQ(ghost->GetComponent<engine::SpriteRenderer>()->SortingOrder, order + 1);
+    // The slide is a looping effect: while only it moves, the window steps at its own rate.
+    EXPECT_GT(ghost->GetComponent<engine::SpriteRenderer>()->AmbientRate, 0.0f);
     EXPECT_EQ(arrow->GetTransform().GetChild(0)->Object().GetComponent<engine::SpriteRenderer>()->SortingOrder,
               order + 3);
     EXPECT_FALSE(brick.sprBrick->Enabled);

@@ -127,7 +127,8 @@ TEST_F(StateFileTest, EveryRestRewritesTheBoardAndTheRectanglesLeadToTheBricks) 
     EXPECT_EQ(m_File->Writes(), 2) << "the pushes of a move are one rest";
     state = Read();
     EXPECT_EQ(state["move"], 1);
-    EXPECT_EQ(state["bricks"], BoardWatch::BoardState()["bricks"]);
+    const json now = BoardWatch::BoardState();
+    EXPECT_EQ(state["bricks"], now["bricks"]);
     EXPECT_FALSE(state["generated"].empty()) << "a move that changed columns pushes a row";
     EXPECT_FALSE(std::filesystem::exists(m_Path.string() + ".tmp"));
 }

@@ -131,7 +131,7 @@ TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
          12,
          1,
          1,
-         {Brick(0, 1, 2, 4)}},
+         json::array({Brick(0, 1, 2, 4)})},
     };
     for (const ClearCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -138,6 +138,12 @@ void TweenHandle::DoSetRealTime(bool realTime) const {
     }
 }
 
+void TweenHandle::DoSetAmbient(bool ambient) const {
+    if (detail::TweenNode* n = Node()) {
+        n->Ambient = ambient;
+    }
+}
+
 void TweenHandle::DoOnComplete(TweenCallback callback) const {
     if (detail::TweenNode* n = Node()) {
         n->OnComplete = std::move(callback);

@@ -72,6 +72,7 @@ protected:
     void DoSetOwner(GameObject* owner) const;
     void DoSetRelative(bool relative) const;
     void DoSetRealTime(bool realTime) const;
+    void DoSetAmbient(bool ambient) const;
     void DoOnComplete(TweenCallback callback) const;
     void DoOnUpdate(TweenCallback callback) const;
     void DoOnKill(TweenCallback callback) const;
@@ -134,6 +135,12 @@ public:
     /// Advance on real time, unaffected by the time scale.
     Self SetRealTime(bool realTime = true) const {
         DoSetRealTime(realTime);
+        return Me();
+    }
+    /// An endless decorative loop (a hint's slide, a pointing hand): it does not keep the engine
+    /// busy, so a window may step it at the rate of the sprites it moves.
+    Self SetAmbient(bool ambient = true) const {
+        DoSetAmbient(ambient);
         return Me();
     }
     /// Runs once when the tween reaches its end (not when killed without completing).

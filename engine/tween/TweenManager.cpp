@@ -318,7 +318,7 @@ int TweenManager::ActiveCount() const {
 
 bool TweenManager::AnyPlaying() const {
     return std::any_of(m_Active.begin(), m_Active.end(),
-                       [](const TweenNode* n) { return !n->Nested && n->Playing && Live(*n); });
+                       [](const TweenNode* n) { return !n->Nested && n->Playing && !n->Ambient && Live(*n); });
 }
 
 } // namespace engine

@@ -224,7 +224,8 @@ void HintController::ShowBestHint() {
     // Every cycle starts again from the brick's place: HintCurve maps it onto the half column.
     m_HintTween = engine::Tweens::MoveLocalX(ghostT, slideEnd, kSlideDuration)
                       .SetEase(ToCurve(m_Data->HintCurve))
-                      .SetLoops(std::numeric_limits<int32_t>::max(), engine::LoopType::Restart);
+                      .SetLoops(std::numeric_limits<int32_t>::max(), engine::LoopType::Restart)
+                      .SetAmbient();
 
     if (brick->isElectroBrick) {
         for (engine::GameObject* fx : brick->effects) {

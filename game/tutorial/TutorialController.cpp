@@ -243,7 +243,8 @@ void TutorialController::StartHand(float fromX, float toX) {
     m_ObjHand->SetAnchoredPosition({fromX, kHandY});
     m_TweenTut = engine::Tweens::AnchorPosX(*m_ObjHand, toX, kHandDuration)
                      .SetEase(engine::Ease::OutQuad)
-                     .SetLoops(-1, engine::LoopType::Yoyo);
+                     .SetLoops(-1, engine::LoopType::Yoyo)
+                     .SetAmbient();
 }
 
 } // namespace KeloPuzzle

@@ -61,6 +61,7 @@ struct TweenNode {
     LoopType Loop = LoopType::Restart;
     bool RealTime = false;
     bool Relative = false;
+    bool Ambient = false; ///< an endless decorative loop: it does not keep the engine busy
     std::string Id;
     const void* Target = nullptr;
     const GameObject* OwnerPtr = nullptr; ///< compared by KillTarget, never dereferenced

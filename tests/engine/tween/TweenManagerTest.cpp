@@ -121,3 +121,21 @@ TEST_F(TweenFixture, AKilledTweenReleasesWhatItsCallbacksHold) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TweenFixture, AnAmbientLoopStillRunsButKeepsNothingBusy) {
+    Tween loop = Tweens::MoveX(tr, 5.0f, 1.0f).SetLoops(-1, LoopType::Yoyo).SetAmbient();
+    h.Step();
+    EXPECT_FALSE(h.GetEngine().IsBusy());
+    h.StepSeconds(0.5f);
+    EXPECT_GT(tr.Position().x, 0.5f) << "it moves all the same";
+    // Any other tween makes the engine busy again, and a reused slot is not ambient.
+    loop.Kill();
+    h.Step();
+    Tweens::MoveY(tr, 5.0f, 1.0f);
+    h.Step();
+    EXPECT_TRUE(h.GetEngine().IsBusy());
+}
+
+} // namespace

@@ -250,7 +250,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         const fs::path file(stateFile);
         const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-        if (stateFile.empty() || file.filename().empty() || fs::is_directory(file, ec) || !fs::is_directory(folder, ec)) {
+        if (stateFile.empty() || file.filename().empty() || fs::is_directory(file, ec) ||
+            !fs::is_directory(folder, ec)) {
             return Refuse("--state-file", "a file in an existing folder", stateFile);
         }
     }

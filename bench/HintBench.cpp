@@ -1,9 +1,9 @@
 // The hint's move search without a scene: the cost of one candidate (trial copy, settle pass, row
 // count) and of a whole search on crowded boards, with allocations counted per candidate.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <random>
+
+#include <benchmark/benchmark.h>
 
 #include "game/rules/HintSolver.h"
 #include "tests/support/engine/AllocationCounter.h"

@@ -1,9 +1,9 @@
 // The rules model without a scene: one move with a cascade on a crowded board, and whole games of
 // model moves chosen by a seeded policy. Allocations per move are counted after a warm-up game.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <random>
+
+#include <benchmark/benchmark.h>
 
 #include "game/board/BoardRules.h"
 #include "game/core/Controllers.h"
@@ -58,7 +58,8 @@ void CrowdedBoard(Rules::BoardModel& model, std::mt19937& rng) {
                 ++col; // keep the row from being full already
                 continue;
             }
-            const int color = std::uniform_int_distribution<int>(0, 9)(rng) == 0 ? 5 : std::uniform_int_distribution<int>(0, 4)(rng);
+            const int color =
+                std::uniform_int_distribution<int>(0, 9)(rng) == 0 ? 5 : std::uniform_int_distribution<int>(0, 4)(rng);
             model.AddBrick({model.NewId(), size, r, col, color, 0, false});
             col += size + 1;
         }

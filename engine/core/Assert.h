@@ -7,7 +7,7 @@ namespace engine::detail {
 }
 
 #if defined(TILEWISE_ASSERTS)
-#define TILEWISE_ASSERT(cond, message) \
+#define TILEWISE_ASSERT(cond, message)                                                                                 \
     ((cond) ? (void)0 : ::engine::detail::AssertFailed(#cond, message, __FILE__, __LINE__))
 #else
 #define TILEWISE_ASSERT(cond, message) ((void)0)

@@ -32,8 +32,12 @@ void Write(std::string_view prefix, std::string_view message) {
 
 } // namespace
 
-void Info(std::string_view message) { Write("", message); }
-void Error(std::string_view message) { Write("error: ", message); }
+void Info(std::string_view message) {
+    Write("", message);
+}
+void Error(std::string_view message) {
+    Write("error: ", message);
+}
 
 bool OpenFile(const std::string& path) {
     std::lock_guard lock(g_Mutex);
@@ -52,7 +56,9 @@ void CloseFile() {
     g_File.close();
 }
 
-void SetQuiet(bool quiet) { g_Quiet = quiet; }
+void SetQuiet(bool quiet) {
+    g_Quiet = quiet;
+}
 
 Capture::Capture() {
     std::lock_guard lock(g_Mutex);

@@ -34,8 +34,7 @@ private:
 };
 
 /// Builds a message from streamable parts: Log::Info(Log::Str("score ", 12)).
-template <class... Args>
-std::string Str(const Args&... args) {
+template <class... Args> std::string Str(const Args&... args) {
     std::ostringstream out;
     (out << ... << args);
     return out.str();

@@ -69,10 +69,22 @@ Mat4 Mat4::TRS(Vec3 t, Quat r, Vec3 s) {
     Vec3 c1 = r.Rotate({0, 1, 0}) * s.y;
     Vec3 c2 = r.Rotate({0, 0, 1}) * s.z;
     Mat4 out;
-    out.m[0] = c0.x; out.m[1] = c0.y; out.m[2] = c0.z; out.m[3] = 0;
-    out.m[4] = c1.x; out.m[5] = c1.y; out.m[6] = c1.z; out.m[7] = 0;
-    out.m[8] = c2.x; out.m[9] = c2.y; out.m[10] = c2.z; out.m[11] = 0;
-    out.m[12] = t.x; out.m[13] = t.y; out.m[14] = t.z; out.m[15] = 1;
+    out.m[0] = c0.x;
+    out.m[1] = c0.y;
+    out.m[2] = c0.z;
+    out.m[3] = 0;
+    out.m[4] = c1.x;
+    out.m[5] = c1.y;
+    out.m[6] = c1.z;
+    out.m[7] = 0;
+    out.m[8] = c2.x;
+    out.m[9] = c2.y;
+    out.m[10] = c2.z;
+    out.m[11] = 0;
+    out.m[12] = t.x;
+    out.m[13] = t.y;
+    out.m[14] = t.z;
+    out.m[15] = 1;
     return out;
 }
 

@@ -25,19 +25,39 @@ struct State {
     std::array<bool, kKeys> PendingKeyShift{};
 };
 State g_State;
-bool Valid(int b) { return b >= 0 && b < kButtons; }
-bool ValidKey(Key k) { return size_t(k) < State::kKeys; }
+bool Valid(int b) {
+    return b >= 0 && b < kButtons;
+}
+bool ValidKey(Key k) {
+    return size_t(k) < State::kKeys;
+}
 } // namespace
 
-bool GetMouseButtonDown(int b) { return Valid(b) && g_State.Down[size_t(b)]; }
-bool GetMouseButton(int b) { return Valid(b) && g_State.Held[size_t(b)]; }
-bool GetMouseButtonUp(int b) { return Valid(b) && g_State.Up[size_t(b)]; }
-Vec2 MousePosition() { return g_State.Position; }
-int TouchCount() { return g_State.Held[0] ? 1 : 0; }
+bool GetMouseButtonDown(int b) {
+    return Valid(b) && g_State.Down[size_t(b)];
+}
+bool GetMouseButton(int b) {
+    return Valid(b) && g_State.Held[size_t(b)];
+}
+bool GetMouseButtonUp(int b) {
+    return Valid(b) && g_State.Up[size_t(b)];
+}
+Vec2 MousePosition() {
+    return g_State.Position;
+}
+int TouchCount() {
+    return g_State.Held[0] ? 1 : 0;
+}
 
-bool GetKeyDown(Key k) { return ValidKey(k) && g_State.KeyDown[size_t(k)]; }
-bool GetKey(Key k) { return ValidKey(k) && g_State.KeyHeld[size_t(k)]; }
-bool ShiftHeldOnDown(Key k) { return ValidKey(k) && g_State.KeyDown[size_t(k)] && g_State.KeyShift[size_t(k)]; }
+bool GetKeyDown(Key k) {
+    return ValidKey(k) && g_State.KeyDown[size_t(k)];
+}
+bool GetKey(Key k) {
+    return ValidKey(k) && g_State.KeyHeld[size_t(k)];
+}
+bool ShiftHeldOnDown(Key k) {
+    return ValidKey(k) && g_State.KeyDown[size_t(k)] && g_State.KeyShift[size_t(k)];
+}
 
 void FeedKeyDown(Key k, bool shift) {
     if (ValidKey(k)) {
@@ -53,7 +73,9 @@ void FeedKeyUp(Key k) {
     }
 }
 
-void FeedPointerMove(Vec2 screen) { g_State.PendingPosition = screen; }
+void FeedPointerMove(Vec2 screen) {
+    g_State.PendingPosition = screen;
+}
 
 void FeedPointerDown(int b, Vec2 screen) {
     g_State.PendingPosition = screen;
@@ -89,6 +111,8 @@ void BeginFrame() {
     }
 }
 
-void Reset() { g_State = State{}; }
+void Reset() {
+    g_State = State{};
+}
 
 } // namespace engine::Input

@@ -56,7 +56,9 @@ Engine& Engine::Get() {
     return *g_Engine;
 }
 
-Engine* Engine::TryGet() { return g_Engine; }
+Engine* Engine::TryGet() {
+    return g_Engine;
+}
 
 void Engine::TearDown(std::unique_ptr<Scene>& scene) {
     if (!scene) {
@@ -75,7 +77,9 @@ void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
     m_Active->GoLive();
 }
 
-void Engine::SwitchSceneAtEndOfFrame(std::unique_ptr<Scene> scene) { m_PendingScene = std::move(scene); }
+void Engine::SwitchSceneAtEndOfFrame(std::unique_ptr<Scene> scene) {
+    m_PendingScene = std::move(scene);
+}
 
 void Engine::MarkPersistent(GameObject* object) {
     if (!object) {
@@ -89,8 +93,7 @@ void Engine::MarkPersistent(GameObject* object) {
     from.MoveRootTo(&root->Object(), *m_Persistent);
 }
 
-template <class F>
-void Engine::ForEachBehaviour(F&& f) {
+template <class F> void Engine::ForEachBehaviour(F&& f) {
     for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
         const auto& list = scene->Behaviours();
         for (size_t i = 0; i < list.size(); ++i) {
@@ -211,16 +214,36 @@ bool Engine::IsBusy() const {
 // [SECTION] Time accessors
 
 namespace Time {
-float DeltaTime() { return Engine::Get().Time().InFixedStep ? Engine::Get().Time().FixedDeltaTime : Engine::Get().Time().DeltaTime; }
-float UnscaledDeltaTime() { return Engine::Get().Time().UnscaledDeltaTime; }
-float FixedDeltaTime() { return Engine::Get().Time().FixedDeltaTime; }
-float TimeScale() { return Engine::Get().Time().TimeScale; }
-void SetTimeScale(float scale) { Engine::Get().Time().TimeScale = std::max(0.0f, scale); }
-double TimeSinceStart() { return Engine::Get().Time().Time; }
-double UnscaledTime() { return Engine::Get().Time().UnscaledTime; }
-int64_t FrameCount() { return Engine::Get().Time().FrameCount; }
-int TargetFrameRate() { return Engine::Get().Time().TargetFrameRate; }
-void SetTargetFrameRate(int fps) { Engine::Get().Time().TargetFrameRate = fps; }
+float DeltaTime() {
+    return Engine::Get().Time().InFixedStep ? Engine::Get().Time().FixedDeltaTime : Engine::Get().Time().DeltaTime;
+}
+float UnscaledDeltaTime() {
+    return Engine::Get().Time().UnscaledDeltaTime;
+}
+float FixedDeltaTime() {
+    return Engine::Get().Time().FixedDeltaTime;
+}
+float TimeScale() {
+    return Engine::Get().Time().TimeScale;
+}
+void SetTimeScale(float scale) {
+    Engine::Get().Time().TimeScale = std::max(0.0f, scale);
+}
+double TimeSinceStart() {
+    return Engine::Get().Time().Time;
+}
+double UnscaledTime() {
+    return Engine::Get().Time().UnscaledTime;
+}
+int64_t FrameCount() {
+    return Engine::Get().Time().FrameCount;
+}
+int TargetFrameRate() {
+    return Engine::Get().Time().TargetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+    Engine::Get().Time().TargetFrameRate = fps;
+}
 } // namespace Time
 
 } // namespace engine

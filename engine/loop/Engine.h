@@ -61,8 +61,7 @@ public:
 
     // [SECTION] Subsystems
     /// The subsystem of type T, created on first use; driven in creation order.
-    template <class T>
-    T& System() {
+    template <class T> T& System() {
         auto it = m_SystemIndex.find(typeid(T));
         if (it != m_SystemIndex.end()) {
             return static_cast<T&>(*it->second);
@@ -73,16 +72,14 @@ public:
         m_Systems.push_back(std::move(owned));
         return ref;
     }
-    template <class T>
-    T* FindSystem() const {
+    template <class T> T* FindSystem() const {
         auto it = m_SystemIndex.find(typeid(T));
         return it == m_SystemIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
 
 private:
     void RunStarts(Scene& scene);
-    template <class F>
-    void ForEachBehaviour(F&& f);
+    template <class F> void ForEachBehaviour(F&& f);
     void TearDown(std::unique_ptr<Scene>& scene);
     std::vector<Behaviour*> AwakeActiveBehaviours() const;
 

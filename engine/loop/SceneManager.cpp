@@ -9,9 +9,13 @@
 
 namespace engine {
 
-SceneManager& SceneManager::Get() { return Engine::Get().System<SceneManager>(); }
+SceneManager& SceneManager::Get() {
+    return Engine::Get().System<SceneManager>();
+}
 
-void SceneManager::Register(const std::string& name, Factory factory) { m_Factories[name] = std::move(factory); }
+void SceneManager::Register(const std::string& name, Factory factory) {
+    m_Factories[name] = std::move(factory);
+}
 
 bool SceneManager::LoadScene(const std::string& name) {
     auto it = m_Factories.find(name);

@@ -6,13 +6,13 @@
 namespace engine {
 
 struct TimeState {
-    float DeltaTime = 0.0f;          ///< scaled frame time of the current frame
-    float UnscaledDeltaTime = 0.0f;  ///< real frame time, capped
-    float FixedDeltaTime = 0.02f;    ///< fixed-step length
+    float DeltaTime = 0.0f;         ///< scaled frame time of the current frame
+    float UnscaledDeltaTime = 0.0f; ///< real frame time, capped
+    float FixedDeltaTime = 0.02f;   ///< fixed-step length
     float TimeScale = 1.0f;
-    float MaximumDeltaTime = 1.0f / 3.0f;  ///< cap: a long stall is not one giant step
-    double Time = 0.0;               ///< scaled time since start
-    double UnscaledTime = 0.0;       ///< real time since start (virtual when headless)
+    float MaximumDeltaTime = 1.0f / 3.0f; ///< cap: a long stall is not one giant step
+    double Time = 0.0;                    ///< scaled time since start
+    double UnscaledTime = 0.0;            ///< real time since start (virtual when headless)
     double FixedTime = 0.0;
     int64_t FrameCount = 0;
     int TargetFrameRate = 60;

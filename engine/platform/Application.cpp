@@ -52,9 +52,15 @@ bool OpenURL(const std::string& url) {
     return false;
 }
 
-const std::string& Identifier() { return S().Identifier; }
-const std::string& Version() { return S().Version; }
-RuntimePlatform Platform() { return S().Platform; }
+const std::string& Identifier() {
+    return S().Identifier;
+}
+const std::string& Version() {
+    return S().Version;
+}
+RuntimePlatform Platform() {
+    return S().Platform;
+}
 
 NetworkReachability InternetReachability() {
     return S().Reachability ? S().Reachability() : NetworkReachability::ReachableViaLocalAreaNetwork;
@@ -85,16 +91,26 @@ LocalDateTime ToLocal(int64_t utcTicks) {
     return out;
 }
 
-LocalDateTime LocalNow() { return ToLocal(UtcNowTicks()); }
+LocalDateTime LocalNow() {
+    return ToLocal(UtcNowTicks());
+}
 
-void SetUrlOpener(std::function<bool(const std::string&)> opener) { S().UrlOpener = std::move(opener); }
+void SetUrlOpener(std::function<bool(const std::string&)> opener) {
+    S().UrlOpener = std::move(opener);
+}
 void SetIdentity(std::string identifier, std::string version, RuntimePlatform platform) {
     S().Identifier = std::move(identifier);
     S().Version = std::move(version);
     S().Platform = platform;
 }
-void SetReachabilityProbe(std::function<NetworkReachability()> probe) { S().Reachability = std::move(probe); }
-void SetUtcClock(std::function<int64_t()> clock) { S().UtcClock = std::move(clock); }
-void SetUtcOffsetMinutes(std::function<int(int64_t)> offset) { S().Offset = std::move(offset); }
+void SetReachabilityProbe(std::function<NetworkReachability()> probe) {
+    S().Reachability = std::move(probe);
+}
+void SetUtcClock(std::function<int64_t()> clock) {
+    S().UtcClock = std::move(clock);
+}
+void SetUtcOffsetMinutes(std::function<int(int64_t)> offset) {
+    S().Offset = std::move(offset);
+}
 
 } // namespace engine::Application

@@ -35,7 +35,9 @@ float Range(float minInclusive, float maxInclusive) {
     return float(double(minInclusive) + (double(maxInclusive) - double(minInclusive)) * unit);
 }
 
-float Value() { return Range(0.0f, 1.0f); }
+float Value() {
+    return Range(0.0f, 1.0f);
+}
 
 void Seed(uint64_t seed) {
     g_Seed = seed;
@@ -43,8 +45,8 @@ void Seed(uint64_t seed) {
 }
 
 uint64_t SeedFromClock() {
-    uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                    uint64_t(std::random_device{}());
+    uint64_t seed =
+        uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ uint64_t(std::random_device{}());
     Seed(seed);
     return seed;
 }

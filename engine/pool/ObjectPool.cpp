@@ -9,7 +9,9 @@
 
 namespace engine {
 
-ObjectPool& ObjectPool::Get() { return Engine::Get().System<ObjectPool>(); }
+ObjectPool& ObjectPool::Get() {
+    return Engine::Get().System<ObjectPool>();
+}
 
 void ObjectPool::Prepare(const GameObject& tmpl, int count, Transform* parent) {
     Pool& pool = m_Pools[tmpl.InstanceId()];

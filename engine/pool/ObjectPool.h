@@ -41,8 +41,8 @@ private:
     };
     GameObject* Take(Pool& pool);
 
-    std::unordered_map<int, Pool> m_Pools;   // template id -> its clones
-    std::unordered_map<int, int> m_Owner;    // clone id -> template id
+    std::unordered_map<int, Pool> m_Pools; // template id -> its clones
+    std::unordered_map<int, int> m_Owner;  // clone id -> template id
 };
 
 } // namespace engine

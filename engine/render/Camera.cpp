@@ -36,7 +36,9 @@ void Camera::OnAttached() {
     Object().RegisterTyped(this);
 }
 
-float Camera::Aspect() const { return float(Screen::Width()) / float(Screen::Height()); }
+float Camera::Aspect() const {
+    return float(Screen::Width()) / float(Screen::Height());
+}
 
 Rect Camera::WorldView() const {
     Vec3 c = GetTransform().Position();

@@ -18,7 +18,9 @@ void Set(std::vector<std::string> names) {
     List() = std::move(names);
 }
 
-const std::vector<std::string>& All() { return List(); }
+const std::vector<std::string>& All() {
+    return List();
+}
 
 int IndexOf(const std::string& name) {
     const auto& l = List();

@@ -26,9 +26,13 @@ Routine::~Routine() {
     }
 }
 
-bool Routine::await_suspend(Handle parent) { return Routines().StartChild(Release(), parent); }
+bool Routine::await_suspend(Handle parent) {
+    return Routines().StartChild(Release(), parent);
+}
 
-void Routine::FinalAwaiter::await_suspend(Handle h) noexcept { Routines().OnFinished(h); }
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    Routines().OnFinished(h);
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
     try {
@@ -40,13 +44,25 @@ void Routine::promise_type::unhandled_exception() noexcept {
     }
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const { Routines().WaitNextFrame(h); }
-void EndOfFrame::await_suspend(Routine::Handle h) const { Routines().WaitEndOfFrame(h); }
-void Seconds::await_suspend(Routine::Handle h) const { Routines().WaitGameSeconds(h, Value); }
-void RealSeconds::await_suspend(Routine::Handle h) const { Routines().WaitRealSeconds(h, Value); }
-void WaitUntil::await_suspend(Routine::Handle h) { Routines().WaitPredicate(h, this); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+    Routines().WaitNextFrame(h);
+}
+void EndOfFrame::await_suspend(Routine::Handle h) const {
+    Routines().WaitEndOfFrame(h);
+}
+void Seconds::await_suspend(Routine::Handle h) const {
+    Routines().WaitGameSeconds(h, Value);
+}
+void RealSeconds::await_suspend(Routine::Handle h) const {
+    Routines().WaitRealSeconds(h, Value);
+}
+void WaitUntil::await_suspend(Routine::Handle h) {
+    Routines().WaitPredicate(h, this);
+}
 
-RoutineScheduler& Routines() { return Engine::Get().Routines(); }
+RoutineScheduler& Routines() {
+    return Engine::Get().Routines();
+}
 
 // [SECTION] Scheduler
 
@@ -62,7 +78,9 @@ RoutineScheduler::RoutineScheduler() {
     m_Running.reserve(16);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour* owner) {
     Routine::Handle h = routine.Release();
@@ -215,7 +233,9 @@ void RoutineScheduler::WaitNextFrame(Routine::Handle h) {
     m_NextFrame.push_back({0.0, m_Seq++, h.promise().Id});
 }
 
-void RoutineScheduler::WaitEndOfFrame(Routine::Handle h) { m_EndOfFrame.push_back(h.promise().Id); }
+void RoutineScheduler::WaitEndOfFrame(Routine::Handle h) {
+    m_EndOfFrame.push_back(h.promise().Id);
+}
 
 void RoutineScheduler::PushTimed(std::vector<Timed>& heap, double due, uint64_t id) {
     heap.push_back({due, m_Seq++, id});
@@ -231,7 +251,9 @@ void RoutineScheduler::WaitRealSeconds(Routine::Handle h, float seconds) {
     PushTimed(m_RealHeap, m_RealTime + double(seconds), h.promise().Id);
 }
 
-void RoutineScheduler::WaitPredicate(Routine::Handle h, WaitUntil* wait) { m_Until.push_back({h.promise().Id, wait}); }
+void RoutineScheduler::WaitPredicate(Routine::Handle h, WaitUntil* wait) {
+    m_Until.push_back({h.promise().Id, wait});
+}
 
 void RoutineScheduler::ResumeFrame() {
     // Gather every waiter that is due now, then resume them in the order they began to wait.

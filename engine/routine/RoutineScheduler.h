@@ -26,7 +26,10 @@ public:
     size_t RunningCount() const { return m_Live.size(); }
 
     // Called by the frame loop.
-    void SetClocks(double gameTime, double realTime) { m_GameTime = gameTime; m_RealTime = realTime; }
+    void SetClocks(double gameTime, double realTime) {
+        m_GameTime = gameTime;
+        m_RealTime = realTime;
+    }
     /// After Update: next-frame waiters, then due game-time and real-time waiters, then predicates.
     void ResumeFrame();
     void ResumeEndOfFrame();

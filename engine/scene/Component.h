@@ -53,8 +53,7 @@ private:
 };
 
 /// Implements CloneComponent by copy construction: struct Foo : ComponentOf<Foo, Component> {...}.
-template <class Derived, class Base = Component>
-class ComponentOf : public Base {
+template <class Derived, class Base = Component> class ComponentOf : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Component> CloneComponent() const override {
@@ -63,7 +62,6 @@ public:
 };
 
 /// Re-points `ptr` at its counterpart in a cloned tree when it points into the template.
-template <class T>
-void RemapObject(T*& ptr, const CloneMap& map);
+template <class T> void RemapObject(T*& ptr, const CloneMap& map);
 
 } // namespace engine

@@ -19,7 +19,9 @@ std::unordered_map<int, GameObject*>& Registry() {
 }
 } // namespace
 
-Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_Object->GetTransform();
+}
 
 int detail::NextComponentTypeId() {
     return g_NextComponentTypeId.fetch_add(1);

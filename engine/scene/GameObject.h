@@ -46,8 +46,7 @@ public:
     uint32_t Incarnation() const { return m_Incarnation; }
     void BumpIncarnation() { ++m_Incarnation; }
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
@@ -55,8 +54,7 @@ public:
         return raw;
     }
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (const auto& c : m_Components) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
@@ -65,8 +63,7 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    void GetComponents(std::vector<T*>& out) const {
+    template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : m_Components) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 out.push_back(t);
@@ -75,8 +72,7 @@ public:
     }
 
     /// Depth first, this object first. Inactive objects are skipped unless asked for.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) {
             return nullptr;
         }
@@ -91,8 +87,7 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) {
             return;
         }
@@ -160,8 +155,7 @@ private:
     std::vector<TypedEntry> m_Typed;
 };
 
-template <class T>
-void RemapObject(T*& ptr, const CloneMap& map) {
+template <class T> void RemapObject(T*& ptr, const CloneMap& map) {
     if (!ptr) {
         return;
     }

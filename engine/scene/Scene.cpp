@@ -226,7 +226,9 @@ void Scene::Unregister(Behaviour* behaviour) {
     }
 }
 
-void Scene::AddRoot(GameObject* object) { m_Roots.push_back(object); }
+void Scene::AddRoot(GameObject* object) {
+    m_Roots.push_back(object);
+}
 
 void Scene::RemoveRoot(GameObject* object) {
     auto it = std::find(m_Roots.begin(), m_Roots.end(), object);

@@ -37,8 +37,7 @@ public:
     GameObject* FindRoot(const std::string& name) const;
     size_t ObjectCount() const { return m_Objects.size(); }
 
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (GameObject* root : m_Roots) {
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
                 return t;
@@ -46,8 +45,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (GameObject* root : m_Roots) {
             root->GetComponentsInChildren<T>(out, includeInactive);

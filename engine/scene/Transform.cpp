@@ -9,7 +9,9 @@
 
 namespace engine {
 namespace {
-Quat Conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quat Conjugate(Quat q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 Vec3 SafeDivide(Vec3 a, Vec3 b) {
     auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
@@ -33,7 +35,9 @@ void Transform::SetPosition(Vec3 world) {
     Set(m_LocalPosition, m_Parent ? m_Parent->WorldToLocal().TransformPoint(world) : world);
 }
 
-Quat Transform::Rotation() const { return m_Parent ? (m_Parent->Rotation() * m_LocalRotation).Normalized() : m_LocalRotation; }
+Quat Transform::Rotation() const {
+    return m_Parent ? (m_Parent->Rotation() * m_LocalRotation).Normalized() : m_LocalRotation;
+}
 
 void Transform::SetRotation(Quat world) {
     Set(m_LocalRotation, m_Parent ? (Conjugate(m_Parent->Rotation()) * world).Normalized() : world.Normalized());
@@ -87,7 +91,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_Parent) {
         return;
     }
-    TILEWISE_ASSERT(!parent || &parent->Object().GetScene() == &m_Owner->GetScene(), "a parent must belong to the same scene");
+    TILEWISE_ASSERT(!parent || &parent->Object().GetScene() == &m_Owner->GetScene(),
+                    "a parent must belong to the same scene");
     TILEWISE_ASSERT(!parent || !parent->IsChildOf(*this), "a transform cannot become a child of its own child");
     Vec3 worldPos = Position();
     Quat worldRot = Rotation();

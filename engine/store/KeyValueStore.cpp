@@ -521,8 +521,8 @@ std::vector<StoredEvent> KeyValueStore::Events(size_t limit) {
             sqlite3_column_type(stmt, 2) != SQLITE_TEXT || sqlite3_column_type(stmt, 3) != SQLITE_INTEGER) {
             continue;
         }
-        events.push_back({sqlite3_column_int64(stmt, 0), ColumnText(stmt, 1), ColumnText(stmt, 2),
-                          sqlite3_column_int64(stmt, 3)});
+        events.push_back(
+            {sqlite3_column_int64(stmt, 0), ColumnText(stmt, 1), ColumnText(stmt, 2), sqlite3_column_int64(stmt, 3)});
     }
     m_EventList->End();
     return events;

@@ -113,9 +113,8 @@ std::vector<ArtJob> MakeJobs(GameArt& art, const ArtSettings& s) {
     });
     add(art.RibbonHighScore,
         [] { return DrawRibbon("HIGH SCORE", Palette::GOLD, Palette::GOLD_DEEP, "ribbon_high_score"); });
-    add(art.RibbonContinue, [] {
-        return DrawRibbon("CONTINUE?", Palette::ACCENT_GREEN, Palette::ACCENT_GREEN_DEEP, "ribbon_continue");
-    });
+    add(art.RibbonContinue,
+        [] { return DrawRibbon("CONTINUE?", Palette::ACCENT_GREEN, Palette::ACCENT_GREEN_DEEP, "ribbon_continue"); });
     add(art.ScorePlate, [] { return DrawScorePlate(); });
     add(art.BurstStar, [] { return DrawBurstStar(); });
     add(art.Rays, [] { return DrawRays(); });
@@ -157,8 +156,8 @@ std::vector<engine::SpritePtr> GameArt::AllSprites() const {
                {Button,      ButtonPressed, Icons.Settings, Icons.SoundOn, Icons.SoundOff, Icons.Replay,  Icons.Rate,
                 Icons.Share, Icons.Rank,    Icons.Close,    Icons.Play,    Panel,          ProgressFrame, ProgressFill,
                 HandPointer, Logo,          HeaderBar,      Cup,           NewRecord,      White});
-    all.insert(all.end(), {HeaderScore, HeaderBest, RibbonGameOver, RibbonHighScore, RibbonContinue, ScorePlate,
-                           BurstStar, Rays});
+    all.insert(all.end(),
+               {HeaderScore, HeaderBest, RibbonGameOver, RibbonHighScore, RibbonContinue, ScorePlate, BurstStar, Rays});
     all.insert(all.end(), CountdownDigits.begin(), CountdownDigits.end());
     all.push_back(Shade);
     return all;

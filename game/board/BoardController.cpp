@@ -329,7 +329,8 @@ void BoardController::OnBoardAtRest(const Rules::Step& step) {
             hint->CalculateAndShowHint();
         }
     }
-    if (ITutorialScript* tutorial = Controllers::Get<ITutorialScript>(); tutorial != nullptr && tutorial->IsTutorial()) {
+    if (ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
+        tutorial != nullptr && tutorial->IsTutorial()) {
         tutorial->SetCounters(tutorial->TutOrder(), step.countRowTut2, tutorial->TutIndexData());
         if (step.isDoneTutorial) {
             tutorial->DoneTutorial();

@@ -64,8 +64,8 @@ const Rules::Config& GameRules() {
     const auto* gamePlay = Controllers::Get<GamePlayData>();
     const auto* tutorial = Controllers::Get<TutorialData>();
     const bool same = board == cache.board && spawn == cache.spawn && gamePlay == cache.gamePlay &&
-                      tutorial == cache.tutorial && (board == nullptr || (board->width == cache.width &&
-                                                                          board->height == cache.height)) &&
+                      tutorial == cache.tutorial &&
+                      (board == nullptr || (board->width == cache.width && board->height == cache.height)) &&
                       (spawn == nullptr || spawn->dataSpawn == cache.spawnText);
     if (!same) {
         cache.board = board;

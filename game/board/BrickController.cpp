@@ -349,8 +349,8 @@ void BrickController::OnPushComplete(int stepIndex) {
                 tutorial->SetCounters(tutorial->TutOrder(), tutorial->CountRowTut2(), step.tutorialRow + 1);
             }
         } else {
-            engine::Log::Error(engine::Log::Str("tutorial: no prepared row ",
-                                                tutorial != nullptr ? tutorial->TutIndexData() : -1));
+            engine::Log::Error(
+                engine::Log::Str("tutorial: no prepared row ", tutorial != nullptr ? tutorial->TutIndexData() : -1));
         }
         if (step.isTut2 && tutorial != nullptr) {
             tutorial->Tut2();

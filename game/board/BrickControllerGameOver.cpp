@@ -209,7 +209,8 @@ engine::Routine BrickController::LaunchDebris(std::function<void()> onComplete, 
         bool launched = false;
         for (int id : *debris.GetArrayObjID()) {
             Rec::BrickDestroy3D* piece = debris.Find(id);
-            if (piece == nullptr || piece->delayOrder != order || piece->rigidbody == nullptr || piece->obj == nullptr) {
+            if (piece == nullptr || piece->delayOrder != order || piece->rigidbody == nullptr ||
+                piece->obj == nullptr) {
                 continue;
             }
             launched = true;

@@ -5,8 +5,8 @@
 
 #include "engine/core/Assert.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/Components.h"
 #include "game/board/MathHelper.h"
+#include "game/core/Components.h"
 
 namespace KeloPuzzle {
 

@@ -39,9 +39,9 @@ float MathHelper::RatioElectrobrick(int difficult, int score) {
 }
 
 int MathHelper::GetRatioScore(const GamePlayData& data, int currentScore, int difficultLevel) {
-    return Rules::FirstAbove(Table(data.arrScoreDifficultLevel1, data.arrScoreDifficultLevel2,
-                                   data.arrScoreDifficultLevel3, difficultLevel),
-                             currentScore, Rules::kRatioPastAll);
+    return Rules::FirstAbove(
+        Table(data.arrScoreDifficultLevel1, data.arrScoreDifficultLevel2, data.arrScoreDifficultLevel3, difficultLevel),
+        currentScore, Rules::kRatioPastAll);
 }
 
 int MathHelper::GetRatioScore(int currentScore, int difficultLevel) {

@@ -23,8 +23,7 @@ public:
     virtual void Remove(int objID) = 0;
 };
 
-template <class TComponent>
-class ComponentMap final : public IComponentMap {
+template <class TComponent> class ComponentMap final : public IComponentMap {
 public:
     ComponentMap() = default;
     ComponentMap(const ComponentMap&) = delete;

@@ -6,8 +6,7 @@
 
 namespace KeloPuzzle {
 
-template <class TComponent>
-class ComponentPool {
+template <class TComponent> class ComponentPool {
 public:
     /// The most recently freed record, with the field values it had then, or a new one.
     std::unique_ptr<TComponent> Get() {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/ComponentMap.h"
 #include "game/core/Component/Records.h"
+#include "game/core/ComponentMap.h"
 
 namespace KeloPuzzle {
 
@@ -37,7 +37,8 @@ private:
         std::vector<IComponentMap*> s_ListMap;
         std::unique_ptr<ComponentMap<Component::Grid>> m_MapGrid = NewMap<Component::Grid>(s_ListMap);
         std::unique_ptr<ComponentMap<Component::Brick>> m_MapBrick = NewMap<Component::Brick>(s_ListMap);
-        std::unique_ptr<ComponentMap<Component::BrickDestroy>> m_MapDestroy = NewMap<Component::BrickDestroy>(s_ListMap);
+        std::unique_ptr<ComponentMap<Component::BrickDestroy>> m_MapDestroy =
+            NewMap<Component::BrickDestroy>(s_ListMap);
         std::unique_ptr<ComponentMap<Component::BrickDestroy3D>> m_MapDestroy3D =
             NewMap<Component::BrickDestroy3D>(s_ListMap);
         std::unique_ptr<ComponentMap<Component::Effect>> m_MapEffect = NewMap<Component::Effect>(s_ListMap);
@@ -46,8 +47,7 @@ private:
         Component::Player m_Player;
     };
 
-    template <class T>
-    static std::unique_ptr<ComponentMap<T>> NewMap(std::vector<IComponentMap*>& list) {
+    template <class T> static std::unique_ptr<ComponentMap<T>> NewMap(std::vector<IComponentMap*>& list) {
         auto map = std::make_unique<ComponentMap<T>>();
         list.push_back(map.get());
         return map;

@@ -11,8 +11,7 @@ class Controllers {
 public:
     /// Stores `controller` under T, replacing any earlier entry for T. A null is logged as an
     /// error and stored all the same, so a later Get<T>() returns null.
-    template <class T>
-    static void Add(T* controller) {
+    template <class T> static void Add(T* controller) {
         if (controller == nullptr) {
             engine::Log::Error("add null controller");
         }
@@ -20,8 +19,7 @@ public:
     }
 
     /// The object stored under exactly T (not a base or derived type), or null. Never logs.
-    template <class T>
-    static T* Get() {
+    template <class T> static T* Get() {
         auto& dict = Dict();
         auto it = dict.find(std::type_index(typeid(T)));
         return it == dict.end() ? nullptr : static_cast<T*>(it->second);

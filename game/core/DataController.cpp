@@ -28,6 +28,8 @@ void DataController::BehaviourAwake() {
     Components::Player().bestScore = secure ? secure->GetInt(m_StringData->keyHighScore, 0) : 0;
 }
 
-bool DataController::IsActive() { return Object().ActiveSelf(); }
+bool DataController::IsActive() {
+    return Object().ActiveSelf();
+}
 
 } // namespace KeloPuzzle

@@ -2,9 +2,9 @@
 // Owns: nothing but references to the records (they belong to the scene's asset holder).
 #pragma once
 
-#include "engine/scene/Behaviour.h"
 #include <functional>
 
+#include "engine/scene/Behaviour.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/IController.h"

@@ -13,8 +13,7 @@
 namespace KeloPuzzle {
 
 namespace {
-template <class I>
-I* FirstImplementer(engine::GameObject& obj) {
+template <class I> I* FirstImplementer(engine::GameObject& obj) {
     for (const auto& c : obj.Components()) {
         if (auto* i = dynamic_cast<I*>(c.get())) {
             return i;
@@ -26,8 +25,7 @@ I* FirstImplementer(engine::GameObject& obj) {
 
 // [SECTION] Wake and dispatch
 
-template <class F>
-void EventController::WalkTwoLevels(F&& visit) {
+template <class F> void EventController::WalkTwoLevels(F&& visit) {
     // Children in order, each followed by its own children; nothing deeper.
     engine::Transform& hub = GetTransform();
     for (int i = 0; i < hub.ChildCount(); ++i) {
@@ -52,8 +50,7 @@ void EventController::LocateController() {
     });
 }
 
-template <class I>
-std::vector<I*> EventController::Collect() {
+template <class I> std::vector<I*> EventController::Collect() {
     std::vector<I*> out;
     WalkTwoLevels([&out](engine::GameObject& obj) {
         I* found = FirstImplementer<I>(obj);

@@ -44,10 +44,8 @@ public:
 
 private:
     void LocateController();
-    template <class I>
-    std::vector<I*> Collect();
-    template <class F>
-    void WalkTwoLevels(F&& visit);
+    template <class I> std::vector<I*> Collect();
+    template <class F> void WalkTwoLevels(F&& visit);
 
     std::vector<IEventListener*> m_Listeners;
     std::vector<IEventAwake*> m_AwakeEvents;

@@ -58,8 +58,7 @@ struct EventParam {
         : sender(s), p0(a), p1(b), p2(c) {}
     EventParam(const engine::GameObject* s, const void* a, const void* b, const void* c, const void* d)
         : sender(s), p0(a), p1(b), p2(c), p3(d) {}
-    EventParam(const engine::GameObject* s, const void* a, const void* b, const void* c, const void* d,
-               const void* e)
+    EventParam(const engine::GameObject* s, const void* a, const void* b, const void* c, const void* d, const void* e)
         : sender(s), p0(a), p1(b), p2(c), p3(d), p4(e) {}
 };
 

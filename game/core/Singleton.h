@@ -2,9 +2,8 @@
 // on an object that survives scene loads.
 #pragma once
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,8 +21,7 @@ inline std::vector<std::function<void()>>& SingletonResetters() {
     return list;
 }
 
-template <class T>
-std::string FullTypeName() {
+template <class T> std::string FullTypeName() {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
                                                 std::free);
@@ -32,8 +30,7 @@ std::string FullTypeName() {
 } // namespace singleton_detail
 
 /// Base of a scene singleton behaviour: class Foo : public engine::ComponentOf<Foo, Singleton<Foo>>.
-template <class T>
-class Singleton : public engine::Behaviour {
+template <class T> class Singleton : public engine::Behaviour {
 public:
     /// Null once the singleton's object was destroyed (the app is shutting down).
     static T* Instance() {

@@ -19,17 +19,17 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITweens.h"
-#include "game/core/ComponentMap.h"
-#include "game/hint/HintController.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
+#include "game/core/ComponentMap.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/EventController.h"
 #include "game/core/PrefabHelper.h"
 #include "game/flow/LoadAndSave.h"
+#include "game/hint/HintController.h"
 #include "game/persistence/SaveGameData.h"
 #include "game/presentation/CameraHelper.h"
 #include "game/presentation/SoundController.h"
@@ -55,8 +55,8 @@ struct Milestone {
     int before;
     const char* name;
 };
-constexpr Milestone kMilestones[] = {{4, "game_scence_play_05"},  {9, "game_scence_play_10"},
-                                     {19, "game_scence_play_20"}, {49, "game_scence_play_50"},
+constexpr Milestone kMilestones[] = {{4, "game_scence_play_05"},   {9, "game_scence_play_10"},
+                                     {19, "game_scence_play_20"},  {49, "game_scence_play_50"},
                                      {99, "game_scence_play_100"}, {199, "game_scence_play_200"}};
 
 void PlaySound(SoundList sound) {
@@ -224,7 +224,8 @@ void GamePlayController::ShowKeyCursor() {
     }
     const Rec::GamePlay& play = Components::GamePlay();
     const Brick* brick = m_IsKeyDrag ? play.brickDraging : BrickUnderCursor();
-    const bool shown = brick != nullptr && brick->transform != nullptr && play.gameStage == Rec::GameStage::GAME_PLAYING;
+    const bool shown =
+        brick != nullptr && brick->transform != nullptr && play.gameStage == Rec::GameStage::GAME_PLAYING;
     m_KeyCursor->Object().SetActive(shown);
     if (!shown) {
         return;
@@ -318,7 +319,8 @@ void GamePlayController::KeyboardPlay() {
     } else if (left || right) {
         // To the next brick along the row, skipping gaps.
         const Brick* current = BrickUnderCursor();
-        int col = current != nullptr ? (left ? current->colStart - 1 : current->colStart + current->size + 1) : m_KeyCol;
+        int col =
+            current != nullptr ? (left ? current->colStart - 1 : current->colStart + current->size + 1) : m_KeyCol;
         const int step = left ? -1 : 1;
         for (; col >= 0 && col < board.boardWidth; col += step) {
             m_KeyCol = col;
@@ -503,7 +505,8 @@ void GamePlayController::ClearData() {
 
 void GamePlayController::OnReplayOnHeader() {
     Rec::GamePlay& play = Components::GamePlay();
-    if (play.gamePlayStage != Rec::GamePlayStage::NONE || (m_UIController != nullptr && !m_UIController->IsAllowRestart())) {
+    if (play.gamePlayStage != Rec::GamePlayStage::NONE ||
+        (m_UIController != nullptr && !m_UIController->IsAllowRestart())) {
         return;
     }
     play.gameStage = Rec::GameStage::GAME_INIT;
@@ -609,7 +612,8 @@ engine::Routine GamePlayController::HandleContinue() {
     }
     ActivePanelContinue(true);
     if (m_PanelContinueContent != nullptr) {
-        engine::Tweens::MoveLocalY(m_PanelContinueContent->GetTransform(), 200.0f, 0.45f).SetEase(engine::Ease::OutBack);
+        engine::Tweens::MoveLocalY(m_PanelContinueContent->GetTransform(), 200.0f, 0.45f)
+            .SetEase(engine::Ease::OutBack);
     }
     int shown = 5;
     ShowCountdownDigit(shown);

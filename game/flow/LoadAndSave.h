@@ -17,9 +17,7 @@ struct StringData;
 class ITutorialScript;
 class GamePlayController;
 
-class LoadAndSave : public engine::ComponentOf<LoadAndSave, engine::Behaviour>,
-                    public IController,
-                    public IEventStart {
+class LoadAndSave : public engine::ComponentOf<LoadAndSave, engine::Behaviour>, public IController, public IEventStart {
 public:
     void LocateController() override;
     bool IsActive() override;

@@ -7,8 +7,8 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/routine/RoutineScheduler.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/AnimationCurve.h"

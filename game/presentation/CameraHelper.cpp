@@ -17,7 +17,9 @@ void CameraHelper::SetMainCam(engine::Camera* camera) {
     s_Width = GetCamWidth(camera);
 }
 
-float CameraHelper::GetCamHeight(const engine::Camera* cam) { return cam ? 2.0f * cam->OrthographicSize : 0.0f; }
+float CameraHelper::GetCamHeight(const engine::Camera* cam) {
+    return cam ? 2.0f * cam->OrthographicSize : 0.0f;
+}
 
 float CameraHelper::GetCamWidth(const engine::Camera* cam) {
     return cam ? 2.0f * cam->OrthographicSize * cam->Aspect() : 0.0f;

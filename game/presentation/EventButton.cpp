@@ -49,13 +49,15 @@ void EventButton::OnClick() {
             return;
         }
         m_isTweening = true;
-        engine::Tweens::Scale(*rect, m_ScaleOnClick, 0.1f)
-            .SetLoops(2, engine::LoopType::Yoyo)
-            .OnComplete([this] { m_isTweening = false; });
+        engine::Tweens::Scale(*rect, m_ScaleOnClick, 0.1f).SetLoops(2, engine::LoopType::Yoyo).OnComplete([this] {
+            m_isTweening = false;
+        });
     }
 }
 
-void EventButton::RemapReferences(const engine::CloneMap& map) { engine::RemapObject(m_ImgBgButton, map); }
+void EventButton::RemapReferences(const engine::CloneMap& map) {
+    engine::RemapObject(m_ImgBgButton, map);
+}
 
 void EventButtonClick::Start() {
     auto* button = Object().GetComponent<engine::UIButton>();

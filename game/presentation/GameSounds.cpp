@@ -78,10 +78,8 @@ std::vector<float> MusicLoop() {
     // Eight seconds of a slow four-chord pad with a quiet arpeggio on top; it loops seamlessly
     // because every note has faded before the end.
     std::vector<float> out(SampleAt(8.0f, kRate), 0.0f);
-    const float chords[4][3] = {{220.0f, 277.2f, 329.6f},
-                                {196.0f, 246.9f, 293.7f},
-                                {174.6f, 220.0f, 261.6f},
-                                {196.0f, 246.9f, 329.6f}};
+    const float chords[4][3] = {
+        {220.0f, 277.2f, 329.6f}, {196.0f, 246.9f, 293.7f}, {174.6f, 220.0f, 261.6f}, {196.0f, 246.9f, 329.6f}};
     for (int c = 0; c < 4; ++c) {
         for (float f : chords[c]) {
             Tone t = Note(f, 1.95f, 0.05f, Wave::Sine, 0.6f);
@@ -104,13 +102,13 @@ GameSounds BuildGameSounds() {
     GameSounds g;
     g.Normal.resize(kSoundListCount);
     g.Normal[int(SoundList::BUTTON_CLICK)] = Clip(Click(), "button_click");
-    g.Normal[int(SoundList::RESTART)] = Clip(Arpeggio({{392.0f, 0.0f}, {523.3f, 0.07f}, {659.3f, 0.14f}}, 0.25f, 0.3f),
-                                            "restart");
+    g.Normal[int(SoundList::RESTART)] =
+        Clip(Arpeggio({{392.0f, 0.0f}, {523.3f, 0.07f}, {659.3f, 0.14f}}, 0.25f, 0.3f), "restart");
     g.Normal[int(SoundList::LIGHTING)] = Clip(Zap(), "lightning");
     g.Normal[int(SoundList::GAMEOVER)] =
         Clip(Arpeggio({{392.0f, 0.0f}, {349.2f, 0.2f}, {311.1f, 0.4f}, {261.6f, 0.6f}}, 0.5f, 0.3f), "game_over");
-    g.Normal[int(SoundList::GAMEOVER_HIGH_SCORE)] = Clip(
-        Arpeggio({{523.3f, 0.0f}, {659.3f, 0.12f}, {784.0f, 0.24f}, {1046.5f, 0.36f}}, 0.6f, 0.3f), "high_score");
+    g.Normal[int(SoundList::GAMEOVER_HIGH_SCORE)] =
+        Clip(Arpeggio({{523.3f, 0.0f}, {659.3f, 0.12f}, {784.0f, 0.24f}, {1046.5f, 0.36f}}, 0.6f, 0.3f), "high_score");
     g.Normal[int(SoundList::NEW_RECORD)] =
         Clip(Arpeggio({{784.0f, 0.0f}, {1046.5f, 0.1f}, {1318.5f, 0.2f}}, 0.4f, 0.28f, Wave::Sine), "new_record");
     g.Normal[int(SoundList::MOVESUCCESS)] = Clip(Whoosh(300.0f, 520.0f, 0.12f, 0.3f, 3), "move");

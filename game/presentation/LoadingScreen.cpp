@@ -9,7 +9,9 @@
 
 namespace KeloPuzzle {
 
-void LoadingScreen::Start() { StartRoutine(LoadAsync()); }
+void LoadingScreen::Start() {
+    StartRoutine(LoadAsync());
+}
 
 engine::Routine LoadingScreen::LoadAsync() {
     float elapsed = 0.0f;

@@ -10,9 +10,13 @@
 
 namespace KeloPuzzle {
 
-void SoundController::LocateController() { Controllers::Add<SoundController>(this); }
+void SoundController::LocateController() {
+    Controllers::Add<SoundController>(this);
+}
 
-bool SoundController::IsActive() { return Object().ActiveSelf(); }
+bool SoundController::IsActive() {
+    return Object().ActiveSelf();
+}
 
 void SoundController::BehaviourStart() {
     m_StringData = Controllers::Get<StringData>();
@@ -42,9 +46,15 @@ void SoundController::PlaySoundNormal(SoundList sound, float volume) {
     PlayEffect(m_AudioClipsNormal[size_t(index)], volume);
 }
 
-void SoundController::PlayClearLine() { PlayEffect(m_AudioClearLine, 1.0f); }
-void SoundController::PlayClearLine2() { PlayEffect(m_AudioClearLine2, 1.0f); }
-void SoundController::PlayClearLineGray() { PlayEffect(m_AudioClearLineGray, 1.0f); }
+void SoundController::PlayClearLine() {
+    PlayEffect(m_AudioClearLine, 1.0f);
+}
+void SoundController::PlayClearLine2() {
+    PlayEffect(m_AudioClearLine2, 1.0f);
+}
+void SoundController::PlayClearLineGray() {
+    PlayEffect(m_AudioClearLineGray, 1.0f);
+}
 void SoundController::PlaySoundCombo(int) {}
 
 void SoundController::PlayNumberCouting() {

@@ -32,7 +32,7 @@ public:
     engine::AudioSource* m_NumberCount = nullptr;
     /// One clip per SoundList value, in value order.
     std::vector<engine::AudioClipPtr> m_AudioClipsNormal;
-    std::vector<engine::AudioClipPtr> m_AudioClipsCombo1, m_AudioClipsCombo23; ///< not played
+    std::vector<engine::AudioClipPtr> m_AudioClipsCombo1, m_AudioClipsCombo23;         ///< not played
     engine::AudioClipPtr m_AudioClipsCombo4, m_AudioClipsCombo5, m_AudioClipsComboKyx; ///< not played
     engine::AudioClipPtr m_AudioClearLine;
     engine::AudioClipPtr m_AudioClearLine2;

@@ -38,7 +38,6 @@ void SetText(engine::UIText* text, int value) {
     }
 }
 
-
 SoundController* Sound() {
     return Controllers::Get<SoundController>();
 }

@@ -51,7 +51,8 @@ std::string Config::Check() const {
         for (const RowBrick& b : tutorialRows[r]) {
             if (b.size < 0 || b.size > 3 || b.colStart < 0 || b.colStart + b.size >= width || b.color < 0 ||
                 b.color > kElectroColor) {
-                return "tutorial row " + std::to_string(r) + " has a brick outside the board or of a bad size or colour";
+                return "tutorial row " + std::to_string(r) +
+                       " has a brick outside the board or of a bad size or colour";
             }
         }
     }

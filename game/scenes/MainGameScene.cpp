@@ -27,18 +27,18 @@
 #include "engine/ui/UIText.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
+#include "game/core/Controllers.h"
 #include "game/core/DataController.h"
 #include "game/core/EventController.h"
 #include "game/core/GameHooks.h"
-#include "game/core/Controllers.h"
-#include "game/scenes/GameDataHolder.h"
-#include "game/scenes/GameWiring.h"
-#include "game/scenes/GameScenes.h"
 #include "game/flow/GamePlayController.h"
 #include "game/flow/LoadAndSave.h"
 #include "game/hint/HintController.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
+#include "game/scenes/GameDataHolder.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/GameWiring.h"
 #include "game/scenes/HudScene.h"
 #include "game/services/ServicesScene.h"
 #include "game/spawn/SpawnController.h"
@@ -484,7 +484,6 @@ private:
         auto* eventHub = m_HubObj->AddComponent<EventController>();
         eventHub->m_EventsList = &m_Data->Events;
         WireHub(*eventHub);
-
     }
 
     std::shared_ptr<const GameLaunch> m_Launch;

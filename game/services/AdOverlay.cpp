@@ -20,7 +20,9 @@ AdOverlay* s_Current = nullptr;
 constexpr float kBannerHeight = 150.0f;
 } // namespace
 
-AdOverlay* AdOverlay::Current() { return s_Current; }
+AdOverlay* AdOverlay::Current() {
+    return s_Current;
+}
 
 AdOverlay* AdOverlay::Build(engine::Scene& scene) {
     using engine::Color;
@@ -31,8 +33,8 @@ AdOverlay* AdOverlay::Build(engine::Scene& scene) {
 
     // The banner: a strip along the bottom edge, taking only its own touches (made first, so a
     // full-screen ad covers it).
-    engine::UIImage* banner = engine::UI::CreateImage(root, "AdBanner", {1080.0f, kBannerHeight}, nullptr,
-                                                      Color{0.95f, 0.95f, 1.0f, 0.92f});
+    engine::UIImage* banner =
+        engine::UI::CreateImage(root, "AdBanner", {1080.0f, kBannerHeight}, nullptr, Color{0.95f, 0.95f, 1.0f, 0.92f});
     auto* rect = banner->Object().GetComponent<engine::UIRect>();
     rect->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
     rect->SetSizeDelta({0.0f, kBannerHeight});
@@ -43,8 +45,8 @@ AdOverlay* AdOverlay::Build(engine::Scene& scene) {
     overlay->m_Banner = &banner->Object();
     overlay->m_Banner->SetActive(false);
     // Full screen: the backdrop takes every touch, so nothing under it sees the pointer.
-    engine::UIImage* screen = engine::UI::CreateImage(root, "AdScreen", {1080.0f, 1920.0f}, nullptr,
-                                                      Color{0.04f, 0.03f, 0.10f, 0.96f});
+    engine::UIImage* screen =
+        engine::UI::CreateImage(root, "AdScreen", {1080.0f, 1920.0f}, nullptr, Color{0.04f, 0.03f, 0.10f, 0.96f});
     engine::UI::Stretch(*screen->Object().GetComponent<engine::UIRect>());
     engine::Transform& s = screen->GetTransform();
     engine::UIImage* card = engine::UI::CreateImage(s, "AdCard", {860.0f, 900.0f}, nullptr, Color::Hex(0x2B2466));
@@ -72,7 +74,9 @@ AdOverlay* AdOverlay::Build(engine::Scene& scene) {
     return overlay;
 }
 
-void AdOverlay::Awake() { s_Current = this; }
+void AdOverlay::Awake() {
+    s_Current = this;
+}
 
 void AdOverlay::OnDestroy() {
     if (s_Current == this) {
@@ -115,13 +119,23 @@ void AdOverlay::Close() {
     }
 }
 
-void AdOverlay::ShowBanner() { m_Banner->SetActive(true); }
-void AdOverlay::HideBanner() { m_Banner->SetActive(false); }
-bool AdOverlay::BannerShown() const { return m_Banner->ActiveSelf(); }
+void AdOverlay::ShowBanner() {
+    m_Banner->SetActive(true);
+}
+void AdOverlay::HideBanner() {
+    m_Banner->SetActive(false);
+}
+bool AdOverlay::BannerShown() const {
+    return m_Banner->ActiveSelf();
+}
 
-bool AdOverlay::CloseButtonShown() const { return m_Close->Object().ActiveSelf(); }
+bool AdOverlay::CloseButtonShown() const {
+    return m_Close->Object().ActiveSelf();
+}
 
-float AdOverlay::SecondsLeft() const { return std::max(0.0f, m_Seconds - m_Elapsed); }
+float AdOverlay::SecondsLeft() const {
+    return std::max(0.0f, m_Seconds - m_Elapsed);
+}
 
 void AdOverlay::Refresh() {
     const int left = int(std::ceil(SecondsLeft()));

@@ -22,9 +22,15 @@ int64_t NowMs() {
 
 } // namespace
 
-void AnalyticsService::SetEnabled(bool enabled) { s_Enabled = enabled; }
-bool AnalyticsService::Enabled() { return s_Enabled; }
-AnalyticsService* AnalyticsService::Running() { return s_Running; }
+void AnalyticsService::SetEnabled(bool enabled) {
+    s_Enabled = enabled;
+}
+bool AnalyticsService::Enabled() {
+    return s_Enabled;
+}
+AnalyticsService* AnalyticsService::Running() {
+    return s_Running;
+}
 
 void AnalyticsService::Record(const std::string& name, const nlohmann::json& params) {
     if (!s_Enabled) {
@@ -91,15 +97,16 @@ void AnalyticsService::RequestUpload() {
 
 void AnalyticsService::Loop() {
     using Clock = std::chrono::steady_clock;
-    auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
+    auto seconds = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
     Clock::time_point next = Clock::now() + seconds(m_Settings.FirstDelaySeconds);
     Clock::time_point notBefore = Clock::now();
     double retry = 0.0;
     std::unique_lock lock(m_Mutex);
     for (;;) {
-        m_Wake.wait_until(lock, std::max(next, notBefore), [&] {
-            return m_Stop || (m_Requested && Clock::now() >= notBefore);
-        });
+        m_Wake.wait_until(lock, std::max(next, notBefore),
+                          [&] { return m_Stop || (m_Requested && Clock::now() >= notBefore); });
         if (m_Stop) {
             return;
         }
@@ -150,6 +157,8 @@ void AnalyticsService::Stop(bool finalUpload) {
     m_Store = nullptr;
 }
 
-AnalyticsService::~AnalyticsService() { Stop(false); }
+AnalyticsService::~AnalyticsService() {
+    Stop(false);
+}
 
 } // namespace KeloPuzzle

@@ -4,9 +4,8 @@
 
 #if defined(__ANDROID__)
 
-#include <jni.h>
-
 #include <exception>
+#include <jni.h>
 
 #include "engine/core/Log.h"
 
@@ -16,8 +15,7 @@ namespace ToolsExtend {
 namespace {
 
 /// Runs `call` with the plug-in class; false (logged) when the class or method is missing.
-template <class F>
-bool WithPlugin(const std::string& className, const char* method, const char* signature, F&& call) {
+template <class F> bool WithPlugin(const std::string& className, const char* method, const char* signature, F&& call) {
     auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
     if (env == nullptr) {
         throw std::runtime_error("no Java environment");

@@ -56,7 +56,9 @@ void Sdk::Configure(const AdSettings& settings, uint64_t seed) {
     S().Settings = settings;
     S().Random.seed(seed);
 }
-const AdSettings& Sdk::Settings() { return S().Settings; }
+const AdSettings& Sdk::Settings() {
+    return S().Settings;
+}
 
 void Sdk::After(float seconds, std::function<void()> work) {
     S().Timers.push_back({engine::Time::UnscaledTime() + double(seconds), std::move(work)});
@@ -244,9 +246,13 @@ void Initialize(const std::string&, bool) {
     S().VistaInitialized = true;
     VistaLoad();
 }
-bool IsInitialized() { return S().VistaInitialized; }
+bool IsInitialized() {
+    return S().VistaInitialized;
+}
 
-bool IsReady(const std::string&) { return S().VistaReady; }
+bool IsReady(const std::string&) {
+    return S().VistaReady;
+}
 
 void Show(const std::string&, std::function<void(ShowResult)> onResult) {
     AdOverlay* o = AdOverlay::Current();

@@ -3,9 +3,9 @@
 #include "game/services/DesktopNotification.h"
 
 #include <algorithm>
-#include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -28,8 +28,8 @@ bool NotifySend(const ScheduledReminder& r) {
     std::string title = r.title.substr(0, 200);
     std::string body = r.content.substr(0, 1000);
     std::string app = "--app-name=Tilewise";
-    char* argv[] = {const_cast<char*>("notify-send"), app.data(), const_cast<char*>("--"), title.data(), body.data(),
-                    nullptr};
+    char* argv[] = {
+        const_cast<char*>("notify-send"), app.data(), const_cast<char*>("--"), title.data(), body.data(), nullptr};
     pid_t pid = 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -75,8 +75,8 @@ std::vector<ScheduledReminder> DesktopNotification::Scheduled() {
         if (id < 0 || id > 2147483647) {
             continue;
         }
-        list.push_back({int(id), e["title"].get<std::string>(), e["content"].get<std::string>(),
-                        e["fireTime"].get<int64_t>()});
+        list.push_back(
+            {int(id), e["title"].get<std::string>(), e["content"].get<std::string>(), e["fireTime"].get<int64_t>()});
     }
     std::stable_sort(list.begin(), list.end(),
                      [](const ScheduledReminder& a, const ScheduledReminder& b) { return a.fireTime < b.fireTime; });
@@ -91,7 +91,9 @@ void DesktopNotification::Store(const std::vector<ScheduledReminder>& list) {
     engine::PlayerPrefs::SetString(STORE_KEY, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-void DesktopNotification::Init() { m_Foreground = true; }
+void DesktopNotification::Init() {
+    m_Foreground = true;
+}
 
 void DesktopNotification::SendNotification(int id, const std::string& title, const std::string& content,
                                            const std::string&, const std::string&, int64_t delay, bool, bool) {
@@ -110,14 +112,19 @@ void DesktopNotification::CancelNotification(int id) {
     Store(list);
 }
 
-void DesktopNotification::CancelAllNotification() { Store({}); }
+void DesktopNotification::CancelAllNotification() {
+    Store({});
+}
 
-void DesktopNotification::OnApplicationPause(bool paused) { m_Foreground = !paused; }
+void DesktopNotification::OnApplicationPause(bool paused) {
+    m_Foreground = !paused;
+}
 
 int DesktopNotification::ShowDue() {
     std::vector<ScheduledReminder> list = Scheduled();
     const int64_t now = NowMs();
-    auto due = std::stable_partition(list.begin(), list.end(), [now](const ScheduledReminder& r) { return r.fireTime > now; });
+    auto due =
+        std::stable_partition(list.begin(), list.end(), [now](const ScheduledReminder& r) { return r.fireTime > now; });
     int count = int(list.end() - due);
     for (auto it = due; it != list.end(); ++it) {
         bool shown = Poster() ? Poster()(*it) : NotifySend(*it);

@@ -38,21 +38,32 @@ constexpr KeyInfo kKeys[] = {
 };
 
 std::string* StringValue(const std::string& key) {
-    if (key == FireBaseController::admob_banner_ad_id) return &FireBaseController::admob_banner_ad_id_value;
-    if (key == FireBaseController::admob_intertitial_ad_id) return &FireBaseController::admob_intertitial_ad_id_value;
-    if (key == FireBaseController::admob_rewarded_ad_id) return &FireBaseController::admob_rewarded_ad_id_value;
-    if (key == FireBaseController::notify_day_title) return &FireBaseController::notify_day_title_value;
-    if (key == FireBaseController::notify_day_content) return &FireBaseController::notify_day_content_value;
-    if (key == FireBaseController::notify_week_title) return &FireBaseController::notify_week_title_value;
-    if (key == FireBaseController::notify_week_content) return &FireBaseController::notify_week_content_value;
+    if (key == FireBaseController::admob_banner_ad_id)
+        return &FireBaseController::admob_banner_ad_id_value;
+    if (key == FireBaseController::admob_intertitial_ad_id)
+        return &FireBaseController::admob_intertitial_ad_id_value;
+    if (key == FireBaseController::admob_rewarded_ad_id)
+        return &FireBaseController::admob_rewarded_ad_id_value;
+    if (key == FireBaseController::notify_day_title)
+        return &FireBaseController::notify_day_title_value;
+    if (key == FireBaseController::notify_day_content)
+        return &FireBaseController::notify_day_content_value;
+    if (key == FireBaseController::notify_week_title)
+        return &FireBaseController::notify_week_title_value;
+    if (key == FireBaseController::notify_week_content)
+        return &FireBaseController::notify_week_content_value;
     return nullptr;
 }
 
 bool* BoolValue(const std::string& key) {
-    if (key == FireBaseController::display_home_ads) return &FireBaseController::display_home_ads_value;
-    if (key == FireBaseController::display_banner_ads) return &FireBaseController::display_banner_ads_value;
-    if (key == FireBaseController::display_intertitial_ads) return &FireBaseController::display_intertitial_ads_value;
-    if (key == FireBaseController::enable_continue_ads) return &FireBaseController::enable_continue_ads_value;
+    if (key == FireBaseController::display_home_ads)
+        return &FireBaseController::display_home_ads_value;
+    if (key == FireBaseController::display_banner_ads)
+        return &FireBaseController::display_banner_ads_value;
+    if (key == FireBaseController::display_intertitial_ads)
+        return &FireBaseController::display_intertitial_ads_value;
+    if (key == FireBaseController::enable_continue_ads)
+        return &FireBaseController::enable_continue_ads_value;
     return nullptr;
 }
 
@@ -66,12 +77,18 @@ Defaults& BuiltIn() {
 }
 
 std::string DefaultString(const std::string& key) {
-    if (key == FireBaseController::admob_banner_ad_id) return BuiltIn().banner;
-    if (key == FireBaseController::admob_intertitial_ad_id) return BuiltIn().interstitial;
-    if (key == FireBaseController::admob_rewarded_ad_id) return BuiltIn().rewarded;
-    if (key == FireBaseController::notify_day_title || key == FireBaseController::notify_week_title) return "Tilewise";
-    if (key == FireBaseController::notify_day_content) return "We miss you! Tap here to continue your Adventure";
-    if (key == FireBaseController::notify_week_content) return "Holiday comes! Tap here to relax";
+    if (key == FireBaseController::admob_banner_ad_id)
+        return BuiltIn().banner;
+    if (key == FireBaseController::admob_intertitial_ad_id)
+        return BuiltIn().interstitial;
+    if (key == FireBaseController::admob_rewarded_ad_id)
+        return BuiltIn().rewarded;
+    if (key == FireBaseController::notify_day_title || key == FireBaseController::notify_week_title)
+        return "Tilewise";
+    if (key == FireBaseController::notify_day_content)
+        return "We miss you! Tap here to continue your Adventure";
+    if (key == FireBaseController::notify_week_content)
+        return "Holiday comes! Tap here to relax";
     return {};
 }
 
@@ -231,8 +248,8 @@ void FireBaseController::FetchData() {
 }
 
 void FireBaseController::CompleteFetch(KeloPuzzle::FetchTaskState state) {
-    using KeloPuzzle::FetchTaskState;
     using KeloPuzzle::FetchStatus;
+    using KeloPuzzle::FetchTaskState;
     if (state == FetchTaskState::Canceled) {
         engine::Log::Info("Fetch canceled.");
     } else if (state == FetchTaskState::Faulted) {

@@ -10,7 +10,9 @@ GoogleAds::GoogleAds() {
     isShowOnLoaded = false;
 }
 
-DesktopAds::AdRequest GoogleAds::Request() { return DesktopAds::AdRequest{{"SIMULATOR"}}; }
+DesktopAds::AdRequest GoogleAds::Request() {
+    return DesktopAds::AdRequest{{"SIMULATOR"}};
+}
 
 void GoogleAds::RequestBanner(int widthDp, int heightDp) {
     banner = std::make_shared<DesktopAds::BannerView>(_bannerId, widthDp, heightDp, DesktopAds::AdPosition::Bottom);

@@ -20,10 +20,10 @@ struct NotificationItem {
     bool hasVibrate = false; ///< honoured by repeated items only
     NotificationType notificationType = NotificationType::Once;
     NotificationTimeType notificationTimeType = NotificationTimeType::DelayTime;
-    int delayTime = 0;   ///< seconds (DelayTime)
-    int delayDate = 0;   ///< days (DelayDate)
-    int dateInWeek = 0;  ///< Sunday = 0 .. Saturday = 6 (DelayDateInWeek)
-    int exactHour = 0;   ///< not used: the hour is the learned usual hour
+    int delayTime = 0;  ///< seconds (DelayTime)
+    int delayDate = 0;  ///< days (DelayDate)
+    int dateInWeek = 0; ///< Sunday = 0 .. Saturday = 6 (DelayDateInWeek)
+    int exactHour = 0;  ///< not used: the hour is the learned usual hour
     int exactMinute = 0;
     int exactSecond = 0;
     std::string exactDate; ///< day/month/year (SpecificDate)

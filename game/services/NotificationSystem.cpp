@@ -60,7 +60,9 @@ int64_t NowLocalMs(engine::LocalDateTime* out = nullptr) {
 
 } // namespace
 
-NotificationSystem::NotificationSystem() { almostHours = engine::Application::LocalNow().Hour; }
+NotificationSystem::NotificationSystem() {
+    almostHours = engine::Application::LocalNow().Hour;
+}
 NotificationSystem::NotificationSystem(const NotificationSystem& other)
     : engine::ComponentOf<NotificationSystem, engine::Behaviour>(other), almostHours(other.almostHours),
       _enableNotify(other._enableNotify), repeatitionID(other.repeatitionID), notifyItems(other.notifyItems) {}
@@ -202,7 +204,8 @@ int64_t NotificationSystem::DelayToDay(int days, int minute, int second) const {
     engine::LocalDateTime now;
     const int64_t nowMs = NowLocalMs(&now);
     const int64_t today = DaysFromCivil(now.Year, now.Month, now.Day) * kMsPerDay;
-    const int64_t fire = today + int64_t(days) * kMsPerDay + ((int64_t(almostHours) * 60 + minute) * 60 + second) * 1000;
+    const int64_t fire =
+        today + int64_t(days) * kMsPerDay + ((int64_t(almostHours) * 60 + minute) * 60 + second) * 1000;
     return fire - nowMs;
 }
 

@@ -15,8 +15,7 @@ Rumo_AdManager::Rumo_AdManager(const Rumo_AdManager& other)
     : engine::ComponentOf<Rumo_AdManager, engine::Behaviour>(other), googleAdsManager(other.googleAdsManager),
       vistaAdsController(other.vistaAdsController) {}
 
-template <class F>
-bool Rumo_AdManager::Guard(F&& call) {
+template <class F> bool Rumo_AdManager::Guard(F&& call) {
     try {
         call();
         return true;
@@ -92,8 +91,12 @@ void Rumo_AdManager::HideAllBanner() {
     }
 }
 
-bool Rumo_AdManager::IsBannerLoaded() { return GoogleAds::isbannerLoaded; }
-bool Rumo_AdManager::IsInterstitialLoaded() { return GoogleAds::isInterstitialLoaded; }
+bool Rumo_AdManager::IsBannerLoaded() {
+    return GoogleAds::isbannerLoaded;
+}
+bool Rumo_AdManager::IsInterstitialLoaded() {
+    return GoogleAds::isInterstitialLoaded;
+}
 
 void Rumo_AdManager::RequestIntertitial() {
     if (!adsEnabled || !FireBaseController::display_intertitial_ads_value || IsInterstitialLoaded() ||

@@ -59,8 +59,7 @@ private:
     engine::Routine RequestIntertitialLater();
     engine::Routine ClearJustShowInters();
     /// Runs a network A call; an exception only logs its message. False when one was thrown.
-    template <class F>
-    static bool Guard(F&& call);
+    template <class F> static bool Guard(F&& call);
 
     Action _onIntertitialClosed;
     Action _onRewardedClosed;

@@ -13,9 +13,13 @@ void ServiceController::LocateController() {
     Controllers::Add<KeloPuzzle::IAdRequests>(this);
 }
 
-bool ServiceController::IsActive() { return Object().ActiveSelf(); }
+bool ServiceController::IsActive() {
+    return Object().ActiveSelf();
+}
 
-bool ServiceController::IsRewardLoaded() { return Rumo_AdManager::IsVideoLoaded(); }
+bool ServiceController::IsRewardLoaded() {
+    return Rumo_AdManager::IsVideoLoaded();
+}
 
 void ServiceController::ShowFullAds(bool forceShow, Action closeCallback, const std::string& eventName) {
     if (Rumo_AdManager::ads != nullptr) {
@@ -29,9 +33,13 @@ void ServiceController::ShowReward(Action completeCallback, Action skipCallback)
     }
 }
 
-bool ServiceController::IsContinueAdsEnabled() { return FireBaseController::enable_continue_ads_value; }
+bool ServiceController::IsContinueAdsEnabled() {
+    return FireBaseController::enable_continue_ads_value;
+}
 
-bool ServiceController::IsHomeAdsEnabled() { return FireBaseController::display_home_ads_value; }
+bool ServiceController::IsHomeAdsEnabled() {
+    return FireBaseController::display_home_ads_value;
+}
 
 void ServiceController::LogDoneTutoriual() {
     if (ServicesManager* sm = ServicesManager::Instance()) {

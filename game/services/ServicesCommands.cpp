@@ -64,7 +64,9 @@ ServicesCommands::ServicesCommands(CLI::App& app) {
     m_Notifications->fallthrough();
 }
 
-bool ServicesCommands::Chosen() const { return m_Events->parsed() || m_Notifications->parsed(); }
+bool ServicesCommands::Chosen() const {
+    return m_Events->parsed() || m_Notifications->parsed();
+}
 
 int ServicesCommands::Run(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
     const std::filesystem::path file = dataDir / engine::PlayerPrefs::FileName;

@@ -38,7 +38,8 @@ void ServicesManager::Bind() {
         return;
     }
     m_Json = std::make_shared<JsonDotNetModule>();
-    m_DataNormal = PendingNormal() ? std::exchange(PendingNormal(), nullptr) : std::make_shared<PlayerPrefsModule>(m_Json);
+    m_DataNormal =
+        PendingNormal() ? std::exchange(PendingNormal(), nullptr) : std::make_shared<PlayerPrefsModule>(m_Json);
     m_DataSecure =
         PendingSecure() ? std::exchange(PendingSecure(), nullptr) : std::make_shared<SecurePlayerPrefsModule>(m_Json);
     isInit = true;
@@ -55,10 +56,18 @@ ServicesManager* ServicesManager::Bound() {
     return sm;
 }
 
-IDataService* ServicesManager::DataNormal() { return Bound()->m_DataNormal.get(); }
-IDataService* ServicesManager::DataSecure() { return Bound()->m_DataSecure.get(); }
-IAnalyticABTestService* ServicesManager::ABTest() { return Bound()->m_ABTest.get(); }
-IJsonService* ServicesManager::Json() { return Bound()->m_Json.get(); }
+IDataService* ServicesManager::DataNormal() {
+    return Bound()->m_DataNormal.get();
+}
+IDataService* ServicesManager::DataSecure() {
+    return Bound()->m_DataSecure.get();
+}
+IAnalyticABTestService* ServicesManager::ABTest() {
+    return Bound()->m_ABTest.get();
+}
+IJsonService* ServicesManager::Json() {
+    return Bound()->m_Json.get();
+}
 
 void ServicesManager::InitServices(bool /*isShowAds*/, bool /*isHaveIAP*/, bool /*isHaveLeaderBoard*/) {
     Bind();
@@ -105,7 +114,9 @@ void ServicesManager::ClearData() {
     engine::PlayerPrefs::DeleteAll();
 }
 
-void ServicesManager::Start() { Bind(); }
+void ServicesManager::Start() {
+    Bind();
+}
 
 void ServicesManager::Update() {
     // Network replies and SDK notifications from worker threads run here first.
@@ -138,4 +149,6 @@ void ServicesManager::OnApplicationPause(bool paused) {
     }
 }
 
-void ServicesManager::OnApplicationQuit() { SaveStores(); }
+void ServicesManager::OnApplicationQuit() {
+    SaveStores();
+}

@@ -11,7 +11,10 @@ public:
     static void Init(const std::function<void()>& onInitialized);
     static void ActivateApp();
     /// Back to a fresh process (harnesses only).
-    static void ResetForTests() { s_Initialized = false; s_Activations = 0; }
+    static void ResetForTests() {
+        s_Initialized = false;
+        s_Activations = 0;
+    }
     static int Activations() { return s_Activations; }
 
 private:

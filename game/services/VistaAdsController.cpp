@@ -3,4 +3,6 @@
 
 #include "game/services/DesktopAdSdk.h"
 
-void VistaAdsController::Awake() { DesktopAds::Vista::Initialize(ANDROID_GAME_ID, false); }
+void VistaAdsController::Awake() {
+    DesktopAds::Vista::Initialize(ANDROID_GAME_ID, false);
+}

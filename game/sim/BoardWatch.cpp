@@ -94,7 +94,8 @@ std::vector<const Rec::Brick*> SortedBricks(bool preview) {
 ordered_json BrickList(bool preview) {
     ordered_json list = ordered_json::array();
     for (const Rec::Brick* b : SortedBricks(preview)) {
-        list.push_back(ordered_json{{"size", b->size}, {"row", b->row}, {"colStart", b->colStart}, {"color", b->color}});
+        list.push_back(
+            ordered_json{{"size", b->size}, {"row", b->row}, {"colStart", b->colStart}, {"color", b->color}});
     }
     return list;
 }
@@ -194,12 +195,9 @@ ordered_json BoardWatch::BoardState() {
         LoadModelFromStore(model);
         hint = ordered_json::parse(Rules::HintJsonForBoard(model));
     }
-    return ordered_json{{"bricks", BrickList(false)},
-                        {"preview", BrickList(true)},
-                        {"score", player.score},
-                        {"combo", player.combo},
-                        {"stage", StageName(stage)},
-                        {"gameOver", stage == Rec::GameStage::GAME_OVER},
+    return ordered_json{{"bricks", BrickList(false)}, {"preview", BrickList(true)},
+                        {"score", player.score},      {"combo", player.combo},
+                        {"stage", StageName(stage)},  {"gameOver", stage == Rec::GameStage::GAME_OVER},
                         {"hint", std::move(hint)}};
 }
 

@@ -252,7 +252,8 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
         offline->Services.analyticsUrl.clear();
         offline->Services.ads.enabled = false;
         std::shared_ptr<const GameLaunch> shared = offline;
-        engine::SceneManager::Get().Register(kMainGameSceneName, [shared] { return CreateMainGameSceneBuilder(shared); });
+        engine::SceneManager::Get().Register(kMainGameSceneName,
+                                             [shared] { return CreateMainGameSceneBuilder(shared); });
         if (engine::SceneManager::Get().LoadScene(kMainGameSceneName)) {
             // The hub has woken and set its level; the scenario's replaces it before the game starts.
             if (scenario.level) {

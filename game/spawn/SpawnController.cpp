@@ -8,9 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "engine/pool/ObjectPool.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITweens.h"
@@ -318,7 +318,8 @@ engine::Sequence PopUpSequence(engine::GameObject* obj, engine::Vec3 baseScale, 
     const engine::Vec3 p = t.Position();
     t.SetPosition({0.0f, h, p.z});
     engine::Sequence sequence = engine::Tweens::NewSequence();
-    sequence.Insert(0.0f, engine::Tweens::Scale(t, baseScale * 0.75f, c.timeEffectComboText).SetEase(engine::Ease::OutBack));
+    sequence.Insert(0.0f,
+                    engine::Tweens::Scale(t, baseScale * 0.75f, c.timeEffectComboText).SetEase(engine::Ease::OutBack));
     sequence.Insert(0.0f, engine::Tweens::MoveY(t, h + 0.5f, c.timeEffectComboText).SetEase(engine::Ease::OutBack));
     const float fadeAt = c.timeWait + c.timeEffectComboText;
     sequence.Insert(fadeAt, engine::Tweens::Scale(t, 1.0f, c.timeEffectEnd).SetEase(c.easingFade));

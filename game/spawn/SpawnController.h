@@ -17,8 +17,8 @@
 #include "game/core/EventInterfaces.h"
 #include "game/core/GameHooks.h"
 #include "game/core/IController.h"
-#include "game/rules/BoardModel.h"
 #include "game/persistence/BrickSave.h"
+#include "game/rules/BoardModel.h"
 
 namespace engine {
 class GameObject;

@@ -17,12 +17,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/SecurityPlayerPrefs.h"
-
-#include <nlohmann/json.hpp>
-
 #include "tests/support/game/LoopbackHttpServer.h"
 
 namespace fs = std::filesystem;
@@ -348,11 +346,12 @@ TEST(CommandLineTest, SimPlaysAScenarioFileTheSameEveryRunAndRefusesABadOneWithO
         const char* input;
         const char* message;
     };
-    for (const Bad& bad : {Bad{R"({"board":[{"size":0,"row":0,"colStart":0,"color":0},{"size":0,"row":0,"colStart":0,"color":1}]})",
-                               "sim: standard input: board[1]: cell [0,0] is taken by another brick\n"},
-                           Bad{R"({"moves":[)", "sim: standard input: malformed JSON: "}}) {
-        Result r = RunCommand("printf '%s' '" + std::string(bad.input) + "' | '" + TILEWISE_BINARY + "' sim -",
-                              home.Dir());
+    for (const Bad& bad :
+         {Bad{R"({"board":[{"size":0,"row":0,"colStart":0,"color":0},{"size":0,"row":0,"colStart":0,"color":1}]})",
+              "sim: standard input: board[1]: cell [0,0] is taken by another brick\n"},
+          Bad{R"({"moves":[)", "sim: standard input: malformed JSON: "}}) {
+        Result r =
+            RunCommand("printf '%s' '" + std::string(bad.input) + "' | '" + TILEWISE_BINARY + "' sim -", home.Dir());
         EXPECT_EQ(r.Code, 2) << r.Output;
         EXPECT_EQ(r.Output.rfind(bad.message, 0), 0u) << r.Output;
         EXPECT_EQ(std::count(r.Output.begin(), r.Output.end(), '\n'), 1) << r.Output;
@@ -398,8 +397,8 @@ TEST(CommandLineTest, AHeadlessRunKeepsTheStateFileWithTheBoardAndItsRectangles)
     }
     EXPECT_FALSE(fs::exists(state.string() + ".tmp"));
 
-    Result bad = RunGame("--headless --frames 1 --state-file '" + (home.Dir() / "no" / "s.json").string() + "'",
-                         home.Dir());
+    Result bad =
+        RunGame("--headless --frames 1 --state-file '" + (home.Dir() / "no" / "s.json").string() + "'", home.Dir());
     EXPECT_EQ(bad.Code, 2);
     EXPECT_NE(bad.Output.find("--state-file: expected a file in an existing folder"), std::string::npos) << bad.Output;
 }

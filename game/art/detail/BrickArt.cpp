@@ -232,9 +232,10 @@ engine::SpritePtr DrawSubBrick(const ArtSettings& s, int size, int color) {
 engine::SpritePtr DrawPreviewPiece(const ArtSettings& s, int size) {
     // A pale slate body; an emblem radius of zero draws no emblem.
     const BrickStyle neutral{ArtColor::Hex(0xA9A4D6), Emblem::Circle};
-    return DrawPiece(s, size, "preview_" + SizeName(size), [&neutral](cairo_t* cr, const Box& body, double u, int cells) {
-        DrawOrdinaryBody(cr, body, u, 0.045 * u, 0.0, cells, neutral);
-    });
+    return DrawPiece(s, size, "preview_" + SizeName(size),
+                     [&neutral](cairo_t* cr, const Box& body, double u, int cells) {
+                         DrawOrdinaryBody(cr, body, u, 0.045 * u, 0.0, cells, neutral);
+                     });
 }
 
 engine::SpritePtr DrawDeadOverlay(const ArtSettings& s, int size) {

@@ -7,28 +7,40 @@ namespace KeloPuzzle {
 
 engine::GameObject* PrefabsData::GetPrefabBySize(int size) const {
     switch (size) {
-    case 0: return brickSmall;
-    case 1: return brickMedium;
-    case 2: return brickWide;
-    default: return brickLarge;
+    case 0:
+        return brickSmall;
+    case 1:
+        return brickMedium;
+    case 2:
+        return brickWide;
+    default:
+        return brickLarge;
     }
 }
 
 engine::GameObject* PrefabsData::GetPrefabSubBrickBySize(int size) const {
     switch (size) {
-    case 0: return subBrickSmall;
-    case 1: return subBrickMedium;
-    case 2: return subBrickWide;
-    default: return subBrickLarge;
+    case 0:
+        return subBrickSmall;
+    case 1:
+        return subBrickMedium;
+    case 2:
+        return subBrickWide;
+    default:
+        return subBrickLarge;
     }
 }
 
 engine::GameObject* PrefabsData::GetBrickBySize3D(int size) const {
     switch (size) {
-    case 0: return brickSmall3D;
-    case 1: return brickMedium3D;
-    case 2: return brickWide3D;
-    default: return brickLarge3D;
+    case 0:
+        return brickSmall3D;
+    case 1:
+        return brickMedium3D;
+    case 2:
+        return brickWide3D;
+    default:
+        return brickLarge3D;
     }
 }
 
@@ -50,7 +62,11 @@ engine::SpritePtr Wrapped(const std::vector<engine::SpritePtr>& list, int index)
 }
 } // namespace
 
-engine::SpritePtr HintData::GetHintSprBySize(int size) const { return Wrapped(HintSprs, size); }
-engine::SpritePtr HintData::GetArrowSprByColor(int colorID) const { return Wrapped(ArrowSprs, colorID); }
+engine::SpritePtr HintData::GetHintSprBySize(int size) const {
+    return Wrapped(HintSprs, size);
+}
+engine::SpritePtr HintData::GetArrowSprByColor(int colorID) const {
+    return Wrapped(ArrowSprs, colorID);
+}
 
 } // namespace KeloPuzzle

@@ -45,8 +45,8 @@ struct PrefabsData {
     engine::GameObject* brickMedium3D = nullptr;
     engine::GameObject* brickWide3D = nullptr;
     engine::GameObject* brickLarge3D = nullptr;
-    std::vector<engine::GameObject*> expBrick; ///< by brick colour
-    engine::GameObject* lightning = nullptr;    ///< reserved
+    std::vector<engine::GameObject*> expBrick;   ///< by brick colour
+    engine::GameObject* lightning = nullptr;     ///< reserved
     std::vector<engine::GameObject*> lightnings; ///< by brick size, four entries
     engine::GameObject* fxRainbow = nullptr;
     engine::GameObject* expLine = nullptr;

@@ -29,9 +29,8 @@ GamePlayData LoadGamePlay(const JsonFile& f) {
 StringData LoadStrings(const JsonFile& f) {
     StringData d;
     std::pair<const char*, std::string*> fields[] = {
-        {"keyHighScore", &d.keyHighScore},   {"keySaveGame", &d.keySaveGame},
-        {"keyIsMute", &d.keyIsMute},         {"keyTutorial", &d.keyTutorial},
-        {"keyNumberPlay", &d.keyNumberPlay}, {"keyDurationTime", &d.keyDurationTime},
+        {"keyHighScore", &d.keyHighScore}, {"keySaveGame", &d.keySaveGame},     {"keyIsMute", &d.keyIsMute},
+        {"keyTutorial", &d.keyTutorial},   {"keyNumberPlay", &d.keyNumberPlay}, {"keyDurationTime", &d.keyDurationTime},
     };
     std::set<std::string> seen;
     for (auto& [name, target] : fields) {

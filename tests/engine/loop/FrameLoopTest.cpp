@@ -1,8 +1,8 @@
 // The frame loop's order: wake, start before update, fixed steps, routines, end of frame, pause/quit.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/loop/Engine.h"
 #include "tests/support/engine/EngineHarness.h"
@@ -53,9 +53,9 @@ TEST(FrameLoopTest, FirstFrameRunsEveryStartBeforeAnyUpdate) {
     }
     h.GetEngine().SetActiveScene(std::move(scene));
     h.Step(1, 0.02f);
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"A.Awake", "B.Awake", "A.Start", "B.Start", "A.Fixed", "B.Fixed",
-                                               "A.Update", "B.Update", "A.Late", "B.Late", "A.EndOfFrame",
-                                               "B.EndOfFrame"}));
+    EXPECT_EQ(g_Log,
+              (std::vector<std::string>{"A.Awake", "B.Awake", "A.Start", "B.Start", "A.Fixed", "B.Fixed", "A.Update",
+                                        "B.Update", "A.Late", "B.Late", "A.EndOfFrame", "B.EndOfFrame"}));
 }
 
 TEST(FrameLoopTest, FixedStepsFollowAccumulatedGameTime) {

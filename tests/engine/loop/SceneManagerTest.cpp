@@ -1,8 +1,9 @@
 // Scene loading: whole scenes by name, slices with held activation, and an engine that goes away
 // in the middle of a load.
+#include "engine/loop/SceneManager.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/loop/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIFactory.h"

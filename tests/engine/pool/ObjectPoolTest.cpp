@@ -1,7 +1,8 @@
 // Object pools: prepared clones, reuse keeping ids, recycling, destroy-all.
+#include "engine/pool/ObjectPool.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/pool/ObjectPool.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/engine/EngineHarness.h"
 

@@ -22,9 +22,9 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
         // Appended, not "s" + ...: that form trips a false -Wrestrict of g++ 12 at -O3.
         std::string name = "s";
         name += std::to_string(i);
-        SpriteRenderer* r = AddSprite(
-            name, {float(i % 8) * 0.5f - 2.0f, float(i / 8) * 0.4f - 1.0f, 0},
-            Color(float(i % 3) / 2.0f, 1, 1), i % 2 ? "Brick" : "Default", i % 5, {}, &parent->GetTransform());
+        SpriteRenderer* r = AddSprite(name, {float(i % 8) * 0.5f - 2.0f, float(i / 8) * 0.4f - 1.0f, 0},
+                                      Color(float(i % 3) / 2.0f, 1, 1), i % 2 ? "Brick" : "Default", i % 5, {},
+                                      &parent->GetTransform());
         r->Mask = i % 4 == 0 ? MaskInteraction::VisibleInsideMask : MaskInteraction::None;
         sprites.push_back(r);
     }

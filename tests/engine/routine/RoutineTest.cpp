@@ -1,8 +1,8 @@
 // Routines: every wait on its clock, resumption order, stopping by handle and with the owner, nesting.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/loop/Engine.h"
 #include "tests/support/engine/EngineHarness.h"
@@ -13,7 +13,9 @@ namespace {
 
 class Host : public ComponentOf<Host, Behaviour> {};
 
-int64_t Frame() { return Engine::Get().Time().FrameCount; }
+int64_t Frame() {
+    return Engine::Get().Time().FrameCount;
+}
 
 Routine EveryWait(std::vector<int64_t>* frames) {
     frames->push_back(Frame());

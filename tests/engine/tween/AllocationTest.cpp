@@ -1,12 +1,11 @@
 // Steady-state tween passes allocate nothing: counted through the global allocation functions.
-#include <gtest/gtest.h>
-
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/tween/TweenTestSupport.h"
 #include "tests/support/engine/AllocationCounter.h"
-
 
 using namespace engine;
 using tweentest::TweenFixture;

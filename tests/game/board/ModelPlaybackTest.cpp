@@ -1,12 +1,12 @@
 // The rules model and the scene agree: a move computed by the model on its own ends in the same
 // board, preview row, score, combo, warning and game over as the same move played through the
 // controllers on the simulated clock. Random legal boards, seeded; the seed prints on failure.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "game/board/BoardController.h"
 #include "game/board/BoardRules.h"
@@ -131,8 +131,8 @@ TEST(ModelPlayback, TheModelAndThePlayedSceneReachTheSameBoard) {
             if (candidates.empty()) {
                 break;
             }
-            const Rules::Brick& pick = *candidates[size_t(
-                std::uniform_int_distribution<int>(0, int(candidates.size()) - 1)(caseRng))];
+            const Rules::Brick& pick =
+                *candidates[size_t(std::uniform_int_distribution<int>(0, int(candidates.size()) - 1)(caseRng))];
             const Rules::DragLimits limits = model.GetDragLimits(pick);
             const Rules::Move move{pick.row, pick.colStart,
                                    std::uniform_int_distribution<int>(limits.colMin, limits.colMax)(caseRng)};
@@ -167,8 +167,8 @@ TEST(ModelPlayback, TheModelAndThePlayedSceneReachTheSameBoard) {
             // rests where its cells are.
             for (int r = 0; r < board.boardHeight; ++r) {
                 for (int c = 0; c < board.boardWidth; ++c) {
-                    ASSERT_EQ(Systems::Grid().Cell(r, c).isEmpty, model.IsEmpty(r, c)) << where << " cell " << r << ","
-                                                                                        << c;
+                    ASSERT_EQ(Systems::Grid().Cell(r, c).isEmpty, model.IsEmpty(r, c))
+                        << where << " cell " << r << "," << c;
                 }
             }
             ComponentMap<Component::Brick>& map = Components::MapBrick();

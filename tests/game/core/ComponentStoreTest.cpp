@@ -15,7 +15,9 @@ struct Record {
     int value = 0;
 };
 
-std::vector<int> Ids(ComponentMap<Record>& map) { return *map.GetArrayObjID(); }
+std::vector<int> Ids(ComponentMap<Record>& map) {
+    return *map.GetArrayObjID();
+}
 
 } // namespace
 

@@ -1,8 +1,8 @@
 // The hub: which controllers are registered and driven, dispatch order, events and the step count.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/core/Controllers.h"
 #include "game/core/EventController.h"
@@ -86,8 +86,8 @@ TEST_F(HubFixture, WakeRegistersAndDrivesTwoLevelsInObjectOrder) {
 
     g_Calls.clear();
     h.Step(1, 0.02f);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"A.Start", "A1.Start", "B.Start", "A.Fixed", "A1.Fixed",
-                                                 "B.Fixed", "A.Update", "A1.Update", "B.Update"}));
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"A.Start", "A1.Start", "B.Start", "A.Fixed", "A1.Fixed", "B.Fixed",
+                                                 "A.Update", "A1.Update", "B.Update"}));
 }
 
 TEST_F(HubFixture, InactiveAtWakeIsNeverDrivenEvenWhenActivatedLater) {
@@ -138,10 +138,12 @@ TEST_F(HubFixture, OneHandlerForAnArrayOfEventsIsSharedAndRunsOncePerRaise) {
     GoLive();
     int calls = 0;
     auto counter = std::make_shared<int>(0);
-    hub->ListenEvent([&calls, counter](EventParam) mutable {
-        ++calls;
-        ++*counter;
-    }, {&gameInit, &replay});
+    hub->ListenEvent(
+        [&calls, counter](EventParam) mutable {
+            ++calls;
+            ++*counter;
+        },
+        {&gameInit, &replay});
     hub->RaiseEvent(&replay, EventParam(hubObj));
     hub->RaiseEvent(&gameInit, EventParam(hubObj));
     EXPECT_EQ(calls, 2);

@@ -1,14 +1,13 @@
 // The data files: the shipped ones load, and every kind of broken file stops with a message that
 // names the file, the field and what was expected.
-#include <gtest/gtest.h>
+#include "game/core/Data/GameDataFiles.h"
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include "game/core/Data/GameDataFiles.h"
 
 using namespace KeloPuzzle;
 namespace fs = std::filesystem;
@@ -77,35 +76,81 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
     };
     const std::vector<Case> cases = {
         {"bad json", "board.json", nullptr, "{\"width\": 8,", {"board.json", "not valid JSON"}},
-        {"missing field", "board.json", [](Json& j) { j.erase("height"); }, nullptr,
+        {"missing field",
+         "board.json",
+         [](Json& j) { j.erase("height"); },
+         nullptr,
          {"board.json", "\"height\"", "to be present"}},
-        {"mistyped field", "board.json", [](Json& j) { j["width"] = "8"; }, nullptr,
+        {"mistyped field",
+         "board.json",
+         [](Json& j) { j["width"] = "8"; },
+         nullptr,
          {"board.json", "\"width\"", "expected an integer"}},
-        {"empty thresholds", "gameplay.json", [](Json& j) { j["arrDifficultLevel2"] = Json::array(); }, nullptr,
+        {"empty thresholds",
+         "gameplay.json",
+         [](Json& j) { j["arrDifficultLevel2"] = Json::array(); },
+         nullptr,
          {"gameplay.json", "\"arrDifficultLevel2\"", "non-empty list"}},
-        {"descending thresholds", "gameplay.json",
-         [](Json& j) { j["arrScoreDifficultLevel1"] = Json::array({10, 30, 20}); }, nullptr,
+        {"descending thresholds",
+         "gameplay.json",
+         [](Json& j) {
+             j["arrScoreDifficultLevel1"] = Json::array({10, 30, 20});
+         },
+         nullptr,
          {"gameplay.json", "\"arrScoreDifficultLevel1\"", "ascending", "20 at index 2"}},
-        {"too few patterns", "spawn.json", [](Json& j) { j["dataSpawn"].erase(j["dataSpawn"].begin()); }, nullptr,
+        {"too few patterns",
+         "spawn.json",
+         [](Json& j) { j["dataSpawn"].erase(j["dataSpawn"].begin()); },
+         nullptr,
          {"spawn.json", "\"dataSpawn\"", "at least 20 row patterns"}},
-        {"width out of range", "spawn.json", [](Json& j) { j["dataSpawn"][4] = Json::array({5, 1}); }, nullptr,
+        {"width out of range",
+         "spawn.json",
+         [](Json& j) {
+             j["dataSpawn"][4] = Json::array({5, 1});
+         },
+         nullptr,
          {"spawn.json", "\"dataSpawn[4]\"", "widths from 1 to 4"}},
-        {"pattern too wide", "spawn.json", [](Json& j) { j["dataSpawn"][7] = Json::array({4, 4, 1}); }, nullptr,
+        {"pattern too wide",
+         "spawn.json",
+         [](Json& j) {
+             j["dataSpawn"][7] = Json::array({4, 4, 1});
+         },
+         nullptr,
          {"spawn.json", "\"dataSpawn[7]\"", "at most the board width 8", "add up to 9"}},
-        {"duplicate keys", "strings.json", [](Json& j) { j["keyIsMute"] = j["keyHighScore"]; }, nullptr,
+        {"duplicate keys",
+         "strings.json",
+         [](Json& j) { j["keyIsMute"] = j["keyHighScore"]; },
+         nullptr,
          {"strings.json", "\"keyIsMute\"", "distinct", "used twice"}},
-        {"empty key", "strings.json", [](Json& j) { j["keySaveGame"] = ""; }, nullptr,
+        {"empty key",
+         "strings.json",
+         [](Json& j) { j["keySaveGame"] = ""; },
+         nullptr,
          {"strings.json", "\"keySaveGame\"", "non-empty string"}},
-        {"too few tutorial rows", "tutorial.json", [](Json& j) { j["dataTut"].erase(j["dataTut"].begin()); },
-         nullptr, {"tutorial.json", "\"dataTut\"", "at least 7 prepared rows"}},
-        {"tutorial brick off the board", "tutorial.json",
-         [](Json& j) { j["dataTut"][0]["rowData"][1]["colStart"] = 6; }, nullptr,
+        {"too few tutorial rows",
+         "tutorial.json",
+         [](Json& j) { j["dataTut"].erase(j["dataTut"].begin()); },
+         nullptr,
+         {"tutorial.json", "\"dataTut\"", "at least 7 prepared rows"}},
+        {"tutorial brick off the board",
+         "tutorial.json",
+         [](Json& j) { j["dataTut"][0]["rowData"][1]["colStart"] = 6; },
+         nullptr,
          {"tutorial.json", "\"colStart\"", "from 0 to 5"}},
-        {"negative duration", "effects.json", [](Json& j) { j["FallDuration"] = -1; }, nullptr,
+        {"negative duration",
+         "effects.json",
+         [](Json& j) { j["FallDuration"] = -1; },
+         nullptr,
          {"effects.json", "\"FallDuration\"", "a number from 0"}},
-        {"unknown effect", "effects.json", [](Json& j) { j["EffectType"] = "Fade"; }, nullptr,
+        {"unknown effect",
+         "effects.json",
+         [](Json& j) { j["EffectType"] = "Fade"; },
+         nullptr,
          {"effects.json", "\"EffectType\"", "\"Scale\""}},
-        {"curve keys out of order", "hint.json", [](Json& j) { j["HintCurve"][2]["time"] = 0.25; }, nullptr,
+        {"curve keys out of order",
+         "hint.json",
+         [](Json& j) { j["HintCurve"][2]["time"] = 0.25; },
+         nullptr,
          {"hint.json", "\"HintCurve[2]\"", "ascending"}},
         {"missing file", "hint.json", nullptr, nullptr, {"hint.json", "cannot read"}},
     };

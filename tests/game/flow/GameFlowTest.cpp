@@ -1,11 +1,11 @@
 // A whole game through the real input path and the game's life cycle: picks and drags, the end of a
 // game with and without the continue offer, restarts, the analytics of a finished game, and the
 // saved game across a pause and a relaunch.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -24,9 +24,9 @@
 #include "game/core/GameHooks.h"
 #include "game/core/RandomHelper.h"
 #include "game/flow/GamePlayController.h"
-#include "game/presentation/UIController.h"
 #include "game/persistence/SaveGameData.h"
 #include "game/presentation/SoundController.h"
+#include "game/presentation/UIController.h"
 #include "game/services/ServicesManager.h"
 #include "tests/support/game/GameHarness.h"
 
@@ -76,8 +76,8 @@ GameHarness::Options OwnBoard() {
 }
 
 int Plays(GameHarness& game, SoundList sound) {
-    auto& backend = static_cast<engine::SilentAudioBackend&>(
-        game.Engine().GetEngine().System<engine::AudioSystem>().Backend());
+    auto& backend =
+        static_cast<engine::SilentAudioBackend&>(game.Engine().GetEngine().System<engine::AudioSystem>().Backend());
     const std::string& name = Controllers::Get<SoundController>()->m_AudioClipsNormal[size_t(sound)]->Name();
     int n = 0;
     for (const auto& p : backend.Played()) {

@@ -1,12 +1,11 @@
 // The hint in the game scene: the delayed show with ghost, shadow and arrow, the slide, the stop
 // paths, requests without a result, electro effects riding on the ghost, and the hint-off setting.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 
-#include "engine/loop/Time.h"
+#include <gtest/gtest.h>
 
+#include "engine/loop/Time.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"

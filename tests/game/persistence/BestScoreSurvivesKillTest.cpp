@@ -1,17 +1,17 @@
 // A best score written through the game's secure store survives the process being killed right
 // after the write: a real child process writes it and is killed with SIGKILL, and the next "launch"
 // loads it into Player.bestScore through the hub and the data controller.
-#include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "engine/store/KeyValueStore.h"
-#include "game/scenes/GameWiring.h"
 #include "game/core/Components.h"
 #include "game/core/DataController.h"
 #include "game/core/EventController.h"
+#include "game/scenes/GameWiring.h"
 #include "game/services/ServicesManager.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"

@@ -1,9 +1,10 @@
 // Camera sizes: computed once from the orthographic size and the screen's aspect, not refreshed.
+#include "game/presentation/CameraHelper.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
-#include "game/presentation/CameraHelper.h"
 #include "tests/support/engine/EngineHarness.h"
 
 using namespace KeloPuzzle;

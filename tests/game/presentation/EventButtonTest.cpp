@@ -1,5 +1,7 @@
 // Event buttons: a click raises the event and plays the click sound; with a pulse configured, a
 // second click during the pulse is dropped entirely.
+#include "game/presentation/EventButton.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
@@ -12,7 +14,6 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
 #include "game/core/Controllers.h"
-#include "game/presentation/EventButton.h"
 #include "game/core/EventController.h"
 #include "game/presentation/SoundController.h"
 #include "tests/support/engine/EngineHarness.h"

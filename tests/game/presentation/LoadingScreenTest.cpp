@@ -1,10 +1,11 @@
 // The loading screen: at least 1.5 s on screen, the bar follows the load below 0.9, then a full
 // bar for one frame before the game scene replaces it.
+#include "game/presentation/LoadingScreen.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/loop/SceneManager.h"
 #include "engine/ui/UIImage.h"
-#include "game/presentation/LoadingScreen.h"
 #include "game/scenes/GameScenes.h"
 #include "tests/support/engine/EngineHarness.h"
 

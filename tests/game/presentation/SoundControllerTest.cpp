@@ -1,15 +1,16 @@
 // The sound controller: the stored mute flag, effects and ticks on their sources, dropped ticks.
+#include "game/presentation/SoundController.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
-#include "game/scenes/GameWiring.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/DataController.h"
 #include "game/core/EventController.h"
-#include "game/presentation/SoundController.h"
+#include "game/scenes/GameWiring.h"
 #include "game/services/ServicesManager.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
@@ -41,9 +42,12 @@ struct SoundFixture : ::testing::Test {
         WireDataController(*data);
         engine::GameObject* soundObj = scene->CreateObject("Sound", &hubObj->GetTransform());
         sound = soundObj->AddComponent<SoundController>();
-        sound->m_AudioSource = scene->CreateObject("Fx", &soundObj->GetTransform())->AddComponent<engine::AudioSource>();
-        sound->m_MusicSource = scene->CreateObject("Music", &soundObj->GetTransform())->AddComponent<engine::AudioSource>();
-        sound->m_NumberCount = scene->CreateObject("Tick", &soundObj->GetTransform())->AddComponent<engine::AudioSource>();
+        sound->m_AudioSource =
+            scene->CreateObject("Fx", &soundObj->GetTransform())->AddComponent<engine::AudioSource>();
+        sound->m_MusicSource =
+            scene->CreateObject("Music", &soundObj->GetTransform())->AddComponent<engine::AudioSource>();
+        sound->m_NumberCount =
+            scene->CreateObject("Tick", &soundObj->GetTransform())->AddComponent<engine::AudioSource>();
         auto clip = engine::AudioClip::FromSamples(std::vector<float>(4410, 0.1f), 44100, 1, "c"); // 0.1 s
         sound->m_AudioClipsNormal.assign(kSoundListCount, clip);
         sound->m_AudioClearLine = clip;

@@ -1,12 +1,12 @@
 // The rules model on its own: moves, clears, combos, electro chains, cascades, pushes, the row
 // target and the end of a game, with literal boards and a seeded generator.
-#include <gtest/gtest.h>
+#include "game/rules/BoardModel.h"
 
 #include <algorithm>
 #include <random>
 #include <tuple>
 
-#include "game/rules/BoardModel.h"
+#include <gtest/gtest.h>
 
 namespace KeloPuzzle::Rules {
 namespace {
@@ -178,8 +178,7 @@ TEST_F(ModelFixture, ComboStopsAtTen) {
 TEST_F(ModelFixture, ElectroInAFullRowTakesAboveAndBelowButNotItsRowNeighbours) {
     // Row 1 is full; its electro brick (cols 2-3) takes the overlapping bricks of rows 0 and 2 but
     // not the row-0 brick at col 6 or the row-2 brick at col 5.
-    Lay({{3, 0, 0, 0}, {0, 0, 6, 0}, {1, 1, 0, 1}, {1, 1, 2, kElectroColor}, {3, 1, 4, 1}, {0, 2, 3, 2},
-         {0, 2, 5, 3}});
+    Lay({{3, 0, 0, 0}, {0, 0, 6, 0}, {1, 1, 0, 1}, {1, 1, 2, kElectroColor}, {3, 1, 4, 1}, {0, 2, 3, 2}, {0, 2, 5, 3}});
     model.Pass(false, out);
     const Step* clear = First(StepKind::Clear);
     ASSERT_NE(clear, nullptr);
@@ -199,8 +198,13 @@ TEST_F(ModelFixture, ElectroInAFullRowTakesAboveAndBelowButNotItsRowNeighbours) 
 TEST_F(ModelFixture, AChainedElectroTakesItsTouchingNeighbours) {
     // Row 0 full with an electro brick at cols 2-3; above it on row 1 a second electro at col 3
     // with touching neighbours at cols 2 and 4 and a protected one at col 6.
-    Lay({{1, 0, 0, 0}, {1, 0, 2, kElectroColor}, {3, 0, 4, 0}, {0, 1, 2, 1}, {0, 1, 3, kElectroColor},
-         {0, 1, 4, 2}, {0, 1, 6, 3}});
+    Lay({{1, 0, 0, 0},
+         {1, 0, 2, kElectroColor},
+         {3, 0, 4, 0},
+         {0, 1, 2, 1},
+         {0, 1, 3, kElectroColor},
+         {0, 1, 4, 2},
+         {0, 1, 6, 3}});
     model.Pass(false, out);
     const Step* clear = First(StepKind::Clear);
     ASSERT_NE(clear, nullptr);
@@ -226,8 +230,17 @@ TEST_F(ModelFixture, ContinueMarksWithoutLightningsAndKeepsTheCombo) {
 }
 
 TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPush) {
-    Lay({{0, 9, 0, 0}, {0, 8, 0, 1}, {0, 7, 0, 1}, {0, 6, 0, 1}, {0, 5, 0, 1}, {0, 4, 0, 1}, {0, 3, 0, 1},
-         {0, 2, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}, {0, 0, 3, 2}});
+    Lay({{0, 9, 0, 0},
+         {0, 8, 0, 1},
+         {0, 7, 0, 1},
+         {0, 6, 0, 1},
+         {0, 5, 0, 1},
+         {0, 4, 0, 1},
+         {0, 3, 0, 1},
+         {0, 2, 0, 1},
+         {0, 1, 0, 1},
+         {0, 0, 0, 1},
+         {0, 0, 3, 2}});
     ASSERT_TRUE(model.Apply({0, 3, 5}, out));
     EXPECT_TRUE(out.isGameOver);
     EXPECT_TRUE(model.isGameOver);
@@ -236,8 +249,17 @@ TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPush) {
 }
 
 TEST_F(ModelFixture, OneRowBelowTheTopTurnsTheWarningOnAndStillPushes) {
-    Lay({{0, 8, 0, 0}, {0, 7, 0, 1}, {0, 6, 0, 1}, {0, 5, 0, 1}, {0, 4, 0, 1}, {0, 3, 0, 1}, {0, 2, 0, 1},
-         {0, 1, 0, 1}, {0, 0, 0, 1}, {0, 0, 3, 2}, {0, -1, 0, 3}});
+    Lay({{0, 8, 0, 0},
+         {0, 7, 0, 1},
+         {0, 6, 0, 1},
+         {0, 5, 0, 1},
+         {0, 4, 0, 1},
+         {0, 3, 0, 1},
+         {0, 2, 0, 1},
+         {0, 1, 0, 1},
+         {0, 0, 0, 1},
+         {0, 0, 3, 2},
+         {0, -1, 0, 3}});
     ASSERT_TRUE(model.Apply({0, 3, 5}, out));
     const Step* rest = First(StepKind::Rest);
     ASSERT_NE(rest, nullptr);

@@ -1,10 +1,11 @@
 // The hint's move search on literal boards: no move, the tie rule, falls into a gap, rows that only
 // fill after a clear, the units of work a search costs, and no allocation per candidate.
-#include <gtest/gtest.h>
+#include "game/rules/HintSolver.h"
 
 #include <vector>
 
-#include "game/rules/HintSolver.h"
+#include <gtest/gtest.h>
+
 #include "tests/support/engine/AllocationCounter.h"
 
 namespace KeloPuzzle::Rules {

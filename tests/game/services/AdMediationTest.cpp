@@ -3,8 +3,8 @@
 // overlays taking every touch while they show.
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/scene/GameObject.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/Controllers.h"
@@ -43,7 +43,7 @@ struct Ads : KeloPuzzle::testing::ServicesSceneFixture {
     void LaunchAndLoad() {
         Launch();
         h.ActiveScene().FindObjectOfType<ServiceController>()->LocateController(); // the hub does it in the game
-        h.StepSeconds(1.0f);          // banner and interstitial loaded (0.5 s each)
+        h.StepSeconds(1.0f); // banner and interstitial loaded (0.5 s each)
     }
 };
 
@@ -57,7 +57,8 @@ TEST_F(Ads, InterstitialPacing) {
 
     StepTo(17.0);
     int closed = 0;
-    Service().ShowFullAds(false, [&closed] { ++closed; }, "game_over");
+    Service().ShowFullAds(
+        false, [&closed] { ++closed; }, "game_over");
     ASSERT_TRUE(Overlay().IsShowing());
     const float shownAt = Manager().timeStamp;
     EXPECT_NEAR(shownAt, Now(), 1e-3);
@@ -99,11 +100,13 @@ TEST_F(Ads, InterstitialPacing) {
     EXPECT_EQ(Manager().timeStamp, first);
 
     // Past the interval with nothing loaded: nothing shows, yet timeStamp moves.
-    DesktopAds::Sdk::Configure([&] {
-        AdSettings a = config.ads;
-        a.networkA.fillRate = 0.0f;
-        return a;
-    }(), 7);
+    DesktopAds::Sdk::Configure(
+        [&] {
+            AdSettings a = config.ads;
+            a.networkA.fillRate = 0.0f;
+            return a;
+        }(),
+        7);
     GoogleAds::isInterstitialLoaded = false;
     StepTo(first + 17.0);
     Service().ShowFullAds(false, nullptr, "game_over");

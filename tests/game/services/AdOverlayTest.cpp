@@ -1,6 +1,8 @@
 // The ad overlays in the real game scene: the banner strip along the bottom, the rewarded video
 // drawn above the board and the interface, and the rewarded path driven from game code to its
 // outcome.
+#include "game/services/AdOverlay.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,7 +12,6 @@
 
 #include "engine/ui/UISystem.h"
 #include "game/core/Controllers.h"
-#include "game/services/AdOverlay.h"
 #include "game/services/FireBaseController.h"
 #include "game/services/Rumo_AdManager.h"
 #include "game/services/ServiceController.h"

@@ -114,9 +114,8 @@ TEST_F(Analytics, AnAcknowledgedBatchIsDeletedAndAFailedOneKept) {
 
 TEST_F(Analytics, TheUploaderRetriesAfterAFailureAndGameOverAsksForAnUpload) {
     std::atomic<int> failuresLeft{2};
-    LoopbackHttpServer server([&failuresLeft](const LoopbackHttpServer::Request&) {
-        return Status(failuresLeft-- > 0 ? 503 : 200);
-    });
+    LoopbackHttpServer server(
+        [&failuresLeft](const LoopbackHttpServer::Request&) { return Status(failuresLeft-- > 0 ? 503 : 200); });
     engine::KeyValueStore& store = engine::PlayerPrefs::Store();
     FireBaseController::LogEvent("app_loading");
     AnalyticsService up;

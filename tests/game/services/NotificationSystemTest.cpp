@@ -1,6 +1,8 @@
 // Reminder scheduling on a fixed local clock: the launch hour and its history, the usual hour
 // with its tie rule, once and repeated items of every time type, refused delays, and the desktop
 // notifier's schedule in the store.
+#include "game/services/NotificationSystem.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -9,7 +11,6 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/services/DesktopNotification.h"
 #include "game/services/FireBaseController.h"
-#include "game/services/NotificationSystem.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
 
@@ -59,9 +60,8 @@ struct Reminders : ::testing::Test {
         KeloPuzzle::testing::ResetGameState(h.DataDir());
         engine::Application::SetUtcOffsetMinutes([](int64_t) { return 0; });
         engine::Application::SetUtcClock([this] { return now; });
-        NotificationSystem::SetNotifierFactory([]() -> std::unique_ptr<INotification> {
-            return std::make_unique<Recorder>();
-        });
+        NotificationSystem::SetNotifierFactory(
+            []() -> std::unique_ptr<INotification> { return std::make_unique<Recorder>(); });
         g_Sent.clear();
         g_CancelAll = 0;
     }

@@ -33,7 +33,8 @@ struct RemoteSettings : KeloPuzzle::testing::ServicesSceneFixture {
 
 TEST_F(RemoteSettings, SuccessPublishesCachesAndIgnoresWhatDoesNotFit) {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
-        return Answer(200, R"({"entries": {"display_banner_ads": "false", "game_play_seconds_each_intertitial_ads": "30",
+        return Answer(200,
+                      R"({"entries": {"display_banner_ads": "false", "game_play_seconds_each_intertitial_ads": "30",
             "notify_day_title": "Come back", "unknown_key": "x", "enable_continue_ads": "nope",
             "display_home_ads": 5}})");
     });
@@ -73,7 +74,8 @@ TEST_F(RemoteSettings, EveryFailureKeepsTheCachedValuesAndLogsItsReason) {
         const char* status;
     };
     const Case cases[] = {
-        {"throttled", Answer(429, "", 0, {{"Retry-After", "120"}}), "Fetch encountered an error.", "Fetch throttled until "},
+        {"throttled", Answer(429, "", 0, {{"Retry-After", "120"}}), "Fetch encountered an error.",
+         "Fetch throttled until "},
         {"server error", Answer(500, "oops"), "Fetch encountered an error.", "Fetch failed for unknown reason"},
         {"time-out", Answer(200, R"({"entries": {}})", 1500), "Fetch encountered an error.",
          "Fetch failed for unknown reason"},
@@ -177,11 +179,11 @@ TEST_F(RemoteSettings, TheEnvironmentOverridesTheAddressAndPlainHttpIsOnlyForLoo
         const char* url;
         bool accepted;
     };
-    for (const Case& c : {Case{"https://example.org/x", true}, Case{"http://127.0.0.1:8080/x", true},
-                          Case{"http://localhost/x", true}, Case{"http://[::1]:9/x", true},
-                          Case{"http://example.org/x", false}, Case{"http://127.0.0.1.example.org/x", false},
-                          Case{"ftp://127.0.0.1/x", false}, Case{"file:///etc/passwd", false},
-                          Case{"https://exa mple.org", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"https://example.org/x", true}, Case{"http://127.0.0.1:8080/x", true}, Case{"http://localhost/x", true},
+          Case{"http://[::1]:9/x", true}, Case{"http://example.org/x", false},
+          Case{"http://127.0.0.1.example.org/x", false}, Case{"ftp://127.0.0.1/x", false},
+          Case{"file:///etc/passwd", false}, Case{"https://exa mple.org", false}, Case{"", false}}) {
         EXPECT_EQ(!KeloPuzzle::CheckServiceUrl(c.url).has_value(), c.accepted) << c.url;
     }
 }

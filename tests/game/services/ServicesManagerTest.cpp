@@ -1,16 +1,17 @@
 // The service bootstrap: binding on first use, the first-start marker, A/B set-up once, saving on
 // pause and quit in order, and ad outcomes handed to the main loop.
+#include "game/services/ServicesManager.h"
+
 #include <gtest/gtest.h>
 
-#include "game/scenes/GameWiring.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/core/Components.h"
 #include "game/core/DataController.h"
 #include "game/core/EventController.h"
 #include "game/persistence/PlayerPrefsModule.h"
+#include "game/scenes/GameWiring.h"
 #include "game/services/AnalyticABTestModule.h"
-#include "game/services/ServicesManager.h"
 #include "game/services/SocialSdk.h"
-#include "engine/store/KeyValueStore.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
 
@@ -19,7 +20,8 @@ namespace {
 /// Records Save() calls in one shared log; everything else goes to a real plain store.
 class SaveSpy : public PlayerPrefsModule {
 public:
-    SaveSpy(std::string name, std::vector<std::string>* log) : PlayerPrefsModule(nullptr), m_Name(std::move(name)), m_Log(log) {}
+    SaveSpy(std::string name, std::vector<std::string>* log)
+        : PlayerPrefsModule(nullptr), m_Name(std::move(name)), m_Log(log) {}
     void Save() override { m_Log->push_back(m_Name); }
 
 private:
@@ -120,8 +122,8 @@ TEST_F(ServicesFixture, DataControllerLoadsTheBestScoreFromTheSecureStore) {
         KeloPuzzle::EventsList events;
         auto scene = std::make_unique<engine::Scene>("MainGame");
         engine::GameObject* hubObj = scene->CreateObject("EventController");
-        auto* data = scene->CreateObject("DataController", &hubObj->GetTransform())
-                         ->AddComponent<KeloPuzzle::DataController>();
+        auto* data =
+            scene->CreateObject("DataController", &hubObj->GetTransform())->AddComponent<KeloPuzzle::DataController>();
         data->m_StringData = &strings;
         KeloPuzzle::WireDataController(*data);
         auto* hub = hubObj->AddComponent<KeloPuzzle::EventController>();

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Random.h"
-#include "game/core/Data/DataRecords.h"
 #include "game/board/MathHelper.h"
+#include "game/core/Data/DataRecords.h"
 #include "game/core/RandomHelper.h"
 
 using namespace KeloPuzzle;

@@ -1,10 +1,10 @@
 // The tutorial played headless through the pointer from the first launch to the stored flag:
 // the gate on picks, wrong drops snapping back, the first clear, the three prepared rows, the
 // second step, the end, and what the script switches off meanwhile.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -35,9 +35,7 @@ protected:
 
     bool HandShown() const { return tutorial.m_ObjHand->Object().ActiveSelf(); }
     bool OverlayShown() const { return tutorial.m_BlockBrick->ActiveSelf(); }
-    int StoredFlag() const {
-        return ServicesManager::DataSecure()->GetInt(game.Data().Strings.keyTutorial, 0);
-    }
+    int StoredFlag() const { return ServicesManager::DataSecure()->GetInt(game.Data().Strings.keyTutorial, 0); }
     std::string LayerAt(int row, int col) const { return game.BrickAt(row, col)->sprBrick->SortingLayerName; }
     /// Drags the brick at the cell by `columns` and lets the board come to rest.
     void Drag(int row, int col, float columns) {

@@ -21,13 +21,23 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace engine::testing {
 
-AllocationScope::AllocationScope() : m_Start(g_Allocations.load()) { g_Scopes.fetch_add(1); }
-AllocationScope::~AllocationScope() { g_Scopes.fetch_sub(1); }
-long AllocationScope::Count() const { return g_Allocations.load() - m_Start; }
+AllocationScope::AllocationScope() : m_Start(g_Allocations.load()) {
+    g_Scopes.fetch_add(1);
+}
+AllocationScope::~AllocationScope() {
+    g_Scopes.fetch_sub(1);
+}
+long AllocationScope::Count() const {
+    return g_Allocations.load() - m_Start;
+}
 
 } // namespace engine::testing

@@ -14,8 +14,8 @@ namespace engine::testing {
 
 EngineHarness::EngineHarness(uint64_t seed) {
     std::random_device rd;
-    m_DataDir = std::filesystem::temp_directory_path() /
-                ("tilewise-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    m_DataDir =
+        std::filesystem::temp_directory_path() / ("tilewise-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(m_DataDir);
     Random::Seed(seed);
     m_Engine = std::make_unique<Engine>();
@@ -54,9 +54,15 @@ bool EngineHarness::SavePng(const std::string& path) {
     return SaveFramePng(render.Frame(), path);
 }
 
-void EngineHarness::PressAt(Vec2 world) { Input::FeedPointerDown(0, WorldToScreen(world)); }
-void EngineHarness::MoveTo(Vec2 world) { Input::FeedPointerMove(WorldToScreen(world)); }
-void EngineHarness::ReleaseAt(Vec2 world) { Input::FeedPointerUp(0, WorldToScreen(world)); }
+void EngineHarness::PressAt(Vec2 world) {
+    Input::FeedPointerDown(0, WorldToScreen(world));
+}
+void EngineHarness::MoveTo(Vec2 world) {
+    Input::FeedPointerMove(WorldToScreen(world));
+}
+void EngineHarness::ReleaseAt(Vec2 world) {
+    Input::FeedPointerUp(0, WorldToScreen(world));
+}
 
 void EngineHarness::Drag(Vec2 from, Vec2 to, int steps) {
     PressAt(from);

@@ -12,14 +12,14 @@
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
-#include "game/persistence/SaveGameData.h"
-#include "game/persistence/SecurePlayerPrefsModule.h"
-#include "game/services/ServicesManager.h"
-#include "game/scenes/GameScenes.h"
 #include "game/core/RandomHelper.h"
 #include "game/hint/HintController.h"
-#include "game/tutorial/TutorialController.h"
+#include "game/persistence/SaveGameData.h"
+#include "game/persistence/SecurePlayerPrefsModule.h"
+#include "game/scenes/GameScenes.h"
+#include "game/services/ServicesManager.h"
 #include "game/spawn/SpawnController.h"
+#include "game/tutorial/TutorialController.h"
 #include "tests/support/game/GameReset.h"
 
 namespace KeloPuzzle::testing {
@@ -98,8 +98,7 @@ int GameHarness::IdleWork() const {
 bool GameHarness::IsAtRest() const {
     const Component::GamePlay& play = Components::GamePlay();
     return play.gameStage != Component::GameStage::GAME_INIT && play.gamePlayStage == Component::GamePlayStage::NONE &&
-           engine::Tweens::Manager().ActiveCount() + int(m_Engine->GetEngine().Routines().RunningCount()) ==
-               IdleWork();
+           engine::Tweens::Manager().ActiveCount() + int(m_Engine->GetEngine().Routines().RunningCount()) == IdleWork();
 }
 
 void GameHarness::Settle(bool isSpawn) {

@@ -2,13 +2,12 @@
 #include "tests/support/game/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <stdexcept>
 
 namespace KeloPuzzle::testing {
 
@@ -119,8 +118,8 @@ void LoopbackHttpServer::Answer(int client) {
     for (int waited = 0; waited < reply.DelayMs && !m_Stop; waited += 10) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::string out = "HTTP/1.1 " + std::to_string(reply.Status) + " X\r\nContent-Length: " +
-                      std::to_string(reply.Body.size()) + "\r\nConnection: close\r\n";
+    std::string out = "HTTP/1.1 " + std::to_string(reply.Status) +
+                      " X\r\nContent-Length: " + std::to_string(reply.Body.size()) + "\r\nConnection: close\r\n";
     for (const auto& [k, v] : reply.Headers) {
         out += k + ": " + v + "\r\n";
     }

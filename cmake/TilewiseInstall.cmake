@@ -5,6 +5,7 @@
 #   share/metainfo/<id>.metainfo.xml          metadata for software centres
 #   share/icons/hicolor/<N>x<N>/apps/<id>.png the icon, drawn at build time from the game's art
 #   share/man/man6/tilewise.6.gz              the manual page
+#   share/doc/tilewise/                       README, changelog, licence (also as copyright), privacy
 include(GNUInstallDirs)
 
 set(TILEWISE_APP_ID io.github.tilewise.Tilewise)
@@ -38,10 +39,16 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/tilewise.6.gz
     COMMAND gzip -9nf -k ${PROJECT_BINARY_DIR}/dist/tilewise.6
     DEPENDS ${PROJECT_BINARY_DIR}/dist/tilewise.6)
 add_custom_target(tilewise_man ALL DEPENDS ${PROJECT_BINARY_DIR}/dist/tilewise.6.gz)
+# The release history as distributions ship it, beside the licence in their copyright format.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/changelog.gz
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/dist/changelog > ${PROJECT_BINARY_DIR}/dist/changelog.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/dist/changelog)
+add_custom_target(tilewise_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/dist/changelog.gz)
 
 install(TARGETS tilewise RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-        ${PROJECT_SOURCE_DIR}/PRIVACY.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        ${PROJECT_SOURCE_DIR}/PRIVACY.md ${PROJECT_SOURCE_DIR}/dist/copyright ${PROJECT_BINARY_DIR}/dist/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tilewise
     FILES_MATCHING PATTERN "*.json")
 install(FILES ${PROJECT_SOURCE_DIR}/dist/${TILEWISE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -16,6 +16,6 @@ if [ "${TILEWISE_SKIP_SANITIZE:-0}" != "1" ]; then
     cmake -S . -B "$build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILEWISE_SANITIZE=ON -DTILEWISE_WERROR=ON \
         -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=OFF
     cmake --build "$build-sanitize" -j "$jobs"
-    LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0" ASAN_OPTIONS=detect_leaks=1 \
         ctest --test-dir "$build-sanitize" --output-on-failure -j "$jobs" "$@"
 fi

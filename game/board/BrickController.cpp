@@ -50,18 +50,6 @@ void DisableCollider(engine::GameObject* obj) {
     }
 }
 
-/// Recycles the object later unless it was recycled (and maybe handed out again) meanwhile.
-void RecycleLater(engine::GameObject* obj, float delay) {
-    const int id = obj->InstanceId();
-    const uint32_t incarnation = obj->Incarnation();
-    engine::Tweens::DelayedCall(delay, [id, incarnation] {
-        engine::GameObject* o = engine::GameObject::FindById(id);
-        if (o != nullptr && o->Incarnation() == incarnation) {
-            PrefabHelper::Destroy(o);
-        }
-    });
-}
-
 } // namespace
 
 // [SECTION] Life cycle
@@ -546,7 +534,7 @@ void BrickController::ShowExploseFx() {
                 break;
             }
             fx->GetTransform().SetPosition(At(grid.GetGridPos(copy->row, copy->colStart + j, 0)));
-            RecycleLater(fx, kExplosionLifetime);
+            PrefabHelper::DestroyLater(fx, kExplosionLifetime);
         }
     }
     Rec::Board& board = Components::Board();

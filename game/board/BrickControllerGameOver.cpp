@@ -33,17 +33,6 @@ constexpr int kGameOverExplosion = 6;
 /// Debris below this world height goes back to its pool.
 constexpr float kDebrisFloor = -10.0f;
 
-void RecycleAfter(engine::GameObject* obj, float delay) {
-    const int id = obj->InstanceId();
-    const uint32_t incarnation = obj->Incarnation();
-    engine::Tweens::DelayedCall(delay, [id, incarnation] {
-        engine::GameObject* o = engine::GameObject::FindById(id);
-        if (o != nullptr && o->Incarnation() == incarnation) {
-            PrefabHelper::Destroy(o);
-        }
-    });
-}
-
 void SetAlpha(engine::SpriteRenderer* sprite, float alpha) {
     if (sprite != nullptr) {
         sprite->Tint = engine::Color{1.0f, 1.0f, 1.0f, alpha};
@@ -135,7 +124,7 @@ void BrickController::SetDestroyRowOnGameOver(int brickInRow) {
             }
             const engine::Vec2 p = Components::Board().posGrid(b->row, b->colStart + j);
             fx->GetTransform().SetPosition({p.x, p.y, 0.0f});
-            RecycleAfter(fx, kGameOverExplosionLifetime);
+            PrefabHelper::DestroyLater(fx, kGameOverExplosionLifetime);
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
 
 namespace KeloPuzzle {
 
@@ -26,6 +28,17 @@ void PrefabHelper::Destroy(engine::GameObject* obj) {
     if (obj != nullptr) {
         engine::ObjectPool::Get().Recycle(obj);
     }
+}
+
+void PrefabHelper::DestroyLater(engine::GameObject* obj, float delay) {
+    const int id = obj->InstanceId();
+    const uint32_t incarnation = obj->Incarnation();
+    engine::Tweens::DelayedCall(delay, [id, incarnation] {
+        engine::GameObject* o = engine::GameObject::FindById(id);
+        if (o != nullptr && o->Incarnation() == incarnation) {
+            Destroy(o);
+        }
+    });
 }
 
 } // namespace KeloPuzzle

@@ -15,6 +15,9 @@ public:
     static engine::GameObject* Clone(const engine::GameObject* prefab);
     /// Returns the object to its pool (an object that came from no pool is destroyed).
     static void Destroy(engine::GameObject* obj);
+    /// Returns the object to its pool `delay` seconds of game time later, unless it went back
+    /// (and was maybe handed out again) meanwhile.
+    static void DestroyLater(engine::GameObject* obj, float delay);
 };
 
 } // namespace KeloPuzzle

@@ -277,12 +277,6 @@ void HintController::StopShowingHint() {
     // The electro effects ride on the ghost: they go back to the brick before the ghost goes.
     GiveEffectsBack();
     DestroyObject(m_ShadowHint.Get());
-    if (engine::GameObject* ghost = m_ObjHint.Get()) {
-        // The ghost goes back to the bricks' pool: a real brick draws at the full rate.
-        if (auto* spr = ghost->GetComponent<engine::SpriteRenderer>()) {
-            spr->AmbientRate = 0.0f;
-        }
-    }
     DestroyObject(m_ObjHint.Get());
     m_ShadowHint = {};
     m_ObjHint = {};

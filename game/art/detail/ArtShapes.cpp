@@ -10,7 +10,6 @@
 namespace KeloPuzzle::ArtDetail {
 
 namespace {
-constexpr double PI = 3.14159265358979323846;
 constexpr const char* FONT_FAMILY = "DejaVu Sans";
 } // namespace
 

@@ -11,6 +11,8 @@
 
 namespace KeloPuzzle::ArtDetail {
 
+constexpr double PI = 3.14159265358979323846;
+
 struct Point {
     double X = 0, Y = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/render/Sprite.h"
 #include "game/art/ArtCanvas.h"
@@ -13,6 +14,10 @@ namespace KeloPuzzle::ArtDetail {
 
 /// Wraps a finished canvas as a centred sprite.
 engine::SpritePtr FinishSprite(const ArtCanvas& canvas, float pixelsPerUnit, std::string name);
+/// The same at the interface's scale (UI_PIXELS_PER_UNIT).
+inline engine::SpritePtr FinishUiSprite(const ArtCanvas& canvas, std::string name) {
+    return FinishSprite(canvas, UI_PIXELS_PER_UNIT, std::move(name));
+}
 
 // [SECTION] Bricks (BrickArt.cpp)
 engine::SpritePtr DrawBrick(const ArtSettings& s, int size, int color);

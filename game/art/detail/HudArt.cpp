@@ -13,12 +13,6 @@ namespace KeloPuzzle::ArtDetail {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
-engine::SpritePtr Finish(const ArtCanvas& canvas, std::string name) {
-    return FinishSprite(canvas, UI_PIXELS_PER_UNIT, std::move(name));
-}
-
 // A dark rounded well with a soft inner shadow at the top and a light rim at the bottom, as if
 // pressed into the panel around it.
 void Inset(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -85,7 +79,7 @@ engine::SpritePtr DrawHeaderPanel(std::string_view caption, bool withCup) {
     CenteredTextPath(cr, caption, start + cupW + textW / 2, 27, font);
     SetSource(cr, ArtColor::Hex(0xD9D2FF));
     cairo_fill(cr);
-    return Finish(canvas, std::string("header_panel_") + std::string(caption));
+    return FinishUiSprite(canvas, std::string("header_panel_") + std::string(caption));
 }
 
 engine::SpritePtr DrawRibbon(std::string_view title, ArtColor light, ArtColor deep, std::string name) {
@@ -117,14 +111,14 @@ engine::SpritePtr DrawRibbon(std::string_view title, ArtColor light, ArtColor de
     cairo_fill(cr);
     const double font = std::min(66.0, (w - 200) / std::max(1.0, TextWidth(cr, title, 1.0)));
     BannerText(cr, title, w / 2.0, 88, font, ArtColor{1, 1, 1, 1}, ArtColor::Hex(0xFFF0C8));
-    return Finish(canvas, std::move(name));
+    return FinishUiSprite(canvas, std::move(name));
 }
 
 engine::SpritePtr DrawScorePlate() {
     const int w = 640, h = 190;
     ArtCanvas canvas(w, h);
     Inset(canvas.Cr(), 6, 6, w - 12, h - 16, 40);
-    return Finish(canvas, "score_plate");
+    return FinishUiSprite(canvas, "score_plate");
 }
 
 engine::SpritePtr DrawBurstStar() {
@@ -141,7 +135,7 @@ engine::SpritePtr DrawBurstStar() {
     cairo_stroke_preserve(cr);
     RadialSource(cr, size / 2.0 - 6, size / 2.0 - 8, 2, 34, {{0, ArtColor::Hex(0xFFFBE0)}, {1, Palette::GOLD}});
     cairo_fill(cr);
-    return Finish(canvas, "burst_star");
+    return FinishUiSprite(canvas, "burst_star");
 }
 
 engine::SpritePtr DrawRays() {
@@ -162,7 +156,7 @@ engine::SpritePtr DrawRays() {
     cairo_fill(cr);
     RadialSource(cr, c, c, 0, c * 0.55, {{0, ArtColor{1, 0.95, 0.8, 0.6}}, {1, ArtColor{1, 0.9, 0.6, 0}}});
     cairo_paint(cr);
-    return Finish(canvas, "rays");
+    return FinishUiSprite(canvas, "rays");
 }
 
 engine::SpritePtr DrawCountdownDigit(int digit) {
@@ -191,14 +185,14 @@ engine::SpritePtr DrawCountdownDigit(int digit) {
     }
     const std::string text = std::to_string(std::clamp(digit, 0, 9));
     BannerText(cr, text, c, c, 120, ArtColor{1, 1, 1, 1}, ArtColor::Hex(0xCFF8FF));
-    return Finish(canvas, "countdown_" + text);
+    return FinishUiSprite(canvas, "countdown_" + text);
 }
 
 engine::SpritePtr DrawShade() {
     ArtCanvas canvas(8, 8);
     SetSource(canvas.Cr(), ArtColor::Hex(0x07051A, 0.72));
     cairo_paint(canvas.Cr());
-    return Finish(canvas, "shade");
+    return FinishUiSprite(canvas, "shade");
 }
 
 } // namespace KeloPuzzle::ArtDetail

@@ -14,12 +14,6 @@ namespace KeloPuzzle::ArtDetail {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
-engine::SpritePtr Finish(const ArtCanvas& canvas, std::string name) {
-    return FinishSprite(canvas, UI_PIXELS_PER_UNIT, std::move(name));
-}
-
 // The white glyph of an icon inside a circle of radius g around (cx, cy).
 void GlyphPath(cairo_t* cr, Icon icon, double cx, double cy, double g, ArtColor color) {
     SetSource(cr, color);
@@ -202,7 +196,7 @@ void BannerText(cairo_t* cr, std::string_view text, double cx, double cy, double
 engine::SpritePtr DrawButton(bool pressed) {
     ArtCanvas canvas(480, 150);
     DrawRaised(canvas.Cr(), 4, 4, 472, 142, 71, 14, Palette::ACCENT_ORANGE, Palette::ACCENT_ORANGE_DEEP, pressed);
-    return Finish(canvas, pressed ? "button_pressed" : "button");
+    return FinishUiSprite(canvas, pressed ? "button_pressed" : "button");
 }
 
 engine::SpritePtr DrawIconButton(Icon icon) {
@@ -224,7 +218,7 @@ engine::SpritePtr DrawIconButton(Icon icon) {
     const double cx = size / 2.0, cy = size / 2.0 - 6, g = 48;
     GlyphPath(cr, icon, cx, cy + 5, g, Palette::INK.WithAlpha(0.35));
     GlyphPath(cr, icon, cx, cy, g, ArtColor{1, 1, 1, 1});
-    return Finish(canvas, std::string("icon_") + IconName(icon));
+    return FinishUiSprite(canvas, std::string("icon_") + IconName(icon));
 }
 
 engine::SpritePtr DrawPanel() {
@@ -243,7 +237,7 @@ engine::SpritePtr DrawPanel() {
     LinearSource(cr, 0, 18, 0, h,
                  {{0, ArtColor{1, 1, 1, 0.3}}, {0.25, ArtColor{1, 1, 1, 0.03}}, {1, ArtColor{1, 1, 1, 0}}});
     cairo_stroke(cr);
-    return Finish(canvas, "panel");
+    return FinishUiSprite(canvas, "panel");
 }
 
 engine::SpritePtr DrawProgressFrame() {
@@ -260,7 +254,7 @@ engine::SpritePtr DrawProgressFrame() {
     cairo_set_line_width(cr, 3);
     LinearSource(cr, 0, 9, 0, h - 9, {{0, ArtColor{0, 0, 0, 0.45}}, {0.5, ArtColor{0, 0, 0, 0}}});
     cairo_stroke(cr);
-    return Finish(canvas, "progress_frame");
+    return FinishUiSprite(canvas, "progress_frame");
 }
 
 engine::SpritePtr DrawProgressFill() {
@@ -283,7 +277,7 @@ engine::SpritePtr DrawProgressFill() {
     SetSource(cr, ArtColor{1, 1, 1, 0.35});
     cairo_fill(cr);
     cairo_restore(cr);
-    return Finish(canvas, "progress_fill");
+    return FinishUiSprite(canvas, "progress_fill");
 }
 
 engine::SpritePtr DrawHandPointer() {
@@ -342,7 +336,7 @@ engine::SpritePtr DrawHandPointer() {
     cairo_stroke_preserve(cr);
     LinearSource(cr, 0, 214, 0, 254, {{0, Lighter(Palette::ACCENT_VIOLET, 0.2)}, {1, Palette::ACCENT_VIOLET_DEEP}});
     cairo_fill(cr);
-    return Finish(canvas, "hand_pointer");
+    return FinishUiSprite(canvas, "hand_pointer");
 }
 
 engine::SpritePtr DrawLogo() {
@@ -401,7 +395,7 @@ engine::SpritePtr DrawLogo() {
     for (int i = 0; i < ORDINARY_COLORS; ++i) {
         PaintBrickTile(cr, cx - rowW / 2 + i * (tile + gap), 300, tile, i);
     }
-    return Finish(canvas, "logo");
+    return FinishUiSprite(canvas, "logo");
 }
 
 engine::SpritePtr DrawHeaderBar() {
@@ -428,7 +422,7 @@ engine::SpritePtr DrawHeaderBar() {
                   {1, Palette::FRAME_LIGHT.WithAlpha(0.9)}});
     cairo_stroke(cr);
     cairo_path_destroy(bar);
-    return Finish(canvas, "header_bar");
+    return FinishUiSprite(canvas, "header_bar");
 }
 
 engine::SpritePtr DrawCup() {
@@ -480,7 +474,7 @@ engine::SpritePtr DrawCup() {
     StarPath(cr, 124, 86, 26, 11, 5);
     SetSource(cr, ArtColor{1, 1, 1, 0.95});
     cairo_fill(cr);
-    return Finish(canvas, "cup");
+    return FinishUiSprite(canvas, "cup");
 }
 
 engine::SpritePtr DrawNewRecord() {
@@ -515,14 +509,14 @@ engine::SpritePtr DrawNewRecord() {
         SetSource(cr, Palette::GOLD);
         cairo_fill(cr);
     }
-    return Finish(canvas, "new_record");
+    return FinishUiSprite(canvas, "new_record");
 }
 
 engine::SpritePtr DrawWhite() {
     ArtCanvas canvas(8, 8);
     SetSource(canvas.Cr(), ArtColor{1, 1, 1, 1});
     cairo_paint(canvas.Cr());
-    return Finish(canvas, "white");
+    return FinishUiSprite(canvas, "white");
 }
 
 } // namespace KeloPuzzle::ArtDetail

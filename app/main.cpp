@@ -207,7 +207,9 @@ int main(int argc, char** argv) {
                                     "brick's rectangle in window pixels")
                          ->type_name("FILE");
     app.add_flag("--fullscreen", fullscreen, "Start fullscreen");
-    app.add_option("--renderer", renderer, "Renderer: auto or software")->check(CLI::IsMember({"auto", "software"}));
+    app.add_option("--renderer", renderer,
+                   "Renderer: auto (the GPU, or software where OpenGL would run in software), gpu or software")
+        ->check(CLI::IsMember({"auto", "gpu", "software"}));
     std::unique_ptr<KeloPuzzle::PrefsCommand> prefs = KeloPuzzle::AddPrefsCommand(app);
     std::unique_ptr<KeloPuzzle::ServicesCommands> servicesCommands = KeloPuzzle::AddServicesCommands(app);
     std::unique_ptr<KeloPuzzle::SimCommand> sim = KeloPuzzle::AddSimCommand(app);
@@ -326,7 +328,9 @@ int main(int argc, char** argv) {
             window.Title = "Tilewise";
             LoadWindowPlace(window);
             window.Fullscreen = window.Fullscreen || fullscreen;
-            window.ForceSoftware = renderer == "software";
+            window.Renderer = renderer == "software" ? engine::RendererChoice::Software
+                              : renderer == "gpu"    ? engine::RendererChoice::Gpu
+                                                     : engine::RendererChoice::Auto;
             window.AppId = TILEWISE_APP_ID;
             window.IconSize = 64;
             window.IconRgba = KeloPuzzle::DrawAppIcon(window.IconSize);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/FrameDiff.h"
 
 namespace engine {
 namespace {
@@ -23,19 +24,6 @@ Uint8 ToByte(float v) {
 
 float Bounded(float v) {
     return std::clamp(v, -kCoordLimit, kCoordLimit);
-}
-
-// Our rectangles are y-up from the bottom; SDL's are y-down from the top.
-bool ToSdlClip(const Rect& clip, float height, SDL_Rect& out) {
-    const long left = std::lround(Bounded(clip.x));
-    const long right = std::lround(Bounded(clip.x + clip.w));
-    const long bottom = std::lround(Bounded(clip.y));
-    const long top = std::lround(Bounded(clip.y + clip.h));
-    out.x = int(left);
-    out.y = int(std::lround(height) - top);
-    out.w = int(right - left);
-    out.h = int(top - bottom);
-    return out.w > 0 && out.h > 0;
 }
 
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
@@ -59,11 +47,36 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : m_Renderer(renderer) {
     if (SDL_GetRendererInfo(m_Renderer, &info) == 0) {
         m_MaxTextureWidth = info.max_texture_width;
         m_MaxTextureHeight = info.max_texture_height;
+        m_Software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
 SdlDrawer::~SdlDrawer() {
     DropTextures();
+}
+
+void SdlDrawer::SetTargetTransform(float scale, float offsetX, float offsetY) {
+    m_Scale = scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+    m_OffsetX = std::isfinite(offsetX) ? offsetX : 0.0f;
+    m_OffsetY = std::isfinite(offsetY) ? offsetY : 0.0f;
+}
+
+// Our rectangles are logical, y-up from the bottom; SDL's are in target pixels, y-down from the
+// top. Each edge is mapped on its own, so rectangles sharing an edge share it in pixels too.
+bool SdlDrawer::ToSdlClip(const Rect& clip, float height, SDL_Rect& out) const {
+    const long left = std::lround(Bounded(m_OffsetX + clip.x * m_Scale));
+    const long right = std::lround(Bounded(m_OffsetX + (clip.x + clip.w) * m_Scale));
+    const long top = std::lround(Bounded(m_OffsetY + (height - (clip.y + clip.h)) * m_Scale));
+    const long bottom = std::lround(Bounded(m_OffsetY + (height - clip.y) * m_Scale));
+    out.x = int(left);
+    out.y = int(top);
+    out.w = int(right - left);
+    out.h = int(bottom - top);
+    return out.w > 0 && out.h > 0;
+}
+
+SDL_FRect SdlDrawer::ToTarget(const SDL_FRect& r) const {
+    return {m_OffsetX + r.x * m_Scale, m_OffsetY + r.y * m_Scale, r.w * m_Scale, r.h * m_Scale};
 }
 
 void SdlDrawer::DropTextures() {
@@ -113,6 +126,11 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
         SDL_SetTextureBlendMode(c.Handle, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.Handle, SDL_ScaleModeLinear);
     }
+    c.Uniform = true;
+    for (size_t i = 4; i < pixels.size() && c.Uniform; i += 4) {
+        c.Uniform = std::equal(pixels.begin(), pixels.begin() + 4, pixels.begin() + ptrdiff_t(i));
+    }
+    c.UniformColour = {pixels[0], pixels[1], pixels[2], pixels[3]};
     if (SDL_UpdateTexture(c.Handle, nullptr, pixels.data(), tex->Width * 4) != 0) {
         Log::Error(Log::Str("texture '", tex->Name, "' cannot be uploaded: ", SDL_GetError()));
         SDL_DestroyTexture(c.Handle);
@@ -134,7 +152,8 @@ void SdlDrawer::AppendItem(const DrawList& list, const DrawItem& item, float hei
     for (const DrawVertex& v : vertices) {
         const Color c = item.Tint * v.Col;
         SDL_Vertex out;
-        out.position = {Bounded(v.Position.x), Bounded(height - v.Position.y)};
+        out.position = {Bounded(m_OffsetX + v.Position.x * m_Scale),
+                        Bounded(m_OffsetY + (height - v.Position.y) * m_Scale)};
         out.color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
         out.tex_coord = {v.Uv.x, v.Uv.y};
         m_Vertices.push_back(out);
@@ -150,7 +169,8 @@ void SdlDrawer::AppendItem(const DrawList& list, const DrawItem& item, float hei
 
 // Axis-aligned, evenly coloured quads (most sprites and UI) go through RenderCopy / FillRect:
 // SDL's software renderer samples those exactly, where its triangle path loses up to a texel.
-bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height, RectDraw& out) const {
+bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height, const Rect* clip,
+                       RectDraw& out) const {
     static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
     auto v = list.Vertices(item);
     auto idx = list.Indices(item);
@@ -187,14 +207,6 @@ bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height,
     if (u0 < -kUv || t0 < -kUv || u1 > 1.0f + kUv || t1 > 1.0f + kUv) {
         return false; // repeats or reaches outside the image: leave it to the triangles
     }
-    const float w = float(item.Tex->Width), h = float(item.Tex->Height);
-    out.Src.x = int(std::lround(u0 * w));
-    out.Src.y = int(std::lround(t0 * h));
-    out.Src.w = int(std::lround(u1 * w)) - out.Src.x;
-    out.Src.h = int(std::lround(t1 * h)) - out.Src.y;
-    if (out.Src.w <= 0 || out.Src.h <= 0) {
-        return false;
-    }
     // Which corner holds the image's left and top edges decides the mirroring.
     const bool v0Left = v[0].Position.x <= v[1].Position.x;
     const DrawVertex& left = v0Left ? v[0] : v[1];
@@ -202,27 +214,85 @@ bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height,
     const bool v0Top = v[0].Position.y >= v[3].Position.y;
     const DrawVertex& top = v0Top ? v[0] : v[3];
     const DrawVertex& bottom = v0Top ? v[3] : v[0];
-    if (left.Uv.x > right.Uv.x) {
+    const bool flipX = left.Uv.x > right.Uv.x;
+    const bool flipY = top.Uv.y > bottom.Uv.y;
+    if (flipX) {
         out.Flip |= SDL_FLIP_HORIZONTAL;
     }
-    if (top.Uv.y > bottom.Uv.y) {
+    if (flipY) {
         out.Flip |= SDL_FLIP_VERTICAL;
+    }
+    float s0 = u0 * float(item.Tex->Width), s1 = u1 * float(item.Tex->Width);
+    float r0 = t0 * float(item.Tex->Height), r1 = t1 * float(item.Tex->Height);
+    if (m_Software && out.Dst.w > 0.0f && out.Dst.h > 0.0f) {
+        // SDL's software renderer scales a copy that sticks out of the target through a scratch
+        // surface the copy's whole size (screen-covering sprites would allocate megabytes every
+        // draw), and a copy its clip cuts to less than a texel vanishes. So the copy is cut here
+        // to the picture and near the clip, in the image too, and a sliver goes to the triangles.
+        // The cut stays a few pixels outside the clip: SDL rounds a copy's size down on its own,
+        // so the clip, not the cut, must decide the last row and column.
+        constexpr float kSpare = 4.0f;
+        float cx0 = 0.0f, cy0 = 0.0f, cx1 = float(list.Width()), cy1 = height;
+        if (clip) {
+            cx0 = std::max(cx0, clip->x - kSpare);
+            cy0 = std::max(cy0, height - (clip->y + clip->h) - kSpare);
+            cx1 = std::min(cx1, clip->x + clip->w + kSpare);
+            cy1 = std::min(cy1, height - clip->y + kSpare);
+        }
+        SDL_FRect& d = out.Dst;
+        const float cutL = std::max(0.0f, cx0 - d.x) / d.w, cutR = std::max(0.0f, d.x + d.w - cx1) / d.w;
+        const float cutT = std::max(0.0f, cy0 - d.y) / d.h, cutB = std::max(0.0f, d.y + d.h - cy1) / d.h;
+        if (cutL + cutR >= 1.0f || cutT + cutB >= 1.0f) {
+            out.Dst.w = out.Dst.h = 0.0f; // nothing of it is inside
+            return true;
+        }
+        const float sw = s1 - s0, rh = r1 - r0;
+        s0 += (flipX ? cutR : cutL) * sw;
+        s1 -= (flipX ? cutL : cutR) * sw;
+        r0 += (flipY ? cutB : cutT) * rh;
+        r1 -= (flipY ? cutT : cutB) * rh;
+        const float dx0 = std::max(d.x, cx0), dx1 = std::min(d.x + d.w, cx1);
+        const float dy0 = std::max(d.y, cy0), dy1 = std::min(d.y + d.h, cy1);
+        d = {dx0, dy0, dx1 - dx0, dy1 - dy0};
+        if (s1 - s0 < 1.0f || r1 - r0 < 1.0f) {
+            return false;
+        }
+    }
+    out.Src.x = int(std::lround(s0));
+    out.Src.y = int(std::lround(r0));
+    out.Src.w = int(std::lround(s1)) - out.Src.x;
+    out.Src.h = int(std::lround(r1)) - out.Src.y;
+    if (out.Src.w <= 0 || out.Src.h <= 0) {
+        return false;
     }
     return true;
 }
 
-void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex) {
+void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex, const Cached* cached) {
+    if (!(r.Dst.w > 0.0f) || !(r.Dst.h > 0.0f)) {
+        return;
+    }
+    const SDL_FRect dst = ToTarget(r.Dst);
+    if (tex && cached && cached->Uniform && m_Software) {
+        // One colour all over: a filled rectangle draws it exactly, at any size and clip.
+        auto mul = [](Uint8 a, Uint8 b) { return Uint8((int(a) * int(b) + 127) / 255); };
+        const SDL_Color& u = cached->UniformColour;
+        SDL_SetRenderDrawColor(m_Renderer, mul(r.Colour.r, u.r), mul(r.Colour.g, u.g), mul(r.Colour.b, u.b),
+                               mul(r.Colour.a, u.a));
+        SDL_RenderFillRectF(m_Renderer, &dst);
+        return;
+    }
     if (!tex) {
         SDL_SetRenderDrawColor(m_Renderer, r.Colour.r, r.Colour.g, r.Colour.b, r.Colour.a);
-        SDL_RenderFillRectF(m_Renderer, &r.Dst);
+        SDL_RenderFillRectF(m_Renderer, &dst);
         return;
     }
     SDL_SetTextureColorMod(tex, r.Colour.r, r.Colour.g, r.Colour.b);
     SDL_SetTextureAlphaMod(tex, r.Colour.a);
     if (r.Flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(m_Renderer, tex, &r.Src, &r.Dst);
+        SDL_RenderCopyF(m_Renderer, tex, &r.Src, &dst);
     } else {
-        SDL_RenderCopyExF(m_Renderer, tex, &r.Src, &r.Dst, 0.0, nullptr, SDL_RendererFlip(r.Flip));
+        SDL_RenderCopyExF(m_Renderer, tex, &r.Src, &dst, 0.0, nullptr, SDL_RendererFlip(r.Flip));
     }
     // Triangles take their colour from the vertices alone.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -263,7 +333,7 @@ void SdlDrawer::DrawRegions(const DrawList& list, std::span<const Rect> regions)
         SDL_RenderSetClipRect(m_Renderer, &clip);
         SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(m_Renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
-        const SDL_FRect all{region.x, height - (region.y + region.h), region.w, region.h};
+        const SDL_FRect all = ToTarget({region.x, height - (region.y + region.h), region.w, region.h});
         SDL_RenderFillRectF(m_Renderer, &all);
         SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
         DrawItems(list, &region);
@@ -323,9 +393,9 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
                 }
                 // Keep the order: triangles gathered so far go out before a rectangle is drawn.
                 RectDraw rect;
-                if (AsRect(list, items[k], height, rect)) {
+                if (AsRect(list, items[k], height, clipped ? &area : nullptr, rect)) {
                     Flush(tex);
-                    DrawRect(rect, tex);
+                    DrawRect(rect, tex, first.Tex ? &m_Cache[first.Tex->Id] : nullptr);
                 } else {
                     AppendItem(list, items[k], height);
                 }
@@ -333,6 +403,58 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
             Flush(tex);
         }
         i = end;
+    }
+}
+
+void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical) const {
+    auto magnified = [&](const DrawItem& item, const Rect& bounds) {
+        if (!item.Tex || item.Tex->Width <= 0 || item.Tex->Height <= 0) {
+            return false;
+        }
+        if (auto it = m_Cache.find(item.Tex->Id); it != m_Cache.end() && it->second.Uniform) {
+            return false;
+        }
+        float u0 = 1.0f, u1 = 0.0f, t0 = 1.0f, t1 = 0.0f;
+        for (const DrawVertex& v : list.Vertices(item)) {
+            u0 = std::min(u0, v.Uv.x);
+            u1 = std::max(u1, v.Uv.x);
+            t0 = std::min(t0, v.Uv.y);
+            t1 = std::max(t1, v.Uv.y);
+        }
+        const float texelsX = std::max(u1 - u0, 0.0f) * float(item.Tex->Width);
+        const float texelsY = std::max(t1 - t0, 0.0f) * float(item.Tex->Height);
+        return bounds.w * pixelsPerLogical > texelsX + 0.5f || bounds.h * pixelsPerLogical > texelsY + 0.5f;
+    };
+    // Unions are summed in floats: containment allows for their rounding.
+    auto inside = [](const Rect& a, const Rect& b) {
+        constexpr float kSlack = 0.05f;
+        return a.x >= b.x - kSlack && a.y >= b.y - kSlack && a.x + a.w <= b.x + b.w + kSlack &&
+               a.y + a.h <= b.y + b.h + kSlack;
+    };
+    // Growing one region may make it cut another image: repeat until nothing changes (a few
+    // passes at most; past them the frame is drawn whole).
+    constexpr int kPasses = 8;
+    int pass = 0;
+    for (bool grown = true; grown; ++pass) {
+        if (pass == kPasses) {
+            regions.assign(1, Rect{0.0f, 0.0f, float(list.Width()), float(list.Height())});
+            return;
+        }
+        grown = false;
+        for (const DrawItem& item : list.Items()) {
+            const Rect b = list.Bounds(item);
+            if (b.w <= 0.0f || b.h <= 0.0f) {
+                continue;
+            }
+            for (const Rect& r : regions) {
+                const Rect cut = b.Intersect(r);
+                if (cut.w > 0.0f && cut.h > 0.0f && !inside(b, r) && magnified(item, b)) {
+                    AddDirtyRect(regions, b);
+                    grown = true;
+                    break;
+                }
+            }
+        }
     }
 }
 

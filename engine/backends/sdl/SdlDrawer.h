@@ -31,6 +31,14 @@ public:
     /// clipped to it. On a target that holds the previous frame and with the regions of a
     /// FrameDiff, the result is the whole frame. Regions should lie on whole target pixels.
     void DrawRegions(const DrawList& list, std::span<const Rect> regions);
+    /// For SDL's software renderer, which rounds a clipped copy's image to whole texels: grows
+    /// `regions` (logical pixels, y up) until none cuts through an image drawn larger than its
+    /// texels at `pixelsPerLogical` (where that rounding would show), so such an image is drawn
+    /// whole or not at all. Images of one colour are exempt: they draw exactly at any clip.
+    void WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical) const;
+    /// Where logical pixels land in the target: target = offset + logical * scale (y from the top).
+    /// The default (1, 0, 0) leaves the mapping to the renderer's own logical size.
+    void SetTargetTransform(float scale, float offsetX, float offsetY);
     /// Forgets every uploaded texture (after a device reset the renderer's textures are gone).
     void DropTextures();
     size_t TextureCount() const { return m_Cache.size(); }
@@ -44,6 +52,9 @@ private:
         int Height = 0;
         uint64_t LastUsed = 0;
         bool Failed = false;
+        /// Every pixel has the same value, UniformColour.
+        bool Uniform = false;
+        SDL_Color UniformColour{};
     };
 
     SDL_Texture* Upload(const TexturePtr& tex);
@@ -55,14 +66,21 @@ private:
         SDL_Color Colour{};
         int Flip = 0;
     };
-    bool AsRect(const DrawList& list, const DrawItem& item, float height, RectDraw& out) const;
-    void DrawRect(const RectDraw& rect, SDL_Texture* tex);
+    /// `clip` (logical pixels, y up, or none) is where the drawing lands.
+    bool AsRect(const DrawList& list, const DrawItem& item, float height, const Rect* clip, RectDraw& out) const;
+    bool ToSdlClip(const Rect& clip, float height, SDL_Rect& out) const;
+    SDL_FRect ToTarget(const SDL_FRect& logicalFromTop) const;
+    void DrawRect(const RectDraw& rect, SDL_Texture* tex, const Cached* cached);
     void Flush(SDL_Texture* tex);
     void Evict();
 
     SDL_Renderer* m_Renderer;
     int m_MaxTextureWidth = 0;
     int m_MaxTextureHeight = 0;
+    bool m_Software = false;
+    float m_Scale = 1.0f;
+    float m_OffsetX = 0.0f;
+    float m_OffsetY = 0.0f;
     uint64_t m_Generation = 0;
     std::unordered_map<uint64_t, Cached> m_Cache;
     std::vector<SDL_Vertex> m_Vertices;

@@ -3,10 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <climits>
+#if TILEWISE_HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 #include "engine/backends/sdl/FrameImage.h"
 #include "engine/backends/sdl/SdlDrawer.h"
@@ -109,6 +115,38 @@ void ClampToDisplays(int& x, int& y, int& w, int& h) {
     y = std::clamp(y, bestBounds.y, bestBounds.y + bestBounds.h - h);
 }
 
+bool IsSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0 && std::strcmp(v, "false") != 0;
+}
+
+// True when OpenGL on this window could only run in software: Mesa was told to, or the window is
+// on an X server that offers no direct rendering to a GPU (Xvfb, most remote displays). SDL's own
+// software renderer is then the cheaper one: it touches only the pixels that change and does not
+// load a shader compiler.
+bool OpenGlRunsInSoftware(SDL_Window* window) {
+    if (IsSet("LIBGL_ALWAYS_SOFTWARE")) {
+        return true;
+    }
+#if TILEWISE_HAVE_X11
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(window, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) {
+        return false;
+    }
+    for (const char* gpu : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (XQueryExtension(wm.info.x11.display, gpu, &opcode, &event, &error)) {
+            return false;
+        }
+    }
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
 } // namespace
 
 struct SdlPlatform::Impl {
@@ -133,6 +171,15 @@ struct SdlPlatform::Impl {
     int LayerH = 0;
     bool LayerValid = false;
     FrameDiff Diff;
+    // With the software renderer frames are drawn into Picture, a surface of the window's pixel
+    // size in the textures' own format (so SDL's scaled copies take their direct path), and only
+    // the rectangles that changed are copied to the window and sent to the display.
+    SDL_Surface* Picture = nullptr;
+    bool PictureValid = false;
+    float PicScale = 1.0f;
+    float PicX = 0.0f;
+    float PicY = 0.0f;
+    std::vector<SDL_Rect> Sent;
     bool Redraw = true;
     // Window and app state behind pause and rendering.
     bool Minimised = false;
@@ -155,11 +202,61 @@ struct SdlPlatform::Impl {
     }
     Engine* LiveEngine() const { return Owner && Engine::TryGet() == Owner ? Owner : nullptr; }
     // SDL gives logical pixels from the top; the engine wants them from the bottom.
-    Vec2 FromMouse(int x, int y) const { return {float(x), float(LogicalH) - float(y)}; }
+    Vec2 FromMouse(int x, int y) const {
+        if (Picture) {
+            return FromPicture(float(x) * PixelsPerPoint(), float(y) * PixelsPerPoint());
+        }
+        return {float(x), float(LogicalH) - float(y)};
+    }
     // With a logical size SDL normalises touch positions over the logical area.
-    Vec2 FromTouch(float x, float y) const { return {x * float(LogicalW), (1.0f - y) * float(LogicalH)}; }
+    Vec2 FromTouch(float x, float y) const {
+        if (Picture) {
+            return FromPicture(x * float(Picture->w), y * float(Picture->h));
+        }
+        return {x * float(LogicalW), (1.0f - y) * float(LogicalH)};
+    }
+    // A renderer on a surface knows nothing of the window: its events arrive in window points and
+    // are mapped through the letterbox here.
+    // (SDL's own mapping functions need a renderer made for a window.)
+    Vec2 FromPicture(float px, float py) const {
+        return {(px - PicX) / PicScale, float(LogicalH) - (py - PicY) / PicScale};
+    }
+    Vec2 ToPicture(float lx, float ly) const { return {PicX + lx * PicScale, PicY + ly * PicScale}; }
+    // The letterbox: the logical picture scaled to fit the window's pixels, centred on whole pixels.
+    void FitPicture() {
+        if (!Picture || LogicalW <= 0 || LogicalH <= 0) {
+            return;
+        }
+        PicScale = std::min(float(Picture->w) / float(LogicalW), float(Picture->h) / float(LogicalH));
+        PicX = std::floor((float(Picture->w) - float(LogicalW) * PicScale) * 0.5f);
+        PicY = std::floor((float(Picture->h) - float(LogicalH) * PicScale) * 0.5f);
+        if (Drawer) {
+            Drawer->SetTargetTransform(PicScale, PicX, PicY);
+        }
+    }
+    float PixelsPerPoint() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(Window, &w, &h);
+        return Picture && w > 0 ? float(Picture->w) / float(w) : 1.0f;
+    }
+    bool MakePicture(int w, int h);
+    void DropPicture() {
+        Drawer.reset();
+        if (Renderer) {
+            SDL_DestroyRenderer(Renderer);
+            Renderer = nullptr;
+        }
+        if (Picture) {
+            SDL_FreeSurface(Picture);
+            Picture = nullptr;
+        }
+        PictureValid = false;
+    }
     bool Handle(const SDL_Event& e);
     bool PrepareLayer();
+    bool SnapDirty(float sx, float sy, float ox, float oy);
+    void PresentLayer(const DrawList& frame);
+    void PresentSoftware(const DrawList& frame);
     void DropLayer() {
         if (Layer) {
             SDL_DestroyTexture(Layer);
@@ -208,6 +305,10 @@ Vec2 SdlPlatform::ScreenToWindow(Vec2 screen) const {
         return {screen.x, float(Screen::Height()) - screen.y};
     }
     // SDL letterboxes the logical size into the window and maps pointer events back the same way.
+    if (m->Picture) {
+        const Vec2 p = m->ToPicture(screen.x, float(m->LogicalH) - screen.y);
+        return {std::round(p.x / m->PixelsPerPoint()), std::round(p.y / m->PixelsPerPoint())};
+    }
     int x = 0, y = 0;
     SDL_RenderLogicalToWindow(m->Renderer, screen.x, float(m->LogicalH) - screen.y, &x, &y);
     return {float(x), float(y)};
@@ -285,14 +386,26 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
         }
     }
 
-    if (!options.ForceSoftware) {
+    bool software = options.Renderer == RendererChoice::Software;
+    if (options.Renderer == RendererChoice::Auto && OpenGlRunsInSoftware(m->Window)) {
+        Log::Info("window: OpenGL would run in software here; drawing with the software renderer");
+        software = true;
+    }
+    if (!software) {
         m->Renderer = SDL_CreateRenderer(m->Window, -1, SDL_RENDERER_ACCELERATED);
         if (!m->Renderer) {
             Log::Info(Log::Str("window: no GPU renderer (", SDL_GetError(), "), using the software one"));
         }
     }
     if (!m->Renderer) {
-        m->Renderer = SDL_CreateRenderer(m->Window, -1, SDL_RENDERER_SOFTWARE);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0) {
+            // X11 shows the window's pixels itself; without this SDL would stage them in OpenGL.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        if (SDL_Surface* pixels = SDL_GetWindowSurface(m->Window)) {
+            m->MakePicture(pixels->w, pixels->h);
+        }
     }
     if (!m->Renderer) {
         std::string why = SDL_GetError();
@@ -304,7 +417,9 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
         m->RendererName = info.name ? info.name : "";
         m->Software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
-    SDL_RenderSetLogicalSize(m->Renderer, m->LogicalW, m->LogicalH);
+    if (!m->Picture) {
+        SDL_RenderSetLogicalSize(m->Renderer, m->LogicalW, m->LogicalH);
+    }
     SDL_SetWindowMinimumSize(m->Window, std::min(w, kMinWindowW), std::min(h, kMinWindowH));
     m->Fullscreen = options.Fullscreen;
     if (m->Fullscreen) {
@@ -357,6 +472,7 @@ void SdlPlatform::Close() {
     }
     m->Drawer.reset();
     m->DropLayer();
+    m->DropPicture();
     if (m->Renderer) {
         SDL_DestroyRenderer(m->Renderer);
         m->Renderer = nullptr;
@@ -505,6 +621,7 @@ bool SdlPlatform::Impl::Handle(const SDL_Event& e) {
             Drawer->DropTextures();
         }
         DropLayer();
+        PictureValid = false;
         Redraw = true;
         return false;
     case SDL_MOUSEMOTION:
@@ -623,8 +740,7 @@ void SdlPlatform::Impl::UpdateLifecycle() {
 // The layer has the size of the letterboxed picture in window pixels; false when the renderer
 // cannot draw to textures (the frame is then drawn straight to the window).
 bool SdlPlatform::Impl::PrepareLayer() {
-    if (Software || LogicalW <= 0 || LogicalH <= 0) {
-        // SDL's software renderer resamples clipped copies differently from whole ones.
+    if (LogicalW <= 0 || LogicalH <= 0) {
         return false;
     }
     float sx = 0.0f, sy = 0.0f;
@@ -651,6 +767,137 @@ bool SdlPlatform::Impl::PrepareLayer() {
     return true;
 }
 
+// Snaps the changed areas of Diff outwards to whole target pixels (target = o + logical * s, y
+// from the top), so a region's clear and its clip cover the same pixels. False when one whole
+// redraw is the better choice.
+bool SdlPlatform::Impl::SnapDirty(float sx, float sy, float ox, float oy) {
+    if (Diff.Whole) {
+        return false;
+    }
+    const float lh = float(LogicalH);
+    double area = 0.0;
+    for (Rect& r : Diff.Dirty) {
+        const float x0 = (std::floor(ox + std::max(r.x, 0.0f) * sx) - ox) / sx;
+        const float x1 = (std::ceil(ox + std::min(r.x + r.w, float(LogicalW)) * sx) - ox) / sx;
+        const float top = std::floor(oy + (lh - std::min(r.y + r.h, lh)) * sy);
+        const float bottom = std::ceil(oy + (lh - std::max(r.y, 0.0f)) * sy);
+        const float y0 = lh - (bottom - oy) / sy;
+        const float y1 = lh - (top - oy) / sy;
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        area += double(r.w) * double(r.h);
+    }
+    // Past about half the screen one whole redraw is cheaper than many clipped passes.
+    return area < 0.5 * double(LogicalW) * double(LogicalH);
+}
+
+void SdlPlatform::Impl::PresentLayer(const DrawList& frame) {
+    const float sx = float(LayerW) / float(LogicalW);
+    const float sy = float(LayerH) / float(LogicalH);
+    SDL_RenderSetScale(Renderer, sx, sy);
+    bool partial = false;
+    if (LayerValid && HasLast) {
+        DiffFrames(Last, frame, Diff, true);
+        partial = SnapDirty(sx, sy, 0.0f, 0.0f);
+    }
+    if (partial) {
+        Drawer->DrawRegions(frame, Diff.Dirty);
+    } else {
+        Drawer->Draw(frame);
+    }
+    LayerValid = true;
+    SDL_SetRenderTarget(Renderer, nullptr);
+    const Color clear = frame.ClearColor();
+    auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    SDL_RenderSetClipRect(Renderer, nullptr);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(Renderer, &outW, &outH);
+    if (outW != LayerW || outH != LayerH) {
+        // The letterbox bars around the picture.
+        SDL_SetRenderDrawColor(Renderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
+        SDL_RenderClear(Renderer);
+    }
+    const SDL_Rect all{0, 0, LogicalW, LogicalH};
+    SDL_RenderCopy(Renderer, Layer, nullptr, &all);
+    SDL_RenderPresent(Renderer);
+}
+
+bool SdlPlatform::Impl::MakePicture(int w, int h) {
+    DropPicture();
+    if (w <= 0 || h <= 0 || w > kMaxWindowSide || h > kMaxWindowSide) {
+        return false;
+    }
+    Picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!Picture) {
+        return false;
+    }
+    SDL_SetSurfaceBlendMode(Picture, SDL_BLENDMODE_NONE);
+    Renderer = SDL_CreateSoftwareRenderer(Picture);
+    if (!Renderer) {
+        SDL_FreeSurface(Picture);
+        Picture = nullptr;
+        return false;
+    }
+    Drawer = std::make_unique<SdlDrawer>(Renderer);
+    FitPicture();
+    return true;
+}
+
+void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
+    SDL_Surface* window = SDL_GetWindowSurface(Window);
+    if (!window) {
+        return;
+    }
+    if (window->w != Picture->w || window->h != Picture->h) {
+        // A new size: new pixels, a new renderer on them and the textures uploaded again.
+        const int w = window->w, h = window->h;
+        if (!MakePicture(w, h)) {
+            Fail(Log::Str("window: no picture of ", w, "x", h, ": ", SDL_GetError()));
+            return;
+        }
+    }
+    FitPicture();
+    bool partial = false;
+    if (PictureValid && HasLast) {
+        DiffFrames(Last, frame, Diff, true);
+        if (!Diff.Whole) {
+            Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
+        }
+        partial = SnapDirty(PicScale, PicScale, PicX, PicY);
+    }
+    if (partial) {
+        Drawer->DrawRegions(frame, Diff.Dirty);
+    } else {
+        Drawer->Draw(frame);
+    }
+    SDL_RenderFlush(Renderer);
+    PictureValid = true;
+    if (!partial || Redraw) {
+        // A new or exposed window needs every pixel, changed or not.
+        SDL_BlitSurface(Picture, nullptr, window, nullptr);
+        SDL_UpdateWindowSurface(Window);
+        return;
+    }
+    // The regions in the picture's pixels, one pixel wider on each side for SDL's rounding.
+    Sent.clear();
+    for (const Rect& r : Diff.Dirty) {
+        const Vec2 a = ToPicture(r.x, float(LogicalH) - (r.y + r.h));
+        const Vec2 b = ToPicture(r.x + r.w, float(LogicalH) - r.y);
+        const int x0 = std::max(0, int(std::floor(a.x)) - 1);
+        const int y0 = std::max(0, int(std::floor(a.y)) - 1);
+        const int x1 = std::min(Picture->w, int(std::ceil(b.x)) + 1);
+        const int y1 = std::min(Picture->h, int(std::ceil(b.y)) + 1);
+        if (x1 > x0 && y1 > y0) {
+            SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+            SDL_Rect to = part;
+            SDL_BlitSurface(Picture, &part, window, &to);
+            Sent.push_back(part);
+        }
+    }
+    if (!Sent.empty()) {
+        SDL_UpdateWindowSurfaceRects(Window, Sent.data(), int(Sent.size()));
+    }
+}
+
 void SdlPlatform::Present(const DrawList& frame) {
     if (!m->Renderer || !m->Drawer) {
         return;
@@ -658,52 +905,22 @@ void SdlPlatform::Present(const DrawList& frame) {
     if (frame.Width() > 0 && frame.Height() > 0 && (frame.Width() != m->LogicalW || frame.Height() != m->LogicalH)) {
         m->LogicalW = frame.Width();
         m->LogicalH = frame.Height();
-        SDL_RenderSetLogicalSize(m->Renderer, m->LogicalW, m->LogicalH);
-    }
-    if (m->PrepareLayer() && SDL_SetRenderTarget(m->Renderer, m->Layer) == 0) {
-        const float sx = float(m->LayerW) / float(m->LogicalW);
-        const float sy = float(m->LayerH) / float(m->LogicalH);
-        SDL_RenderSetScale(m->Renderer, sx, sy);
-        bool partial = false;
-        if (m->LayerValid && m->HasLast) {
-            DiffFrames(m->Last, frame, m->Diff, true);
-            double area = 0.0;
-            for (Rect& r : m->Diff.Dirty) {
-                // Whole layer pixels, so the clear and the clip cover the same pixels.
-                const float x0 = std::floor(std::max(r.x, 0.0f) * sx) / sx;
-                const float y0 = std::floor(std::max(r.y, 0.0f) * sy) / sy;
-                const float x1 = std::ceil(std::min(r.x + r.w, float(m->LogicalW)) * sx) / sx;
-                const float y1 = std::ceil(std::min(r.y + r.h, float(m->LogicalH)) * sy) / sy;
-                r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-                area += double(r.w) * double(r.h);
-            }
-            // Past about half the screen one whole redraw is cheaper than many clipped passes.
-            partial = !m->Diff.Whole && area < 0.5 * double(m->LogicalW) * double(m->LogicalH);
-        }
-        if (partial) {
-            m->Drawer->DrawRegions(frame, m->Diff.Dirty);
+        if (m->Picture) {
+            m->FitPicture();
         } else {
-            m->Drawer->Draw(frame);
+            SDL_RenderSetLogicalSize(m->Renderer, m->LogicalW, m->LogicalH);
         }
-        m->LayerValid = true;
-        SDL_SetRenderTarget(m->Renderer, nullptr);
-        const Color clear = frame.ClearColor();
-        auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-        SDL_RenderSetClipRect(m->Renderer, nullptr);
-        int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(m->Renderer, &outW, &outH);
-        if (outW != m->LayerW || outH != m->LayerH) {
-            // The letterbox bars around the picture.
-            SDL_SetRenderDrawColor(m->Renderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
-            SDL_RenderClear(m->Renderer);
-        }
-        const SDL_Rect all{0, 0, m->LogicalW, m->LogicalH};
-        SDL_RenderCopy(m->Renderer, m->Layer, nullptr, &all);
+        m->PictureValid = false;
+    }
+    if (m->Picture) {
+        m->PresentSoftware(frame);
+    } else if (m->PrepareLayer() && SDL_SetRenderTarget(m->Renderer, m->Layer) == 0) {
+        m->PresentLayer(frame);
     } else {
         m->DropLayer();
         m->Drawer->Draw(frame);
+        SDL_RenderPresent(m->Renderer);
     }
-    SDL_RenderPresent(m->Renderer);
     m->Last = frame;
     m->HasLast = true;
     m->Redraw = false;

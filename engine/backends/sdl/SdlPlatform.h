@@ -13,6 +13,18 @@ namespace engine {
 
 class Engine;
 
+/// Which of SDL's renderers draws the window.
+enum class RendererChoice {
+    /// The GPU one, unless the display can only run OpenGL in software (an X server without
+    /// direct rendering, such as Xvfb or a remote display, or LIBGL_ALWAYS_SOFTWARE set): then
+    /// the software one, which redraws and sends only the parts of a frame that changed.
+    Auto,
+    /// The GPU one wherever SDL has one (software OpenGL included).
+    Gpu,
+    /// SDL's software renderer on the window's own pixels; OpenGL is never loaded.
+    Software,
+};
+
 struct WindowOptions {
     std::string Title = "Tilewise";
     /// Window size in screen coordinates; shrunk to fit the display's usable area (aspect kept).
@@ -23,8 +35,7 @@ struct WindowOptions {
     int X = INT32_MIN;
     int Y = INT32_MIN;
     bool Fullscreen = false;
-    /// Use SDL's software renderer even where a GPU one exists.
-    bool ForceSoftware = false;
+    RendererChoice Renderer = RendererChoice::Auto;
     /// The window's icon: IconSize x IconSize straight-alpha RGBA bytes (none when empty).
     std::vector<uint8_t> IconRgba;
     int IconSize = 0;

@@ -1,7 +1,10 @@
 // The desktop window on SDL's dummy video driver: a short run with a screenshot, window events and pointer input.
 #include "engine/backends/sdl/SdlPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "engine/backends/sdl/RunWindowed.h"
 #include "engine/input/Input.h"
@@ -186,6 +189,92 @@ TEST_F(WindowTest, ScreenPointsMapToTheLetterboxedWindowAndBack) {
     H.Step();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::MousePosition(), Vec2(30, 80));
+}
+
+// The window's pixels as straight RGBA bytes, rows from the top.
+std::vector<uint8_t> WindowPixels(uint32_t windowId, int& w, int& h) {
+    std::vector<uint8_t> out;
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(windowId));
+    if (!surface) {
+        return out;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        return out;
+    }
+    w = rgba->w;
+    h = rgba->h;
+    out.resize(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(out.data() + size_t(y) * size_t(w) * 4, static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    size_t(w) * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFrame) {
+    // Three quarters of the logical size, so every copy is scaled; under the moving square lie a
+    // magnified image (8 x 8 texels over 100 x 50 pixels), a tinted one-colour dimmer larger than
+    // the screen and the four quarters.
+    WindowOptions scaled = Small();
+    scaled.Width = kWidth * 3 / 4;
+    scaled.Height = kHeight * 3 / 4;
+    scaled.Renderer = RendererChoice::Software;
+    BuildQuarters();
+    std::vector<uint8_t> checker(8 * 8 * 4);
+    for (int i = 0; i < 64; ++i) {
+        const bool on = ((i % 8) + (i / 8)) % 2 == 0;
+        checker[size_t(i) * 4 + 0] = on ? 250 : 20;
+        checker[size_t(i) * 4 + 1] = uint8_t(i * 4);
+        checker[size_t(i) * 4 + 2] = on ? 30 : 200;
+        checker[size_t(i) * 4 + 3] = 255;
+    }
+    SpriteRenderer* image = AddSprite("image", {0.2f, 0.1f, 0}, Color::White(), "UI", 1, {2, 1});
+    image->Sprite = Sprite::FromTexture(Texture::Create(8, 8, checker, "checker"), 8.0f);
+    AddSprite("dimmer", {}, Color(0, 0, 0, 0.4f), "UI", 2, {12, 12});
+    SpriteRenderer* mover = AddSprite("mover", {-0.6f, 0.2f, 0}, Color(1, 1, 1), "UI", 3, {0.3f, 0.3f});
+
+    SdlPlatform window;
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    EXPECT_TRUE(window.SoftwareRenderer());
+    window.PumpEvents();
+    H.Step();
+    const uint32_t id = window.WindowId();
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    ASSERT_NE(surface, nullptr);
+    // Paint the window so that what the next frame sends shows.
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    mover->GetTransform().SetLocalPosition({0.1f, 0.3f, 0});
+    H.Step();
+    int w = 0, h = 0;
+    std::vector<uint8_t> sent = WindowPixels(id, w, h);
+    ASSERT_EQ(w, scaled.Width);
+    auto magenta = [&](const std::vector<uint8_t>& p, int x, int y) {
+        const uint8_t* q = p.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+        return q[0] == 255 && q[1] == 0 && q[2] == 255;
+    };
+    EXPECT_TRUE(magenta(sent, 2, h - 3)) << "a corner far from the square was not sent again";
+    EXPECT_FALSE(magenta(sent, 79, 26)) << "the square's new place was sent";
+
+    // The whole picture after partial frames, against the same scene drawn whole.
+    PushWindowEvent(id, SDL_WINDOWEVENT_EXPOSED);
+    window.PumpEvents();
+    H.Step();
+    const std::vector<uint8_t> partial = WindowPixels(id, w, h);
+    window.Close();
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    window.PumpEvents();
+    H.Step();
+    int w2 = 0, h2 = 0;
+    const std::vector<uint8_t> whole = WindowPixels(window.WindowId(), w2, h2);
+    ASSERT_EQ(w2, w);
+    ASSERT_EQ(h2, h);
+    int worst = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        worst = std::max(worst, std::abs(int(whole[i]) - int(partial[i])));
+    }
+    EXPECT_LE(worst, 2) << "partial frames drew what a whole frame draws";
 }
 
 } // namespace

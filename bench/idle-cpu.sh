@@ -10,6 +10,8 @@
 #   glow       an electro brick's looping glow on the board (seed GLOW_SEED, hint off)
 #   hint       the move hint's looping slide (seed HINT_SEED, hint on; counted from HINT_WAIT s)
 #   tutorial   the first launch: the tutorial's hand loops over the board
+#   glow-gpu   the glow again with --renderer gpu: OpenGL (in software here) where auto would
+#              choose SDL's software renderer, for comparison
 # Peak RSS (/usr/bin/time -v) of each program, and of the headless game for 5 simulated seconds.
 # Prints the median of RUNS runs and the ratios the goals are stated in.
 # Usage: bench/idle-cpu.sh [path/to/tilewise] [path/to/bench_bare_window] [runs]
@@ -100,6 +102,7 @@ for run in $(seq "$runs"); do
     measure glow 4 "$game" --seed "$glow_seed" --data-dir "$(data_dir hint-off "glow-$run")"
     measure hint "$hint_wait" "$game" --seed "$hint_seed" --data-dir "$(data_dir played "$run")"
     measure tutorial 4 "$game" --seed "$idle_seed" --data-dir "$(data_dir fresh "$run")"
+    measure glow-gpu 4 "$game" --seed "$glow_seed" --renderer gpu --data-dir "$(data_dir hint-off "gpu-$run")"
     /usr/bin/time -v -o "$work/time.txt" "$game" --headless --seconds 5 --seed "$glow_seed" \
         --data-dir "$(data_dir hint-off "headless-$run")" >/dev/null 2>&1
     peak_kib "$work/time.txt" >>"$work/headless.rss"
@@ -108,7 +111,7 @@ done
 b=$(median "$work/bare.cpu")
 echo "CPU: ticks in 10 s ($hz ticks = 1 s of one core), median of $runs runs"
 printf '  %-12s %6s %8s %9s   %s\n' "" ticks "% core" "x bare" runs
-for name in bare ltris idle idle-hidden glow hint tutorial; do
+for name in bare ltris idle idle-hidden glow hint tutorial glow-gpu; do
     have "$name" || continue
     m=$(median "$work/$name.cpu")
     printf '  %-12s %6s %8.2f %9.2f   (%s)\n' "$name" "$m" "$(echo "100 * $m / (10 * $hz)" | bc -l)" \
@@ -117,7 +120,7 @@ done
 br=$(median "$work/bare.rss")
 echo "Peak RSS, MiB, median of $runs runs"
 printf '  %-12s %8s %9s %9s   %s\n' "" MiB "- bare" "x bare" "runs (MiB)"
-for name in bare ltris idle glow hint tutorial headless; do
+for name in bare ltris idle glow hint tutorial glow-gpu headless; do
     have "$name" || continue
     m=$(median "$work/$name.rss")
     printf '  %-12s %8.1f %9.1f %9.2f   (%s)\n' "$name" "$(echo "$m / 1024" | bc -l)" \

@@ -2,6 +2,7 @@
 #include "engine/backends/sdl/SdlDrawer.h"
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,55 @@ TEST_F(SdlDrawerTest, DropsTexturesThatNoLongerExist) {
     EXPECT_EQ(m_Drawer->TextureCount(), 0u);
     m_Drawer->Draw(Covering(first));
     EXPECT_EQ(Red(), 255) << "uploaded again after a drop";
+}
+
+// Regions for the software renderer grow until no image drawn larger than its texels is cut, so
+// such an image is redrawn whole or not at all; smaller images and one-colour ones may be cut.
+TEST_F(SdlDrawerTest, RegionsGrowToTakeInWholeTheImagesDrawnLargerThanTheirTexels) {
+    std::vector<uint8_t> varied(4 * 4 * 4), flat(4 * 4 * 4, 200), fine(64 * 64 * 4);
+    for (size_t i = 0; i < varied.size(); ++i) {
+        varied[i] = uint8_t(i * 7);
+    }
+    for (size_t i = 0; i < fine.size(); ++i) {
+        fine[i] = uint8_t(i * 13);
+    }
+    const TexturePtr big = Texture::Create(4, 4, varied, "big");    // 4 texels over 40 pixels
+    const TexturePtr one = Texture::Create(4, 4, flat, "one");      // one colour over 40 pixels
+    const TexturePtr small = Texture::Create(64, 64, fine, "fine"); // 64 texels over 40 pixels
+    DrawList list;
+    list.Reset(100, 100, Color::Black());
+    auto add = [&](const TexturePtr& tex, float x, float y) {
+        const Vec2 corners[4] = {{x, y}, {x + 40, y}, {x + 40, y + 40}, {x, y + 40}};
+        const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        list.AddQuad(tex, corners, uvs, Color::White(), {});
+    };
+    add(big, 10, 10);
+    add(one, 10, 55);
+    add(small, 55, 10);
+    m_Drawer->Draw(list); // uploads them, which tells the one-colour image apart
+
+    struct Case {
+        const char* what;
+        Rect region;
+        Rect want;
+    };
+    const Case cases[] = {
+        {"cuts the magnified image", {40, 40, 10, 10}, {10, 10, 40, 40}},
+        {"inside the magnified image", {20, 20, 5, 5}, {10, 10, 40, 40}},
+        {"cuts the one-colour image", {40, 80, 10, 10}, {40, 80, 10, 10}},
+        {"cuts the finer image", {80, 40, 10, 10}, {80, 40, 10, 10}},
+        {"touches nothing", {85, 85, 10, 10}, {85, 85, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Rect> regions{c.region};
+        m_Drawer->WidenRegions(list, regions, 1.0f);
+        ASSERT_EQ(regions.size(), 1u) << c.what;
+        EXPECT_EQ(regions[0], c.want) << c.what;
+    }
+    // At a tenth of the size even the 4 texels are not magnified.
+    std::vector<Rect> regions{{40, 40, 10, 10}};
+    m_Drawer->WidenRegions(list, regions, 0.1f);
+    EXPECT_EQ(regions[0], (Rect{40, 40, 10, 10}));
 }
 
 } // namespace

@@ -213,6 +213,18 @@ std::vector<uint8_t> WindowPixels(uint32_t windowId, int& w, int& h) {
     return out;
 }
 
+// The largest difference of one channel between two pictures of the same size (255 when the sizes differ).
+int Worst(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) {
+        return 255;
+    }
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    }
+    return worst;
+}
+
 TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFrame) {
     // Three quarters of the logical size, so every copy is scaled; under the moving square lie a
     // magnified image (8 x 8 texels over 100 x 50 pixels), a tinted one-colour dimmer larger than
@@ -270,11 +282,25 @@ TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFram
     const std::vector<uint8_t> whole = WindowPixels(window.WindowId(), w2, h2);
     ASSERT_EQ(w2, w);
     ASSERT_EQ(h2, h);
-    int worst = 0;
-    for (size_t i = 0; i < whole.size(); ++i) {
-        worst = std::max(worst, std::abs(int(whole[i]) - int(partial[i])));
-    }
-    EXPECT_LE(worst, 2) << "partial frames drew what a whole frame draws";
+    EXPECT_LE(Worst(whole, partial), 2) << "partial frames drew what a whole frame draws";
+
+    // Resized to a letterboxed 400 x 300 (bars above and below): a new picture, drawn whole,
+    // like a window opened at that size.
+    SDL_SetWindowSize(SDL_GetWindowFromID(window.WindowId()), 2 * kWidth, 3 * kHeight);
+    window.PumpEvents();
+    H.Step();
+    const std::vector<uint8_t> resized = WindowPixels(window.WindowId(), w, h);
+    ASSERT_EQ(w, 2 * kWidth);
+    ASSERT_EQ(h, 3 * kHeight);
+    window.Close();
+    WindowOptions big = scaled;
+    big.Width = 2 * kWidth;
+    big.Height = 3 * kHeight;
+    ASSERT_TRUE(window.Open(H.GetEngine(), big)) << window.LastError();
+    window.PumpEvents();
+    H.Step();
+    EXPECT_LE(Worst(WindowPixels(window.WindowId(), w2, h2), resized), 2) << "the resized window";
+    EXPECT_EQ(resized[0] + resized[1] + resized[2], 0) << "the bar above the picture has the clear colour";
 }
 
 } // namespace

@@ -224,39 +224,9 @@ bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height,
     }
     float s0 = u0 * float(item.Tex->Width), s1 = u1 * float(item.Tex->Width);
     float r0 = t0 * float(item.Tex->Height), r1 = t1 * float(item.Tex->Height);
-    if (m_Software && out.Dst.w > 0.0f && out.Dst.h > 0.0f) {
-        // SDL's software renderer scales a copy that sticks out of the target through a scratch
-        // surface the copy's whole size (screen-covering sprites would allocate megabytes every
-        // draw), and a copy its clip cuts to less than a texel vanishes. So the copy is cut here
-        // to the picture and near the clip, in the image too, and a sliver goes to the triangles.
-        // The cut stays a few pixels outside the clip: SDL rounds a copy's size down on its own,
-        // so the clip, not the cut, must decide the last row and column.
-        constexpr float kSpare = 4.0f;
-        float cx0 = 0.0f, cy0 = 0.0f, cx1 = float(list.Width()), cy1 = height;
-        if (clip) {
-            cx0 = std::max(cx0, clip->x - kSpare);
-            cy0 = std::max(cy0, height - (clip->y + clip->h) - kSpare);
-            cx1 = std::min(cx1, clip->x + clip->w + kSpare);
-            cy1 = std::min(cy1, height - clip->y + kSpare);
-        }
-        SDL_FRect& d = out.Dst;
-        const float cutL = std::max(0.0f, cx0 - d.x) / d.w, cutR = std::max(0.0f, d.x + d.w - cx1) / d.w;
-        const float cutT = std::max(0.0f, cy0 - d.y) / d.h, cutB = std::max(0.0f, d.y + d.h - cy1) / d.h;
-        if (cutL + cutR >= 1.0f || cutT + cutB >= 1.0f) {
-            out.Dst.w = out.Dst.h = 0.0f; // nothing of it is inside
-            return true;
-        }
-        const float sw = s1 - s0, rh = r1 - r0;
-        s0 += (flipX ? cutR : cutL) * sw;
-        s1 -= (flipX ? cutL : cutR) * sw;
-        r0 += (flipY ? cutB : cutT) * rh;
-        r1 -= (flipY ? cutT : cutB) * rh;
-        const float dx0 = std::max(d.x, cx0), dx1 = std::min(d.x + d.w, cx1);
-        const float dy0 = std::max(d.y, cy0), dy1 = std::min(d.y + d.h, cy1);
-        d = {dx0, dy0, dx1 - dx0, dy1 - dy0};
-        if (s1 - s0 < 1.0f || r1 - r0 < 1.0f) {
-            return false;
-        }
+    if (m_Software && out.Dst.w > 0.0f && out.Dst.h > 0.0f &&
+        !CutForSoftware(list, height, clip, flipX, flipY, out, s0, s1, r0, r1)) {
+        return false;
     }
     out.Src.x = int(std::lround(s0));
     out.Src.y = int(std::lround(r0));
@@ -265,6 +235,54 @@ bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height,
     if (out.Src.w <= 0 || out.Src.h <= 0) {
         return false;
     }
+    return true;
+}
+
+// SDL's software renderer scales a copy that sticks out of the target through a scratch surface
+// the copy's whole size (screen-covering sprites would allocate megabytes every draw), and a copy
+// its clip cuts to less than a texel vanishes. The first is cut here to the target and near the
+// clip, in the image (s0..s1, r0..r1 texels) too; for the second, false: the triangles, which
+// sample each pixel on its own, draw it. Other copies are left to SDL's own clipping.
+bool SdlDrawer::CutForSoftware(const DrawList& list, float height, const Rect* clip, bool flipX, bool flipY,
+                               RectDraw& out, float& s0, float& s1, float& r0, float& r1) const {
+    SDL_FRect& d = out.Dst;
+    const float width = float(list.Width());
+    float vx0 = 0.0f, vy0 = 0.0f, vx1 = width, vy1 = height; // where the copy can show
+    if (clip) {
+        vx0 = std::max(vx0, clip->x);
+        vy0 = std::max(vy0, height - (clip->y + clip->h));
+        vx1 = std::min(vx1, clip->x + clip->w);
+        vy1 = std::min(vy1, height - clip->y);
+    }
+    const float shownW = std::min(d.x + d.w, vx1) - std::max(d.x, vx0);
+    const float shownH = std::min(d.y + d.h, vy1) - std::max(d.y, vy0);
+    if (shownW <= 0.0f || shownH <= 0.0f) {
+        d.w = d.h = 0.0f; // nothing of it shows
+        return true;
+    }
+    constexpr float kWhole = 0.999f;
+    if ((shownW < d.w * kWhole && shownW / d.w * (s1 - s0) < 2.0f) ||
+        (shownH < d.h * kWhole && shownH / d.h * (r1 - r0) < 2.0f)) {
+        return false; // what shows is a sliver of the image
+    }
+    if (d.x >= 0.0f && d.y >= 0.0f && d.x + d.w <= width && d.y + d.h <= height) {
+        return true;
+    }
+    // The cut stays a few pixels outside the clip: SDL rounds a copy's size down on its own, so
+    // the clip, not the cut, must decide the last row and column.
+    constexpr float kSpare = 4.0f;
+    const float cx0 = std::max(0.0f, vx0 - kSpare), cx1 = std::min(width, vx1 + kSpare);
+    const float cy0 = std::max(0.0f, vy0 - kSpare), cy1 = std::min(height, vy1 + kSpare);
+    const float cutL = std::max(0.0f, cx0 - d.x) / d.w, cutR = std::max(0.0f, d.x + d.w - cx1) / d.w;
+    const float cutT = std::max(0.0f, cy0 - d.y) / d.h, cutB = std::max(0.0f, d.y + d.h - cy1) / d.h;
+    const float sw = s1 - s0, rh = r1 - r0;
+    s0 += (flipX ? cutR : cutL) * sw;
+    s1 -= (flipX ? cutL : cutR) * sw;
+    r0 += (flipY ? cutB : cutT) * rh;
+    r1 -= (flipY ? cutT : cutB) * rh;
+    const float dx0 = std::max(d.x, cx0), dx1 = std::min(d.x + d.w, cx1);
+    const float dy0 = std::max(d.y, cy0), dy1 = std::min(d.y + d.h, cy1);
+    d = {dx0, dy0, dx1 - dx0, dy1 - dy0};
     return true;
 }
 

@@ -69,6 +69,8 @@ private:
     /// `clip` (logical pixels, y up, or none) is where the drawing lands.
     bool AsRect(const DrawList& list, const DrawItem& item, float height, const Rect* clip, RectDraw& out) const;
     bool ToSdlClip(const Rect& clip, float height, SDL_Rect& out) const;
+    bool CutForSoftware(const DrawList& list, float height, const Rect* clip, bool flipX, bool flipY, RectDraw& out,
+                        float& s0, float& s1, float& r0, float& r1) const;
     SDL_FRect ToTarget(const SDL_FRect& logicalFromTop) const;
     void DrawRect(const RectDraw& rect, SDL_Texture* tex, const Cached* cached);
     void Flush(SDL_Texture* tex);

@@ -48,11 +48,20 @@ child_of() {
     done
     echo "$c"
 }
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+ticks() { [ -r "/proc/$1/stat" ] && awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU ticks of process $1 over 10 s; fails when it is gone before the end.
 cpu10() {
     local t0 t1
-    t0=$(ticks "$1"); sleep 10; t1=$(ticks "$1")
+    t0=$(ticks "$1") || return 1
+    sleep 10
+    t1=$(ticks "$1") || return 1
     echo $((t1 - t0))
+}
+# A program that exits before it was measured is reported with the end of its output, and that
+# run of its case is left out of the medians.
+early() {
+    echo "idle-cpu: $1 exited before it was measured; the end of its output:" >&2
+    tail -5 "$work/$1.log" >&2
 }
 peak_kib() { awk '/Maximum resident set size/ {print $6}' "$1"; }
 
@@ -72,19 +81,29 @@ data_dir() {
 measure() {
     local name=$1 wait=$2
     shift 2
-    DISPLAY=$display /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1 &
+    DISPLAY=$display /usr/bin/time -v -o "$work/time.txt" "$@" >"$work/$name.log" 2>&1 &
     local tpid=$!
     pids+=("$tpid")
     local pid
     pid=$(child_of "$tpid")
     sleep "$wait"
-    cpu10 "$pid" >>"$work/$name.cpu"
+    local ticks10
+    if ! ticks10=$(cpu10 "$pid"); then
+        early "$name"
+        wait "$tpid" || true
+        return 0
+    fi
+    echo "$ticks10" >>"$work/$name.cpu"
     if [ "${HIDE:-0}" = 1 ]; then
         DISPLAY=$display xdotool windowunmap "$(DISPLAY=$display xdotool search --pid "$pid" | head -1)"
         sleep 2
-        cpu10 "$pid" >>"$work/$name-hidden.cpu"
+        if ticks10=$(cpu10 "$pid"); then
+            echo "$ticks10" >>"$work/$name-hidden.cpu"
+        else
+            early "$name"
+        fi
     fi
-    kill -TERM "$pid"
+    kill -TERM "$pid" 2>/dev/null || true
     wait "$tpid" || true
     peak_kib "$work/time.txt" >>"$work/$name.rss"
 }

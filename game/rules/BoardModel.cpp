@@ -9,13 +9,13 @@
 
 namespace KeloPuzzle::Rules {
 
-namespace {
-
 uint32_t SpanBits(int colStart, int size) {
     const uint32_t width = uint32_t(size + 1);
     const uint32_t ones = width >= 32 ? ~0u : ((1u << width) - 1u);
     return ones << uint32_t(colStart);
 }
+
+namespace {
 
 uint32_t BrickBits(const Brick& b) {
     return SpanBits(b.colStart, b.size);

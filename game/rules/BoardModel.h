@@ -20,6 +20,10 @@ struct VirtualBrick {
     bool isEmpty = false;
 };
 
+/// The bits of a span of `size + 1` cells starting at column `colStart` (bit c: column c), as a
+/// brick of that size covers them.
+uint32_t SpanBits(int colStart, int size);
+
 /// The start columns a picked brick can slide to (its own cells counting as free).
 struct DragLimits {
     int colMin = 0;

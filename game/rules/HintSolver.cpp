@@ -5,22 +5,7 @@
 
 namespace KeloPuzzle::Rules {
 
-namespace {
-
-uint32_t CellBits(int colStart, int size) {
-    const uint32_t width = uint32_t(size + 1);
-    const uint32_t ones = width >= 32 ? ~0u : ((1u << width) - 1u);
-    return ones << uint32_t(colStart);
-}
-
-bool IsTaken(uint32_t row, int col) {
-    return (row & (1u << uint32_t(col))) != 0;
-}
-
-} // namespace
-
 void HintSolver::Start(const BoardModel& model) {
-    m_Width = model.Width();
     m_Height = model.Height();
     m_FullRow = model.FullRowBits();
     m_Snapshot.resize(size_t(m_Height));
@@ -29,6 +14,12 @@ void HintSolver::Start(const BoardModel& model) {
         m_Snapshot[size_t(r)] = model.RowBits(r);
     }
     m_Bricks.assign(model.Bricks().begin(), model.Bricks().end());
+    // The reachable start columns of each brick along its own row; the preview row is skipped.
+    m_Limits.resize(m_Bricks.size());
+    for (size_t i = 0; i < m_Bricks.size(); ++i) {
+        const Brick& b = m_Bricks[i];
+        m_Limits[i] = b.row >= 0 && b.row < m_Height ? model.GetDragLimits(b) : DragLimits{};
+    }
     m_Best.reset();
     m_BestCount = 0;
     m_Index = 0;
@@ -46,24 +37,8 @@ HintSolver::Work HintSolver::Step() {
                 ++m_Index;
                 continue;
             }
-            // The reachable start columns along its own row, its own cells still marked.
-            const uint32_t row = m_Snapshot[size_t(brick.row)];
-            int minCol = 0;
-            for (int c = brick.colStart - 1; c >= 0; --c) {
-                if (IsTaken(row, c)) {
-                    minCol = c + 1;
-                    break;
-                }
-            }
-            int maxCol = brick.colStart;
-            for (int c = brick.ColEnd() + 1; c < m_Width; ++c) {
-                if (IsTaken(row, c)) {
-                    break;
-                }
-                maxCol = c - brick.size;
-            }
-            m_Col = minCol;
-            m_MaxCol = maxCol;
+            m_Col = m_Limits[m_Index].colMin;
+            m_MaxCol = m_Limits[m_Index].colMax;
             m_InBrick = true;
         }
         if (m_Col == brick.colStart) {
@@ -93,8 +68,8 @@ int HintSolver::TryMove(size_t index, int colEnd) {
     std::copy(m_Snapshot.begin(), m_Snapshot.end(), m_Trial.begin());
     const Brick& moved = m_Bricks[index];
     uint32_t& own = m_Trial[size_t(moved.row)];
-    own &= ~CellBits(moved.colStart, moved.size);
-    own |= CellBits(colEnd, moved.size);
+    own &= ~SpanBits(moved.colStart, moved.size);
+    own |= SpanBits(colEnd, moved.size);
     // One settle pass, bottom row first: every brick drops onto what has settled below it, so
     // bricks above the moved one fall into the gap it left. Nothing is cleared, nothing falls twice.
     for (int r = 0; r < m_Height; ++r) {
@@ -104,7 +79,7 @@ int HintSolver::TryMove(size_t index, int colEnd) {
                 continue;
             }
             const int col = i == index ? colEnd : b.colStart;
-            m_Trial[size_t(r)] &= ~CellBits(col, b.size);
+            m_Trial[size_t(r)] &= ~SpanBits(col, b.size);
             DropBrick(b, col);
         }
     }
@@ -118,7 +93,7 @@ int HintSolver::TryMove(size_t index, int colEnd) {
 }
 
 void HintSolver::DropBrick(const Brick& brick, int colMove) {
-    const uint32_t bits = CellBits(colMove, brick.size);
+    const uint32_t bits = SpanBits(colMove, brick.size);
     for (int r = brick.row - 1; r >= 0; --r) {
         if ((m_Trial[size_t(r)] & bits) != 0) {
             m_Trial[size_t(r + 1)] |= bits;

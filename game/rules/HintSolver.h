@@ -67,8 +67,8 @@ private:
     std::vector<uint32_t> m_Snapshot;
     std::vector<uint32_t> m_Trial;
     std::vector<Brick> m_Bricks;
+    std::vector<DragLimits> m_Limits;
     uint32_t m_FullRow = 0;
-    int m_Width = 0;
     int m_Height = 0;
     std::optional<HintStep> m_Best;
     int m_BestCount = 0;

@@ -52,6 +52,9 @@ void DrawRaised(cairo_t* cr, double x, double y, double w, double h, double r, d
                 ArtColor deep, bool pressed);
 /// Text with a drop shadow, an ink outline and a vertical gradient fill, centred on (cx, cy).
 void BannerText(cairo_t* cr, std::string_view text, double cx, double cy, double font, ArtColor top, ArtColor bottom);
+/// The two notched tails of a ribbon `width` wide, from `top` to `bottom`, reaching `depth` in
+/// from each side with the notch cut to `notch`; outlined in ink and filled with `fill`.
+void RibbonTails(cairo_t* cr, double width, double top, double bottom, double depth, double notch, ArtColor fill);
 enum class Icon { Settings, SoundOn, SoundOff, Replay, Rate, Share, Rank, Close, Play };
 engine::SpritePtr DrawButton(bool pressed);
 engine::SpritePtr DrawIconButton(Icon icon);

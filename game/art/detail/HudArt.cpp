@@ -87,16 +87,7 @@ engine::SpritePtr DrawRibbon(std::string_view title, ArtColor light, ArtColor de
     ArtCanvas canvas(w, h);
     cairo_t* cr = canvas.Cr();
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (int side : {-1, 1}) {
-        const double ox = side < 0 ? 0 : w;
-        auto px = [&](double d) { return ox - side * d; };
-        Polygon(cr, {{px(8), 70}, {px(110), 70}, {px(110), 164}, {px(8), 164}, {px(42), 117}});
-        cairo_set_line_width(cr, 10);
-        SetSource(cr, Palette::INK);
-        cairo_stroke_preserve(cr);
-        SetSource(cr, Darker(deep, 0.25));
-        cairo_fill(cr);
-    }
+    RibbonTails(cr, w, 70, 164, 110, 42, Darker(deep, 0.25));
     RoundedRect(cr, 70, 46, w - 140, 104, 22);
     SetSource(cr, Palette::INK.WithAlpha(0.4));
     cairo_fill(cr);

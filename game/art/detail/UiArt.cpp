@@ -177,6 +177,21 @@ void DrawRaised(cairo_t* cr, double x, double y, double w, double h, double r, d
     cairo_fill(cr);
 }
 
+void RibbonTails(cairo_t* cr, double width, double top, double bottom, double depth, double notch, ArtColor fill) {
+    for (int side : {-1, 1}) {
+        const double ox = side < 0 ? 0 : width;
+        auto px = [&](double d) { return ox - side * d; };
+        Polygon(
+            cr,
+            {{px(8), top}, {px(depth), top}, {px(depth), bottom}, {px(8), bottom}, {px(notch), (top + bottom) / 2}});
+        cairo_set_line_width(cr, 10);
+        SetSource(cr, Palette::INK);
+        cairo_stroke_preserve(cr);
+        SetSource(cr, fill);
+        cairo_fill(cr);
+    }
+}
+
 // Paints text with a drop shadow, an ink outline and a vertical gradient fill.
 void BannerText(cairo_t* cr, std::string_view text, double cx, double cy, double font, ArtColor top, ArtColor bottom) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -482,17 +497,7 @@ engine::SpritePtr DrawNewRecord() {
     ArtCanvas canvas(w, h);
     cairo_t* cr = canvas.Cr();
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    // Ribbon tails behind the band.
-    for (int side : {-1, 1}) {
-        const double ox = side < 0 ? 0 : w;
-        auto px = [&](double d) { return ox - side * d; };
-        Polygon(cr, {{px(8), 66}, {px(96), 66}, {px(96), 160}, {px(8), 160}, {px(38), 113}});
-        cairo_set_line_width(cr, 10);
-        SetSource(cr, Palette::INK);
-        cairo_stroke_preserve(cr);
-        SetSource(cr, Palette::ACCENT_RED_DEEP);
-        cairo_fill(cr);
-    }
+    RibbonTails(cr, w, 66, 160, 96, 38, Palette::ACCENT_RED_DEEP); // behind the band
     RoundedRect(cr, 62, 40, w - 124, 104, 18);
     cairo_set_line_width(cr, 10);
     SetSource(cr, Palette::INK);

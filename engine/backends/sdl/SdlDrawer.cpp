@@ -394,6 +394,7 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
             continue;
         }
         SDL_Texture* tex = first.Tex ? Upload(first.Tex) : nullptr;
+        const Cached* cached = first.Tex ? &m_Cache.find(first.Tex->Id)->second : nullptr;
         Rect area = first.HasClip ? first.Clip : Rect{};
         if (region) {
             area = first.HasClip ? area.Intersect(*region) : *region;
@@ -413,7 +414,7 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
                 RectDraw rect;
                 if (AsRect(list, items[k], height, clipped ? &area : nullptr, rect)) {
                     Flush(tex);
-                    DrawRect(rect, tex, first.Tex ? &m_Cache[first.Tex->Id] : nullptr);
+                    DrawRect(rect, tex, cached);
                 } else {
                     AppendItem(list, items[k], height);
                 }

@@ -434,7 +434,9 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
     } else {
         m->RememberWindowed();
     }
-    m->Drawer = std::make_unique<SdlDrawer>(m->Renderer);
+    if (!m->Drawer) {
+        m->Drawer = std::make_unique<SdlDrawer>(m->Renderer); // the picture made its own
+    }
     m->WindowId = SDL_GetWindowID(m->Window);
 
     float ddpi = 0.0f;
@@ -855,7 +857,6 @@ void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
             return;
         }
     }
-    FitPicture();
     bool partial = false;
     if (PictureValid && HasLast) {
         DiffFrames(Last, frame, Diff, true);

@@ -258,6 +258,28 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The game's calendar: from TILEWISE_NOW when set (seconds since 1970-01-01 UTC, a fixed moment
+    // for tests and bug reports), and headless from the moment it started; either then runs on with
+    // the frame clock (the virtual one when headless), so a headless run is a function of its
+    // arguments and that moment, however fast the machine is.
+    std::optional<int64_t> clockStart;
+    if (const char* now = std::getenv("TILEWISE_NOW"); now && *now) {
+        constexpr uint64_t lastSecond = 253402300799ULL; // 9999-12-31 23:59:59
+        auto n = WholeNumber(now, 0, lastSecond);
+        if (!n) {
+            return Refuse("TILEWISE_NOW", "seconds since 1970-01-01 UTC, from 0 to " + std::to_string(lastSecond), now);
+        }
+        clockStart = engine::Application::UnixEpochTicks + int64_t(*n) * 10000000LL;
+    } else if (headless) {
+        clockStart = engine::Application::UtcNowTicks();
+    }
+    if (clockStart) {
+        engine::Application::SetUtcClock([start = *clockStart] {
+            engine::Engine* e = engine::Engine::TryGet();
+            return start + (e ? int64_t(e->Time().UnscaledTime * 1e7) : 0);
+        });
+    }
+
     fs::path data = dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(dataDir);
     if (prefs->Chosen()) {
         return prefs->Run(data, std::cout, std::cerr);

@@ -13,9 +13,9 @@ packages=(
     xvfb xauth
 )
 # scripts/test-configs.sh also builds with clang and checks the install and the Debian package;
-# scripts/check-format.sh needs clang-format 14.
+# scripts/check-format.sh needs clang-format 14; scripts/test-calendar.sh needs faketime.
 if [ "${1:-}" = "configs" ]; then
-    packages+=(clang clang-format-14 desktop-file-utils appstream dpkg-dev file)
+    packages+=(clang clang-format-14 desktop-file-utils appstream dpkg-dev file faketime)
 fi
 
 missing=()

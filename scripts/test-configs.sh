@@ -5,6 +5,7 @@
 #   - cmake --install into a temporary prefix (and with DESTDIR); the menu entry and the metadata
 #     validate; the prefix is moved and the installed game runs headless from /, with its own data;
 #   - a store written by one build is read by another build of the same source in another folder;
+#   - the Release tests again at other moments of the calendar (scripts/test-calendar.sh);
 #   - cpack -G DEB: the package is unpacked with dpkg -x and its game runs headless from there.
 # TILEWISE_CONFIGS picks configurations (default "Debug Release MinSizeRel clang-Release"); the
 # install and package checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/.
@@ -43,6 +44,9 @@ done
 
 release=$root/Release
 [ -x "$release/app/tilewise" ] || fail "the install and package checks need the Release configuration"
+
+step "Release: the tests again on other days and hours (faketime)"
+./scripts/test-calendar.sh "$release"
 
 step "install into a temporary prefix, validate, move it and run from /"
 prefix=$scratch/prefix

@@ -25,6 +25,7 @@ bool SceneManager::LoadScene(const std::string& name) {
     }
     auto scene = std::make_unique<Scene>(name);
     std::unique_ptr<SceneBuilder> builder = it->second();
+    builder->m_WaitsForWork = true;
     while (builder->Build(*scene) < 1.0f) {
     }
     Engine::Get().SetActiveScene(std::move(scene));
@@ -39,6 +40,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
     }
     auto op = std::make_shared<SceneLoadOperation>();
     op->m_Builder = it->second();
+    op->m_Builder->m_WaitsForWork = WaitForWork;
     op->m_Scene = std::make_unique<Scene>(name);
     m_Current = op;
     return op;
@@ -60,7 +62,7 @@ void SceneManager::BeforeUpdate() {
             }
             // Held activation reports at most 0.9: "loaded and waiting".
             op.m_Progress = std::min(done, 1.0f) * 0.9f;
-        } while (std::chrono::duration<double>(Clock::now() - start).count() < BudgetSeconds);
+        } while (BudgetSeconds > 0.0 && std::chrono::duration<double>(Clock::now() - start).count() < BudgetSeconds);
         if (op.m_Built) {
             op.m_Progress = 0.9f;
         }

@@ -19,6 +19,15 @@ class SceneBuilder {
 public:
     virtual ~SceneBuilder() = default;
     virtual float Build(Scene& scene) = 0;
+
+protected:
+    /// True when a step that waits for work on other threads must block until it is done, so
+    /// the build takes the same steps however fast the machine is (a headless run, a whole load).
+    bool WaitsForWork() const { return m_WaitsForWork; }
+
+private:
+    friend class SceneManager;
+    bool m_WaitsForWork = false;
 };
 
 /// A running load. While activation is held, Progress stops at 0.9 once the scene is built.
@@ -52,8 +61,12 @@ public:
     /// Starts building the scene over the next frames; nullptr for an unknown name. One load at a time.
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
 
-    /// Time spent building per frame, so the current scene stays responsive.
+    /// Time spent building per frame, so the current scene stays responsive; 0 builds one slice a
+    /// frame.
     double BudgetSeconds = 0.008;
+    /// Builders block on their background work instead of polling it (see SceneBuilder). With a
+    /// budget of 0 a load then takes the same frames on every machine: the headless back end's way.
+    bool WaitForWork = false;
 
     void BeforeUpdate() override;
     void OnEngineShutdown() override { m_Current.reset(); }

@@ -154,21 +154,30 @@ private:
                 return BuildGameArt(settings, [progress](float p) { progress->store(p); });
             });
         }
-        // Wait a little instead of returning at once, so the slice loop does not spin.
         if (m_ArtJob.valid()) {
-            if (m_ArtJob.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+            if (!IsReady(m_ArtJob)) {
                 return false;
             }
             m_Data->Art = m_ArtJob.get();
             m_SoundJob = std::async(std::launch::async, [] { return BuildGameSounds(); });
         }
         if (m_SoundJob.valid()) {
-            if (m_SoundJob.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+            if (!IsReady(m_SoundJob)) {
                 return false;
             }
             m_Sounds = m_SoundJob.get();
         }
         return true;
+    }
+
+    /// Blocks when the load must take the same steps on every machine; otherwise waits a little
+    /// instead of returning at once, so the slice loop does not spin.
+    template <class T> bool IsReady(std::future<T>& job) const {
+        if (WaitsForWork()) {
+            job.wait();
+            return true;
+        }
+        return job.wait_for(std::chrono::milliseconds(2)) == std::future_status::ready;
     }
 
     // [SECTION] Records and templates

@@ -4,15 +4,18 @@
 // scenario runner on a file and on bad input, and the state file of a headless run.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -32,10 +35,15 @@ struct Result {
     std::string Output; // stdout and stderr together
 };
 
+/// The calendar every run of the game sees: Wednesday 2026-03-04 12:00 UTC, in the UTC zone. What
+/// the game schedules or records then never depends on the day the tests run.
+constexpr const char* kFixedCalendar = "TZ=UTC TILEWISE_NOW=1772625600 ";
+
 /// Runs a shell command line (the game binary, or a wrapper in front of it) with its own home.
 Result RunCommand(const std::string& command, const fs::path& home) {
-    std::string cmd = "env XDG_STATE_HOME='" + (home / "state").string() + "' XDG_DATA_HOME='" +
-                      (home / "data").string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + command + " 2>&1";
+    std::string cmd = std::string("env ") + kFixedCalendar + "XDG_STATE_HOME='" + (home / "state").string() +
+                      "' XDG_DATA_HOME='" + (home / "data").string() +
+                      "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + command + " 2>&1";
     Result r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) {
@@ -163,6 +171,62 @@ TEST(CommandLineTest, HeadlessRunWritesAScreenshotAndThePrefsCommandReadsItsStor
     EXPECT_EQ(RunGame("prefs get Missing --data-dir '" + data.string() + "'", home.Dir()).Code, 1);
 }
 
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(CommandLineTest, HeadlessRunsAreTheSameGameHoweverBusyTheMachineIs) {
+    // Copies started at once load one another's machine: the art is drawn on worker threads, yet
+    // every copy must reach the same frame at the same simulated moment and store the same values.
+    constexpr int kCopies = 8;
+    TempHome home;
+    std::string all;
+    for (int i = 0; i < kCopies; ++i) {
+        const fs::path dir = home.Dir() / std::to_string(i);
+        fs::create_directories(dir);
+        all += std::string("env ") + kFixedCalendar + "XDG_STATE_HOME='" + (dir / "state").string() +
+               "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + TILEWISE_BINARY +
+               "' --headless --seconds 3 --seed 5 --data-dir '" + (dir / "data").string() + "' --screenshot '" +
+               (dir / "shot.png").string() + "' > /dev/null 2>&1 & ";
+    }
+    all += "wait";
+    // And busy threads on every core beside them, for as long as they run.
+    std::atomic<bool> running{true};
+    std::vector<std::jthread> load;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        load.emplace_back([&running] {
+            volatile uint64_t x = 0;
+            while (running.load(std::memory_order_relaxed)) {
+                x = x + 1;
+            }
+        });
+    }
+    const int code = std::system(all.c_str());
+    running = false;
+    load.clear();
+    ASSERT_EQ(code, 0);
+    std::string firstShot, firstStore;
+    for (int i = 0; i < kCopies; ++i) {
+        SCOPED_TRACE(::testing::Message() << "copy " << i);
+        const fs::path dir = home.Dir() / std::to_string(i);
+        const std::string shot = ReadBytes(dir / "shot.png");
+        Result store = RunGame("prefs list --data-dir '" + (dir / "data").string() + "'", home.Dir());
+        ASSERT_EQ(store.Code, 0) << store.Output;
+        // The game got past its loading screen: the services started and the reminders are set.
+        EXPECT_NE(store.Output.find("ServiceFirstTime"), std::string::npos) << store.Output;
+        EXPECT_NE(store.Output.find("notifications_scheduled"), std::string::npos) << store.Output;
+        if (i == 0) {
+            ASSERT_FALSE(shot.empty());
+            firstShot = shot;
+            firstStore = store.Output;
+            continue;
+        }
+        EXPECT_TRUE(shot == firstShot) << "the screenshots differ";
+        EXPECT_EQ(store.Output, firstStore);
+    }
+}
+
 TEST(CommandLineTest, OutOfRangeValuesAreRefusedWithAShortMessage) {
     TempHome home;
     const char* refused[] = {"--seconds nan", "--seconds inf", "--seconds -1",
@@ -175,6 +239,13 @@ TEST(CommandLineTest, OutOfRangeValuesAreRefusedWithAShortMessage) {
         const std::string option = std::string(args).substr(0, std::string(args).find(' '));
         EXPECT_NE(r.Output.find(option + ": expected"), std::string::npos) << args << ": " << r.Output;
         EXPECT_LT(r.Output.size(), 200u) << args << ": " << r.Output;
+    }
+    // The calendar's override is checked like an option.
+    for (const char* bad : {"abc", "-5", "1e9", "253402300800"}) {
+        Result r = RunCommand(
+            std::string("env TILEWISE_NOW=") + bad + " '" + TILEWISE_BINARY + "' --headless --frames 1", home.Dir());
+        EXPECT_EQ(r.Code, 2) << bad << ": " << r.Output;
+        EXPECT_NE(r.Output.find("TILEWISE_NOW: expected"), std::string::npos) << bad << ": " << r.Output;
     }
     // The largest seed is a seed like any other.
     Result top = RunGame("--headless --frames 2 --seed 18446744073709551615", home.Dir());
@@ -276,7 +347,7 @@ TEST(CommandLineTest, ServicesTalkToTheirAddressesAndTheListingsShowWhatWasKept)
     std::string env = "TILEWISE_REMOTE_CONFIG_URL='" + remote.Url("/settings") + "' TILEWISE_ANALYTICS_URL='" +
                       collector.Url("/collect") + "' ";
     // RunGame puts its own variables first; these reach the game through the shell.
-    std::string cmd = "env " + env + "XDG_STATE_HOME='" + (home.Dir() / "state").string() +
+    std::string cmd = "env " + env + kFixedCalendar + "XDG_STATE_HOME='" + (home.Dir() / "state").string() +
                       "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TILEWISE_BINARY) +
                       "' --headless --seconds 90" + dir + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -2,10 +2,12 @@
 #include "engine/backends/headless/HeadlessPlatform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/backends/sdl/FrameImage.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/SceneManager.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 
@@ -15,12 +17,22 @@ HeadlessPlatform::HeadlessPlatform(Engine& engine) : m_Engine(&engine) {
     RenderSystem& rs = engine.System<RenderSystem>();
     m_Previous = rs.Backend();
     rs.SetBackend(this);
+    // A load takes the same frames on every machine: one slice a frame, and a slice that waits for
+    // the art or the sounds waits for them. The virtual clock would otherwise run on while the
+    // workers draw, and a run's frames would depend on how busy the machine is.
+    SceneManager& scenes = engine.System<SceneManager>();
+    m_PreviousBudget = std::exchange(scenes.BudgetSeconds, 0.0);
+    m_PreviousWaitForWork = std::exchange(scenes.WaitForWork, true);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
     if (Engine::TryGet() == m_Engine) {
         if (auto* rs = m_Engine->FindSystem<RenderSystem>(); rs && rs->Backend() == this) {
             rs->SetBackend(m_Previous);
+        }
+        if (auto* scenes = m_Engine->FindSystem<SceneManager>()) {
+            scenes->BudgetSeconds = m_PreviousBudget;
+            scenes->WaitForWork = m_PreviousWaitForWork;
         }
     }
 }

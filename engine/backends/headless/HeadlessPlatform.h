@@ -47,6 +47,8 @@ private:
     DrawList m_Last;
     uint64_t m_Presents = 0;
     bool m_Redraw = true;
+    double m_PreviousBudget = 0.0;
+    bool m_PreviousWaitForWork = false;
 };
 
 /// Steps the engine on a virtual clock until it wants to quit or a limit of `options` is reached

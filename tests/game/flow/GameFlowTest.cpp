@@ -260,9 +260,10 @@ TEST(GameFlowEnd, TheTopRowAtRestEndsTheGameWithoutAPushAndDeletesTheSave) {
 }
 
 TEST(GameFlowEnd, TheSixthGameLogsNoMilestoneAndASixtyOneSecondSceneReportsTwoMinutes) {
-    int64_t now = 638000000000000000LL;
-    engine::Application::SetUtcClock([&now] { return now; });
     GameHarness game{OwnBoard()};
+    // The scene's clock, held still from here on.
+    int64_t now = engine::Application::UtcNowTicks();
+    engine::Application::SetUtcClock([&now] { return now; });
     RecordedEvents log;
     Controllers::Add<IAnalyticsLog>(&log);
     ServicesManager::DataNormal()->SetInt(Controllers::Get<StringData>()->keyNumberPlay, 5);

@@ -9,8 +9,10 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/Data/GameDataFiles.h"
 #include "game/services/DesktopNotification.h"
 #include "game/services/FireBaseController.h"
+#include "game/services/ServicesConfig.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
 
@@ -227,3 +229,45 @@ TEST_F(Reminders, TheDesktopNotifierKeepsTheScheduleAndShowsDueOnes) {
 }
 
 } // namespace
+
+TEST_F(Reminders, TheShippedRemindersAtEveryWeekdayAndTheHoursThatMatter) {
+    // The shipped list: daily ids 100, 110, 120 and the Saturday ids 200, 210. On a first launch the
+    // usual hour is the launch hour, so on a Saturday between hh:00 and hh:30 the first Saturday
+    // reminder (hh:00 today) has passed; from hh:31 the launch counts as the next hour. Before
+    // 00:31 the hour is 0, which counts nothing, and the usual hour is 20.
+    const ServicesConfig shipped = LoadServicesConfig(KeloPuzzle::DefaultAssetsDir() / "services.json");
+    struct Case {
+        int day; // 2026-03-01 is a Sunday: day d is weekday d
+        int hh, mm;
+        bool firstSaturday;
+    };
+    const Case cases[] = {
+        {0, 1, 12, true},  {1, 12, 0, true},  {2, 23, 45, true}, {3, 1, 12, true},  {4, 6, 30, true},
+        {5, 23, 59, true}, {6, 0, 10, true},  {6, 1, 12, false}, {6, 1, 30, false}, {6, 1, 31, true},
+        {6, 12, 0, false}, {6, 19, 45, true}, {6, 23, 45, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "weekday " << c.day << " at " << c.hh << ":" << c.mm);
+        engine::PlayerPrefs::DeleteAll(); // a first launch each time: no launch history
+        NotificationSystem::ResetForTests();
+        NotificationSystem::SetNotifierFactory(
+            []() -> std::unique_ptr<INotification> { return std::make_unique<Recorder>(); });
+        g_Sent.clear();
+        now = Ticks(2026, 3, 1 + c.day, c.hh, c.mm);
+        ASSERT_EQ(engine::Application::LocalNow().DayOfWeek, c.day);
+        NotificationSystem* n = Make(shipped.notifications.notifyItems, shipped.notifications.enableNotify);
+        n->repeatitionID = shipped.notifications.repeatitionID;
+        n->Init();
+        std::vector<int> ids;
+        for (const Sent& s : g_Sent) {
+            ids.push_back(s.id);
+            EXPECT_GT(s.delay, 0);
+        }
+        std::vector<int> expected = {100, 110, 120};
+        if (c.firstSaturday) {
+            expected.push_back(200);
+        }
+        expected.push_back(210);
+        EXPECT_EQ(ids, expected);
+    }
+}

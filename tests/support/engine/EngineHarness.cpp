@@ -6,6 +6,7 @@
 #include "engine/backends/sdl/FrameImage.h"
 #include "engine/backends/sdl/SdlFont.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -20,9 +21,16 @@ EngineHarness::EngineHarness(uint64_t seed) {
     Random::Seed(seed);
     m_Engine = std::make_unique<Engine>();
     InstallSdlFonts();
+    // Tests never read the calendar: the clock starts on a fixed Wednesday noon in a UTC zone and
+    // runs on with the engine's clock. A test that needs another moment sets its own.
+    Application::SetUtcOffsetMinutes([](int64_t) { return 0; });
+    Application::SetUtcClock(
+        [engine = m_Engine.get()] { return kTestEpochTicks + int64_t(engine->Time().UnscaledTime * 1e7); });
 }
 
 EngineHarness::~EngineHarness() {
+    Application::SetUtcClock(nullptr);
+    Application::SetUtcOffsetMinutes(nullptr);
     m_Engine.reset();
     std::error_code ec;
     std::filesystem::remove_all(m_DataDir, ec);

@@ -2,6 +2,7 @@
 // on a virtual clock and pointer verbs at world points.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +11,9 @@
 #include "engine/loop/Engine.h"
 
 namespace engine::testing {
+
+/// The moment every harness's clock starts at: Wednesday 2026-03-04 12:00 UTC, in 100 ns ticks.
+constexpr int64_t kTestEpochTicks = 621355968000000000LL + 1772625600LL * 10000000LL;
 
 class EngineHarness {
 public:

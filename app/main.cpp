@@ -24,6 +24,7 @@
 #include "engine/loop/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Memory.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/art/AppIcon.h"
@@ -322,6 +323,7 @@ int main(int argc, char** argv) {
     if (instance.HeldElsewhere()) {
         engine::Log::Error(engine::Log::Str("another copy of tilewise is running on ", data.string(),
                                             "; this one keeps its values in memory and saves nothing"));
+        engine::Notices::Post(engine::NoticeKeys::AnotherCopy);
         engine::PlayerPrefs::OpenInMemory();
     } else {
         engine::PlayerPrefs::OpenDataDir(data);

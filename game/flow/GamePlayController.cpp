@@ -17,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITweens.h"
 #include "game/board/BoardController.h"
@@ -141,6 +142,10 @@ void GamePlayController::BehaviourUpdate(float deltaTime) {
 }
 
 void GamePlayController::Pick() {
+    // A press on interface that takes touches (a notice, a panel) is not meant for the board.
+    if (engine::UI::IsPointerOverUI()) {
+        return;
+    }
     const engine::Vec2 pos = GetClickPos();
     const engine::RaycastHit2D hit = engine::Physics2D::Raycast(pos, {0.0f, 0.0f});
     if (!hit || hit.Tag != kBrickTag || hit.Object == nullptr) {

@@ -376,6 +376,7 @@ private:
 
         m_Hud = BuildHud(ui, art, m_Data->Events);
         BuildHintAndTutorialParts(scene, area, boardUnits);
+        BuildNoticeBanner(scene, art, m_Data->Strings);
     }
 
     // [SECTION] Hint and tutorial parts

@@ -320,11 +320,14 @@ TEST(CommandLineTest, ASecondCopyOnTheSameDataFolderSaysSoAndSavesNothing) {
     ::close(fd);
     EXPECT_EQ(second.Code, 0) << second.Output;
     EXPECT_NE(second.Output.find("another copy of tilewise is running"), std::string::npos) << second.Output;
+    EXPECT_NE(second.Output.find("notice shown: Another copy of Tilewise is running"), std::string::npos)
+        << "the window says so too: " << second.Output;
     EXPECT_FALSE(fs::exists(data / engine::PlayerPrefs::FileName));
 
     Result alone = RunGame("--headless --seconds 3 --data-dir '" + data.string() + "'", home.Dir());
     EXPECT_EQ(alone.Code, 0) << alone.Output;
     EXPECT_EQ(alone.Output.find("another copy"), std::string::npos) << alone.Output;
+    EXPECT_EQ(alone.Output.find("notice shown"), std::string::npos) << alone.Output;
     EXPECT_TRUE(fs::exists(data / engine::PlayerPrefs::FileName));
 }
 

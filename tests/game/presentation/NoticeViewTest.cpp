@@ -216,3 +216,34 @@ TEST(NoticeBanner, TheCardTakesTheTouchesOnItAndTheBoardTheOthers) {
             << "the two-cell brick moved three columns, then the push lifted it a row";
     }
 }
+
+// Pictures for a person to look at: the store's notices over a game in play. Runs only with
+// TILEWISE_SHOTS_DIR set (the folder the PNGs go to).
+TEST(NoticeScreenshots, TheStoresNoticesAsPlayersSeeThem) {
+    const char* dir = std::getenv("TILEWISE_SHOTS_DIR");
+    if (!dir || !*dir) {
+        GTEST_SKIP() << "set TILEWISE_SHOTS_DIR to write the pictures";
+    }
+    const fs::path out(dir);
+    fs::create_directories(out);
+    engine::Log::SetQuiet(true);
+    {
+        ScopedDiskFault readOnly(DiskFault::ReadOnly);
+        GameHarness game(5);
+        LetItShow(game);
+        EXPECT_TRUE(game.SavePng((out / "notice-read-only.png").string()));
+    }
+    {
+        GameHarness game(5);
+        {
+            ScopedDiskFault full(DiskFault::Full);
+            game.Engine().GetEngine().NotifyPause(true);
+            game.Engine().GetEngine().NotifyPause(false);
+        }
+        game.StepSeconds(NoticeView::GAP_SECONDS + NoticeView::IN_SECONDS * 0.5f);
+        EXPECT_TRUE(game.SavePng((out / "notice-disk-full-sliding-in.png").string()));
+        LetItShow(game);
+        EXPECT_TRUE(game.SavePng((out / "notice-disk-full.png").string()));
+    }
+    engine::Log::SetQuiet(false);
+}

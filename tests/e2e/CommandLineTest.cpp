@@ -1,7 +1,8 @@
 // The game binary as a player or packager meets it: help, version, bad options, broken data files
 // (message and exit code), a headless run with a screenshot, the prefs command on its store, and
 // the store's guards (read-only inspection, unreadable secure entries, a second running copy), the
-// scenario runner on a file and on bad input, and the state file of a headless run.
+// scenario runner on a file and on bad input, the state file of a headless run, and the notice
+// a run without any font shows.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -475,4 +478,38 @@ TEST(CommandLineTest, AHeadlessRunKeepsTheStateFileWithTheBoardAndItsRectangles)
         RunGame("--headless --frames 1 --state-file '" + (home.Dir() / "no" / "s.json").string() + "'", home.Dir());
     EXPECT_EQ(bad.Code, 2);
     EXPECT_NE(bad.Output.find("--state-file: expected a file in an existing folder"), std::string::npos) << bad.Output;
+}
+
+TEST(CommandLineTest, WithoutAnyFontTheNoticeSaysSoInLettersThatNeedNone) {
+    TempHome home;
+    // A font setup that knows no font at all.
+    const fs::path conf = home.Dir() / "fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << (home.Dir() / "fc").string()
+                        << "</cachedir></fontconfig>\n";
+    const fs::path shot = home.Dir() / "shot.png";
+    std::string command = "FONTCONFIG_FILE='" + conf.string() + "' '";
+    command += TILEWISE_BINARY;
+    command += "' --headless --seconds 3 --seed 5 --data-dir '" + (home.Dir() / "data").string() + "' --screenshot '" +
+               shot.string() + "'";
+    Result run = RunCommand(command, home.Dir());
+    EXPECT_EQ(run.Code, 0) << run.Output;
+    EXPECT_NE(run.Output.find("no font found"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("notice shown: No font found"), std::string::npos) << run.Output;
+
+    // The card's text is drawn all the same: light letters on the dark card, right of its sign.
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
+    int light = 0;
+    for (int y = 230; y < 370; ++y) {
+        const auto* row = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
+        for (int x = 230; x < 880; ++x) {
+            const uint8_t* p = row + x * 4;
+            light += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(picture);
+    EXPECT_GT(light, 1500) << "the notice's text should show without a font";
 }

@@ -17,6 +17,7 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
+#include "game/core/RandomHelper.h"
 #include "game/presentation/UIController.h"
 #include "tests/support/game/GameHarness.h"
 
@@ -224,4 +225,48 @@ TEST_F(ClearingLoop, ASingleRowShowsItsPointsAndNoBadge) {
     }
     EXPECT_EQ(numbers, std::vector<std::string>{"8"});
     EXPECT_FALSE(badge);
+}
+
+namespace {
+
+/// Draws the first of what is left every time: a continue then takes rows 0 to 4.
+class FirstDraw final : public Rules::IRandom {
+public:
+    int Range(int minInclusive, int) override { return minInclusive; }
+    float Range(float minInclusive, float) override { return minInclusive; }
+};
+
+} // namespace
+
+TEST_F(ClearingLoop, AContinueShowsThePointsOfItsRowsAndNoBadge) {
+    // A tower on column 0 and a brick beside it: rows 0 to 4 hold six cells. The combo of the move
+    // before the game ended still counts: 6 cells x 1 x combo 3.
+    std::vector<BrickSpec> layout;
+    for (int r = 0; r < 7; ++r) {
+        layout.push_back({0, 0, r, r % 5});
+    }
+    layout.push_back({0, 3, 0, 1});
+    layout.push_back({0, 5, -1, 2});
+    ASSERT_TRUE(game.BuildBoard(layout));
+    player.combo = 3;
+    FirstDraw first;
+    RandomHelper::SetSource(&first);
+    game.BoardCtl().ContinueGame();
+    game.Step(2);
+    RandomHelper::SetSource(nullptr);
+    std::vector<std::string> numbers;
+    bool badge = false;
+    for (int i = 0; i < 1200 && !game.IsAtRest(); ++i) {
+        game.Step();
+        badge = badge || !BadgesShown(game).empty();
+        for (const auto& [text, alpha] : NumbersShown(game)) {
+            if (numbers.empty() || numbers.back() != text) {
+                numbers.push_back(text);
+            }
+        }
+    }
+    ASSERT_TRUE(game.IsAtRest());
+    EXPECT_EQ(numbers, std::vector<std::string>{"18"});
+    EXPECT_FALSE(badge) << "a continue's clear is not a combo";
+    EXPECT_EQ(player.score, 18);
 }

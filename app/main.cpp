@@ -29,6 +29,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/art/AppIcon.h"
 #include "game/core/Data/GameDataFiles.h"
+#include "game/core/RandomHelper.h"
 #include "game/persistence/PrefsCommand.h"
 #include "game/persistence/SecureStoreCheck.h"
 #include "game/scenes/GameScenes.h"
@@ -316,6 +317,10 @@ int main(int argc, char** argv) {
         engine::Random::Seed(seed);
     }
     engine::Log::Info(engine::Log::Str("random seed ", engine::Random::CurrentSeed()));
+    // The board's draws come from a stream of their own, seeded as `tilewise sim` seeds it: the
+    // seed above opens on the same board in the runner, whatever the effects and services draw.
+    KeloPuzzle::RandomStream boardRandom(engine::Random::CurrentSeed());
+    KeloPuzzle::RandomHelper::SetSource(&boardRandom);
     engine::Application::SetIdentity("org.tilewise.game", TILEWISE_VERSION,
                                      headless ? engine::RuntimePlatform::Headless
                                               : engine::RuntimePlatform::LinuxPlayer);
@@ -372,6 +377,7 @@ int main(int argc, char** argv) {
             engine.NotifyQuit();
         }
     }
+    KeloPuzzle::RandomHelper::SetSource(nullptr);
     engine::PlayerPrefs::Close();
     engine::Log::Info(engine::Log::Str("tilewise stopped (exit ", code, ")"));
     return code;

@@ -460,10 +460,11 @@ void GamePlayController::LoadData(const SaveGameData& saveGameData) {
     player.score = saveGameData.score;
     player.combo = saveGameData.combo;
     player.countContinue = saveGameData.countContinue;
-    // The record does not hold the best score from the start of the game. A resumed game that
-    // holds the best score had beaten it before it was saved, so it still ends on the high-score
-    // panel; any other one shows it only when it beats the best score from here on.
-    const bool holdsRecord = player.score > 0 && player.score >= player.bestScore;
+    // The record does not hold the best score from the start of the game, so a resumed game ends
+    // on the high-score panel only when it beats the best score as it stands now: equalling it,
+    // even with the very score that set it, is no new record. A saved score above the best (a
+    // store that lost its best score) is one already.
+    const bool holdsRecord = player.score > 0 && player.score > player.bestScore;
     player.oldBestScore = holdsRecord ? player.bestScore - 1 : player.bestScore;
     if (m_UIController != nullptr) {
         m_UIController->UpDateScore();

@@ -451,7 +451,7 @@ TEST(CommandLineTest, AHeadlessRunKeepsTheStateFileWithTheBoardAndItsRectangles)
     ASSERT_EQ(lines.size(), 1u) << text.str();
     const nlohmann::json& s = lines[0];
     for (const char* key : {"move", "legal", "bricks", "preview", "score", "combo", "rowsCleared", "stage", "gameOver",
-                            "generated", "events", "hint", "rects"}) {
+                            "generated", "events", "popups", "hint", "rects"}) {
         EXPECT_TRUE(s.contains(key)) << key;
     }
     EXPECT_EQ(s["stage"], "GAME_PLAYING");
@@ -512,4 +512,44 @@ TEST(CommandLineTest, WithoutAnyFontTheNoticeSaysSoInLettersThatNeedNone) {
     }
     SDL_FreeSurface(picture);
     EXPECT_GT(light, 1500) << "the notice's text should show without a font";
+}
+
+namespace {
+
+nlohmann::json ReadStateFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<nlohmann::json> lines = JsonLines(text.str());
+    return lines.size() == 1 ? lines[0] : nlohmann::json();
+}
+
+} // namespace
+
+TEST(CommandLineTest, TheRunnerWithAGamesSeedOpensOnTheBoardThatGameShowed) {
+    TempHome home;
+    const fs::path scenario = home.Dir() / "seed.json";
+    for (const std::string seed : {"18", "3"}) {
+        SCOPED_TRACE(seed);
+        // A player past the tutorial, as a scenario is.
+        const fs::path data = home.Dir() / ("data-" + seed);
+        ASSERT_EQ(
+            RunGame("prefs --data-dir '" + data.string() + "' set --secure --int TutorialDone 1", home.Dir()).Code, 0);
+        const fs::path state = home.Dir() / ("state-" + seed + ".json");
+        Result game = RunGame("--headless --seconds 6 --seed " + seed + " --data-dir '" + data.string() +
+                                  "' --state-file '" + state.string() + "'",
+                              home.Dir());
+        ASSERT_EQ(game.Code, 0) << game.Output;
+        const nlohmann::json played = ReadStateFile(state);
+        ASSERT_TRUE(played.is_object());
+        ASSERT_EQ(played["move"], 0);
+        std::ofstream(scenario) << "{\"seed\":" << seed << "}";
+        Result sim = RunGame("sim '" + scenario.string() + "'", home.Dir());
+        ASSERT_EQ(sim.Code, 0) << sim.Output;
+        const std::vector<nlohmann::json> lines = JsonLines(sim.Output);
+        ASSERT_EQ(lines.size(), 1u);
+        for (const char* key : {"bricks", "preview", "score", "combo", "stage", "hint"}) {
+            EXPECT_EQ(lines[0][key], played[key]) << key;
+        }
+    }
 }

@@ -179,7 +179,9 @@ std::string ResolveUrl(const std::string& configured, const char* envName) {
 } // namespace
 
 std::string FireBaseController::CheckDependencies() const {
-    return m_RemoteUrl.empty() ? "unavailable (no remote settings address)" : "available";
+    // The desktop service is built in: nothing can be missing. An address that is empty (or was
+    // refused) is a setting, and its fetch fails like one that found no network.
+    return "available";
 }
 
 void FireBaseController::Start() {
@@ -202,7 +204,7 @@ void FireBaseController::Start() {
         InitRemoteConfig();
         return;
     }
-    // The desktop "fix" is looking again (an address can't appear meanwhile, so this is the answer).
+    // The desktop "fix" is looking again.
     dependencyStatus = CheckDependencies();
     if (dependencyStatus == "available") {
         InitRemoteConfig();

@@ -46,7 +46,8 @@ struct ServicesConfig {
     /// The privacy-policy page the loading screen links to (an https or http address).
     std::string privacyPolicyUrl;
 
-    /// The remote-settings document; empty: the service is unavailable (defaults and cache only).
+    /// The remote-settings document; empty: nothing is fetched, and the game goes on with its
+    /// cached and built-in settings as after a failed fetch.
     std::string remoteConfigUrl;
     /// The analytics collector; empty: events are recorded but never sent.
     std::string analyticsUrl;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "game/core/Data/DataRecords.h"
 #include "game/core/Data/JsonFile.h"
 #include "game/services/HttpClient.h"
 
@@ -175,4 +176,23 @@ ServicesConfig LoadServicesConfig(const std::filesystem::path& path) {
     config.ads = LoadAdSettings(path.parent_path() / "ads.json");
     config.notifications = LoadNotificationSettings(path.parent_path() / "notifications.json");
     return config;
+}
+
+void CheckHintDelayTest(const KeloPuzzle::HintData& hint, const ServicesConfig& services) {
+    if (hint.HintDelayTest.empty()) {
+        return;
+    }
+    // The last test of a name is the one registered.
+    const ABTestConfig* test = nullptr;
+    for (const ABTestConfig& t : services.abTestConfigs) {
+        if (t.KeyName == hint.HintDelayTest) {
+            test = &t;
+        }
+    }
+    if (test != nullptr && test->ListEventsAB.size() != hint.HintDelayByGroup.size()) {
+        throw KeloPuzzle::DataError("hint.json: field \"HintDelayByGroup\": expected one delay for each of the " +
+                                    std::to_string(test->ListEventsAB.size()) + " groups of the A/B test \"" +
+                                    test->KeyName + "\" in services.json, got " +
+                                    std::to_string(hint.HintDelayByGroup.size()));
+    }
 }

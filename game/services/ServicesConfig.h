@@ -65,3 +65,11 @@ struct ServicesConfig {
 /// Reads and checks services.json and, next to it, ads.json and notifications.json; throws
 /// KeloPuzzle::DataError naming the file and the field.
 ServicesConfig LoadServicesConfig(const std::filesystem::path& file);
+
+namespace KeloPuzzle {
+struct HintData;
+}
+/// The hint's delay experiment against the A/B tests: when hint.json's HintDelayTest is one of
+/// services.json's tests, it gives one delay for each of the test's groups. A test that is not
+/// configured leaves the delay at HintDelayTime. Throws KeloPuzzle::DataError naming hint.json.
+void CheckHintDelayTest(const KeloPuzzle::HintData& hint, const ServicesConfig& services);

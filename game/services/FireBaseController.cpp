@@ -189,6 +189,7 @@ void FireBaseController::Start() {
     const ServicesConfig fallback;
     const ServicesConfig& config = m_Config ? *m_Config : fallback;
     KeloPuzzle::AnalyticsService::SetEnabled(config.analyticsEnabled);
+    KeloPuzzle::AnalyticsService::SetMaxEvents(config.analyticsMaxEvents);
     m_RemoteUrl = ResolveUrl(config.remoteConfigUrl, "TILEWISE_REMOTE_CONFIG_URL");
     if (config.analyticsEnabled) {
         KeloPuzzle::AnalyticsService::UploadSettings up;

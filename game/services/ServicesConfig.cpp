@@ -142,6 +142,7 @@ ServicesConfig LoadServicesConfig(const std::filesystem::path& path) {
     config.analyticsEnabled = f.Bool("analyticsEnabled");
     config.networkTimeoutSeconds = f.Float("networkTimeoutSeconds", 0.1f, 60.0f);
     config.analyticsBatchSize = f.Int("analyticsBatchSize", 1, 10000);
+    config.analyticsMaxEvents = f.Int("analyticsMaxEvents", 10, 1000000);
     const nlohmann::json& tests = f.Member("abTestConfigs");
     if (!tests.is_array()) {
         f.Fail("abTestConfigs", "a list of A/B tests", &tests);

@@ -57,6 +57,8 @@ struct ServicesConfig {
     float networkTimeoutSeconds = 5.0f;
     /// Events per upload.
     int analyticsBatchSize = 100;
+    /// Events the log keeps at most while they wait for the collector (the oldest go first).
+    int analyticsMaxEvents = 10000;
 
     AdSettings ads;
     NotificationSettings notifications;

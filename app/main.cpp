@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     try {
         launch.Data = KeloPuzzle::LoadGameDataFiles(launch.AssetsDir);
         launch.Services = LoadServicesConfig(launch.AssetsDir / "services.json");
+        CheckHintDelayTest(launch.Data.Hint, launch.Services);
         launch.PrivacyPolicyUrl = launch.Services.privacyPolicyUrl;
     } catch (const KeloPuzzle::DataError& e) {
         engine::Log::Error(e.what());

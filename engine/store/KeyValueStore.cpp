@@ -3,8 +3,10 @@
 // Save() checkpoints the WAL into the database with fsyncs, which also survives a power cut.
 #include "engine/store/KeyValueStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -235,6 +237,7 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
     // anything is changed, so a file we refuse is left exactly as it was.
     bool hasTable = false;
     bool hasEvents = false;
+    bool hasDropped = false;
     {
         sqlite3_stmt* info = nullptr;
         if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &info, nullptr) !=
@@ -267,6 +270,21 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
             return false;
         }
         hasEvents = !columns.empty();
+        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('events_dropped') ORDER BY cid", -1, &info,
+                               nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(m_Db);
+            return false;
+        }
+        columns.clear();
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            columns.push_back(ColumnText(info, 0));
+        }
+        sqlite3_finalize(info);
+        if (!columns.empty() && columns != std::vector<std::string>{"id", "count"}) {
+            error = "the file holds an 'events_dropped' table of another layout";
+            return false;
+        }
+        hasDropped = !columns.empty();
     }
     if (readOnly) {
         if (!hasTable) {
@@ -296,6 +314,13 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
                   error)) {
             return false;
         }
+        // One row: how many events the log's cap dropped that no upload has reported yet.
+        if (!Exec(m_Db, "CREATE TABLE IF NOT EXISTS events_dropped (id INTEGER PRIMARY KEY, count INTEGER NOT NULL)",
+                  error) ||
+            !Exec(m_Db, "INSERT OR IGNORE INTO events_dropped (id, count) VALUES (1, 0)", error)) {
+            return false;
+        }
+        hasDropped = true;
         // Prove we can write (a read-only folder only shows when the WAL has to be created).
         if (!Exec(m_Db, "BEGIN IMMEDIATE", error) || !Exec(m_Db, "COMMIT", error)) {
             return false;
@@ -315,8 +340,19 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
         m_EventDelete = std::make_unique<Statement>(m_Db, "DELETE FROM events WHERE id <= ?1");
         m_EventCount = std::make_unique<Statement>(m_Db, "SELECT count(*) FROM events");
     }
+    if (!readOnly) {
+        m_EventTrim =
+            std::make_unique<Statement>(m_Db, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT "
+                                              "max(0, (SELECT count(*) FROM events) - ?1))");
+        m_DroppedAdd =
+            std::make_unique<Statement>(m_Db, "UPDATE events_dropped SET count = max(0, count + ?1) WHERE id = 1");
+    }
+    if (hasDropped) {
+        m_DroppedGet = std::make_unique<Statement>(m_Db, "SELECT count FROM events_dropped WHERE id = 1");
+    }
     for (auto* stmt : {m_Put.get(), m_Get.get(), m_Has.get(), m_Delete.get(), m_DeleteAll.get(), m_List.get(),
-                       m_EventAdd.get(), m_EventList.get(), m_EventDelete.get(), m_EventCount.get()}) {
+                       m_EventAdd.get(), m_EventList.get(), m_EventDelete.get(), m_EventCount.get(), m_EventTrim.get(),
+                       m_DroppedGet.get(), m_DroppedAdd.get()}) {
         if (stmt != nullptr && !stmt->Valid()) {
             error = sqlite3_errmsg(m_Db);
             return false;
@@ -336,6 +372,9 @@ void KeyValueStore::Close() {
     m_EventList.reset();
     m_EventDelete.reset();
     m_EventCount.reset();
+    m_EventTrim.reset();
+    m_DroppedGet.reset();
+    m_DroppedAdd.reset();
     if (m_Db) {
         // Closing the last connection checkpoints the WAL into the database file.
         sqlite3_close_v2(m_Db);
@@ -537,9 +576,16 @@ std::vector<StoreEntry> KeyValueStore::Entries() {
 
 // [SECTION] Event log
 
-int64_t KeyValueStore::AppendEvent(std::string_view name, std::string_view params, int64_t timeMs) {
+int64_t KeyValueStore::AppendEvent(std::string_view name, std::string_view params, int64_t timeMs, size_t maxEvents) {
     std::lock_guard lock(m_Mutex);
     if (!m_EventAdd) {
+        ReportWriteFailure("append the event", name);
+        return 0;
+    }
+    const bool capped = maxEvents > 0 && m_EventTrim && m_DroppedAdd;
+    std::string error;
+    // The append, the drop of the oldest and their count commit together or not at all.
+    if (capped && !Exec(m_Db, "BEGIN IMMEDIATE", error)) {
         ReportWriteFailure("append the event", name);
         return 0;
     }
@@ -550,11 +596,56 @@ int64_t KeyValueStore::AppendEvent(std::string_view name, std::string_view param
     int64_t id = 0;
     if (sqlite3_step(stmt) == SQLITE_DONE) {
         id = sqlite3_last_insert_rowid(m_Db);
-    } else {
-        ReportWriteFailure("append the event", name);
     }
     m_EventAdd->End();
+    if (capped && id != 0) {
+        sqlite3_stmt* trim = m_EventTrim->Begin();
+        sqlite3_bind_int64(trim, 1, static_cast<sqlite3_int64>(std::min<size_t>(maxEvents, INT64_MAX)));
+        const bool trimmed = sqlite3_step(trim) == SQLITE_DONE;
+        const int64_t dropped = trimmed ? sqlite3_changes(m_Db) : 0;
+        m_EventTrim->End();
+        bool counted = true;
+        if (trimmed && dropped > 0) {
+            sqlite3_stmt* add = m_DroppedAdd->Begin();
+            sqlite3_bind_int64(add, 1, dropped);
+            counted = sqlite3_step(add) == SQLITE_DONE;
+            m_DroppedAdd->End();
+        }
+        if (!trimmed || !counted || !Exec(m_Db, "COMMIT", error)) {
+            id = 0;
+        }
+    }
+    if (id == 0) {
+        ReportWriteFailure("append the event", name);
+        if (capped) {
+            Exec(m_Db, "ROLLBACK", error);
+        }
+    }
     return id;
+}
+
+int64_t KeyValueStore::DroppedEvents() {
+    std::lock_guard lock(m_Mutex);
+    if (!m_DroppedGet) {
+        return 0;
+    }
+    sqlite3_stmt* stmt = m_DroppedGet->Begin();
+    int64_t count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    m_DroppedGet->End();
+    return std::max<int64_t>(count, 0);
+}
+
+void KeyValueStore::ForgetDroppedEvents(int64_t reported) {
+    std::lock_guard lock(m_Mutex);
+    if (!m_DroppedAdd || reported <= 0) {
+        return;
+    }
+    sqlite3_stmt* stmt = m_DroppedAdd->Begin();
+    sqlite3_bind_int64(stmt, 1, -reported);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        ReportWriteFailure("update", "dropped events");
+    }
+    m_DroppedAdd->End();
 }
 
 std::vector<StoredEvent> KeyValueStore::Events(size_t limit) {

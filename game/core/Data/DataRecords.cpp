@@ -77,5 +77,8 @@ engine::SpritePtr HintData::GetHintSprBySize(int size) const {
 engine::SpritePtr HintData::GetArrowSprByColor(int colorID) const {
     return Wrapped(ArrowSprs, colorID);
 }
+float HintData::DelayForGroup(int group) const {
+    return group >= 0 && size_t(group) < HintDelayByGroup.size() ? HintDelayByGroup[size_t(group)] : HintDelayTime;
+}
 
 } // namespace KeloPuzzle

@@ -116,6 +116,10 @@ struct CurveKey {
 
 struct HintData {
     float HintDelayTime = 5.0f;
+    /// The A/B test whose group picks the idle delay (empty: none), and each group's delay in
+    /// seconds, by group number.
+    std::string HintDelayTest;
+    std::vector<float> HintDelayByGroup;
     std::vector<CurveKey> HintCurve;
     std::vector<engine::SpritePtr> HintSprs;  ///< by brick size
     std::vector<engine::SpritePtr> ArrowSprs; ///< by brick colour
@@ -123,6 +127,9 @@ struct HintData {
     /// @warning needs a non-empty list and a non-negative size.
     engine::SpritePtr GetHintSprBySize(int size) const;
     engine::SpritePtr GetArrowSprByColor(int colorID) const;
+    /// The idle delay of a group of HintDelayTest; HintDelayTime for no group (-1) or one
+    /// without a delay of its own.
+    float DelayForGroup(int group) const;
 };
 
 struct BrickDataTut {

@@ -2,6 +2,7 @@
 #include "game/core/Data/GameDataFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -107,7 +108,25 @@ EffectData LoadEffects(const JsonFile& f) {
 
 HintData LoadHint(const JsonFile& f) {
     HintData d;
-    d.HintDelayTime = f.Float("HintDelayTime", 0.0f, 600.0f);
+    constexpr float kMaxDelay = 600.0f;
+    d.HintDelayTime = f.Float("HintDelayTime", 0.0f, kMaxDelay);
+    // An experiment on the delay: the A/B test's name and one delay per group (both or neither).
+    if (f.Root().contains("HintDelayTest") || f.Root().contains("HintDelayByGroup")) {
+        d.HintDelayTest = f.String("HintDelayTest", false);
+        const nlohmann::json& delays = f.Member("HintDelayByGroup");
+        const std::string expected = "a list of one delay per group, each a number from 0 to 600";
+        if (!delays.is_array() || delays.empty()) {
+            f.Fail("HintDelayByGroup", expected, &delays);
+        }
+        for (size_t i = 0; i < delays.size(); ++i) {
+            const nlohmann::json& v = delays[i];
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0 ||
+                v.get<double>() > double(kMaxDelay)) {
+                f.Fail("HintDelayByGroup[" + std::to_string(i) + "]", expected, &v);
+            }
+            d.HintDelayByGroup.push_back(v.get<float>());
+        }
+    }
     const nlohmann::json& curve = f.Member("HintCurve");
     if (!curve.is_array() || curve.size() < 2) {
         f.Fail("HintCurve", "a list of at least two keys {time, value, inTangent, outTangent}", &curve);

@@ -289,6 +289,36 @@ TEST(KeyValueStore, EventLogKeepsOrderSurvivesAKillAndDeletesThroughAnId) {
     EXPECT_EQ(store->EventCount(), int64_t(events.size()) - 10);
 }
 
+TEST(KeyValueStore, ACappedLogDropsTheOldestAndCountsThemInTheSameCommit) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite3";
+    {
+        auto store = KeyValueStore::Open(file);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_GT(store->AppendEvent("e" + std::to_string(i), "{}", i, 3), 0);
+        }
+        EXPECT_EQ(store->EventCount(), 3);
+        EXPECT_EQ(store->Events().front().Name, "e2");
+        EXPECT_EQ(store->DroppedEvents(), 2);
+        store->AppendEvent("free", "{}", 9); // no cap: nothing dropped
+        EXPECT_EQ(store->EventCount(), 4);
+        EXPECT_EQ(store->DroppedEvents(), 2);
+        store->AppendEvent("e5", "{}", 10, 2);
+        EXPECT_EQ(store->DroppedEvents(), 5);
+    }
+    // Kept in the file, readable without write access, and forgotten only as far as reported.
+    std::string error;
+    auto readOnly = KeyValueStore::OpenReadOnly(file, error);
+    ASSERT_NE(readOnly, nullptr) << error;
+    EXPECT_EQ(readOnly->DroppedEvents(), 5);
+    readOnly.reset();
+    auto store = KeyValueStore::Open(file);
+    store->ForgetDroppedEvents(2);
+    EXPECT_EQ(store->DroppedEvents(), 3);
+    store->ForgetDroppedEvents(10);
+    EXPECT_EQ(store->DroppedEvents(), 0);
+}
+
 TEST(KeyValueStore, AForeignEventsTableIsRefused) {
     TempDir dir;
     const fs::path file = dir.Path() / "prefs.sqlite3";

@@ -18,6 +18,9 @@ void EventButton::Start() {
     if (button == nullptr) {
         return;
     }
+    if (m_ImgBgButton != nullptr) {
+        m_RestScale = m_ImgBgButton->GetTransform().LocalScale();
+    }
     button->OnClick.Add([this] { OnClick(); });
     button->OnPointerDown.Add([this] {
         if (m_ImgBgButton && m_SpriteBgButtonOff) {
@@ -34,9 +37,11 @@ void EventButton::Start() {
 }
 
 void EventButton::OnClick() {
-    if (m_isTweening) {
+    // A pulse killed from outside (a new game kills every tween) ends the busy state as well.
+    if (m_isTweening && m_Pulse.IsActive()) {
         return;
     }
+    m_isTweening = false;
     if (auto* hub = Controllers::Get<EventController>()) {
         hub->RaiseEvent(m_EventObj, EventParam(&Object()));
     }
@@ -48,10 +53,14 @@ void EventButton::OnClick() {
         if (rect == nullptr) {
             return;
         }
+        // A pulse cut short leaves the background part-way: it starts again from its rest size.
+        rect->GetTransform().SetLocalScale(m_RestScale);
         m_isTweening = true;
-        engine::Tweens::Scale(*rect, m_ScaleOnClick, 0.1f).SetLoops(2, engine::LoopType::Yoyo).OnComplete([this] {
-            m_isTweening = false;
-        });
+        m_Pulse =
+            engine::Tweens::Scale(*rect, m_ScaleOnClick, 0.1f).SetLoops(2, engine::LoopType::Yoyo).OnKill([this, rect] {
+                m_isTweening = false;
+                rect->GetTransform().SetLocalScale(m_RestScale);
+            });
     }
 }
 

@@ -22,6 +22,7 @@
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIEffects.h"
+#include "game/services/AdOverlay.h"
 
 namespace KeloPuzzle {
 
@@ -190,6 +191,17 @@ void UIController::CloseSetting() {
         }
         m_IsMoving = false;
     });
+}
+
+bool UIController::IsCoveringBoard() const {
+    return m_IsShowSetting || Shown(panelGameOver) || Shown(panelHighScore) || Shown(panelContinue) ||
+           (m_BGShadow && Shown(&m_BGShadow->Object()));
+}
+
+void UIController::FoldSetting() {
+    if (m_IsShowSetting && !m_IsMoving) {
+        CloseSetting();
+    }
 }
 
 // [SECTION] Tutorial and hint settings
@@ -464,6 +476,14 @@ void UIController::RateApp() {
 void UIController::BehaviourUpdate(float) {
     using engine::Input::GetKeyDown;
     using engine::Input::Key;
+    // A full-screen ad owns the keyboard while it shows.
+    if (const AdOverlay* ad = AdOverlay::Current(); ad != nullptr && ad->IsShowing()) {
+        m_Focus = nullptr;
+        if (m_FocusRing && m_FocusRing->Object().ActiveSelf()) {
+            m_FocusRing->Object().SetActive(false);
+        }
+        return;
+    }
     if (GetKeyDown(Key::Escape) && !Shown(panelGameOver) && !Shown(panelHighScore) && !Shown(panelContinue)) {
         const bool wasOpen = m_IsShowSetting;
         const bool wasMoving = m_IsMoving;
@@ -482,8 +502,13 @@ void UIController::BehaviourUpdate(float) {
     if (GetKeyDown(Key::Tab)) {
         MoveFocus(engine::Input::ShiftHeldOnDown(Key::Tab));
     }
-    // The arrows belong to the board's cursor: they take the focus off the buttons.
-    if (GetKeyDown(Key::Left) || GetKeyDown(Key::Right) || GetKeyDown(Key::Up) || GetKeyDown(Key::Down)) {
+    const bool back = GetKeyDown(Key::Left) || GetKeyDown(Key::Up);
+    const bool ahead = GetKeyDown(Key::Right) || GetKeyDown(Key::Down);
+    if (m_IsShowSetting && (back || ahead)) {
+        // The open strip covers the board: the arrows walk its buttons.
+        MoveFocus(back);
+    } else if (back || ahead) {
+        // The arrows belong to the board's cursor: they take the focus off the buttons.
         m_Focus = nullptr;
     }
     if (m_Focus && (GetKeyDown(Key::Enter) || GetKeyDown(Key::Space))) {

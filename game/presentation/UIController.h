@@ -101,6 +101,11 @@ public:
     void ButtonSetting();
     /// False while the strip slides.
     bool IsAllowRestart() const { return !m_IsMoving; }
+    /// The interface lies over the board and takes its input: a panel, the shade behind one, or
+    /// the settings strip (its extra buttons drop down over the board's top rows).
+    bool IsCoveringBoard() const;
+    /// Folds the strip away if it is open (the end of a game leaves no strip button to press).
+    void FoldSetting();
     void Replay();
     void GameOver();
     engine::Routine AnimTextScore();

@@ -139,12 +139,13 @@ void UIController::OpenSetting() {
     }
     // The tutorial and hint buttons drop down from under the settings button.
     UpdateHintButton();
+    // Far enough apart for the label under each.
     if (m_BtnTutorial) {
-        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnTutorial, -160.0f, t).SetEase(Ease::OutBack));
+        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnTutorial, -185.0f, t).SetEase(Ease::OutBack));
         seq.Insert(0.0f, Tweens::Scale(*m_BtnTutorial, 1.0f, t).SetEase(Ease::OutBack));
     }
     if (m_BtnHint) {
-        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnHint, -320.0f, t).SetEase(Ease::OutBack));
+        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnHint, -375.0f, t).SetEase(Ease::OutBack));
         seq.Insert(0.0f, Tweens::Scale(*m_BtnHint, 1.0f, t).SetEase(Ease::OutBack));
     }
     // A strip with nothing configured still takes its time, so the state runs the same course.
@@ -228,6 +229,11 @@ void UIController::ToggleHint() {
 
 void UIController::UpdateHintButton() {
     if (m_BtnHint == nullptr) {
+        return;
+    }
+    auto* face = m_BtnHint->Object().GetComponent<engine::UIImage>();
+    if (face != nullptr && m_HintSprites.size() > 1) {
+        face->Sprite = m_HintSprites[PlayerSettings::IsHintOff() ? 1 : 0];
         return;
     }
     // Dimmed while the hint is off.

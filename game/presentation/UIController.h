@@ -70,6 +70,8 @@ public:
     /// The strip's replay-tutorial and hint on/off buttons (either may be absent).
     engine::UIRect* m_BtnTutorial = nullptr;
     engine::UIRect* m_BtnHint = nullptr;
+    /// The hint button's face: [0] while hints are on, [1] while they are off (else it dims).
+    std::vector<engine::SpritePtr> m_HintSprites;
     /// Clears the tutorial's done flag, so the script runs again at the next game start.
     std::function<void()> m_ResetTutorial;
     engine::UIImage* m_BtnPauseImg = nullptr;

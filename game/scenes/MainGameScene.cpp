@@ -481,8 +481,8 @@ private:
         // The keyboard cursor: the outline of the brick it is on, above the bricks.
         GameObject* cursor = scene.CreateObject("KeyCursor");
         flow->m_KeyCursor = AddSprite(cursor, nullptr, "Effect", 30);
-        flow->m_KeyCursor->Tint = Color{1.0f, 1.0f, 1.0f, 0.95f};
-        flow->m_KeyCursorSprites = m_Data->Art.HintOutlines;
+        flow->m_KeyCursor->Tint = Color::White();
+        flow->m_KeyCursorSprites = m_Data->Art.KeyCursors;
         cursor->AddComponent<KeyCursor>();
         cursor->SetActive(false);
         // After the board controller: its set-up at the end of the first frame comes before the

@@ -423,6 +423,22 @@ TEST_F(UIFixture, TabWalksThePanelButtonsAndEnterPressesTheFocusedOne) {
     EXPECT_EQ(ui.FocusedButton(), nullptr);
 }
 
+TEST_F(UIFixture, WithTheStripOpenTheArrowsWalkItsButtonsAndEnterPressesOne) {
+    ui.ButtonSetting();
+    game.StepSeconds(ui.m_TimeUI + 0.05f);
+    std::vector<std::string> names;
+    for (engine::Input::Key key : {engine::Input::Key::Right, engine::Input::Key::Down, engine::Input::Key::Right,
+                                   engine::Input::Key::Left}) {
+        Key(key);
+        ASSERT_NE(ui.FocusedButton(), nullptr);
+        names.push_back(ui.FocusedButton()->Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"BtnReplay", "BtnSound", "BtnTutorial", "BtnSound"}));
+    const bool muted = Controllers::Get<SoundController>()->IsMute();
+    Key(engine::Input::Key::Enter);
+    EXPECT_NE(Controllers::Get<SoundController>()->IsMute(), muted);
+}
+
 // [SECTION] Layout
 
 TEST(HudLayout, HeaderBoardAndTrayShareTheScreenForEveryBoardSize) {

@@ -18,9 +18,6 @@ void EventButton::Start() {
     if (button == nullptr) {
         return;
     }
-    if (m_ImgBgButton != nullptr) {
-        m_RestScale = m_ImgBgButton->GetTransform().LocalScale();
-    }
     button->OnClick.Add([this] { OnClick(); });
     button->OnPointerDown.Add([this] {
         if (m_ImgBgButton && m_SpriteBgButtonOff) {
@@ -53,8 +50,9 @@ void EventButton::OnClick() {
         if (rect == nullptr) {
             return;
         }
-        // A pulse cut short leaves the background part-way: it starts again from its rest size.
-        rect->GetTransform().SetLocalScale(m_RestScale);
+        // However the pulse ends (a pulse cut short stops part-way), the background is back at the
+        // size it had when it was clicked.
+        m_RestScale = rect->GetTransform().LocalScale();
         m_isTweening = true;
         m_Pulse =
             engine::Tweens::Scale(*rect, m_ScaleOnClick, 0.1f).SetLoops(2, engine::LoopType::Yoyo).OnKill([this, rect] {

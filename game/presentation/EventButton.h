@@ -34,7 +34,7 @@ private:
     void OnClick();
     bool m_isTweening = false;
     engine::Tween m_Pulse;
-    /// The background's scale at rest, which a pulse returns to however it ends.
+    /// The background's scale when the pulse began, which it returns to however it ends.
     engine::Vec3 m_RestScale{1.0f, 1.0f, 1.0f};
 };
 

@@ -634,6 +634,7 @@ TEST(GameFlowRestart, AButtonPressedJustBeforeARestartStillAnswers) {
     Click(game, ui.m_BtnReplay->Object()); // two frames later, inside the mute button's pulse
     ASSERT_TRUE(game.RunUntilRest());
     ASSERT_EQ(Components::Player().score, 0) << "a new game";
+    EXPECT_FLOAT_EQ(ui.m_BtnSound->GetTransform().LocalScale().x, 1.0f) << "its cut pulse left it at full size";
     game.StepSeconds(3.0f); // the strip folds itself away
     ASSERT_FALSE(ui.IsShowSetting());
     Click(game, ui.m_BtnPauseImg->Object());

@@ -427,8 +427,8 @@ TEST_F(UIFixture, WithTheStripOpenTheArrowsWalkItsButtonsAndEnterPressesOne) {
     ui.ButtonSetting();
     game.StepSeconds(ui.m_TimeUI + 0.05f);
     std::vector<std::string> names;
-    for (engine::Input::Key key : {engine::Input::Key::Right, engine::Input::Key::Down, engine::Input::Key::Right,
-                                   engine::Input::Key::Left}) {
+    for (engine::Input::Key key :
+         {engine::Input::Key::Right, engine::Input::Key::Down, engine::Input::Key::Right, engine::Input::Key::Left}) {
         Key(key);
         ASSERT_NE(ui.FocusedButton(), nullptr);
         names.push_back(ui.FocusedButton()->Name());

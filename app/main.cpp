@@ -24,10 +24,12 @@
 #include "engine/loop/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Memory.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/art/AppIcon.h"
 #include "game/core/Data/GameDataFiles.h"
+#include "game/core/RandomHelper.h"
 #include "game/persistence/PrefsCommand.h"
 #include "game/persistence/SecureStoreCheck.h"
 #include "game/scenes/GameScenes.h"
@@ -315,6 +317,10 @@ int main(int argc, char** argv) {
         engine::Random::Seed(seed);
     }
     engine::Log::Info(engine::Log::Str("random seed ", engine::Random::CurrentSeed()));
+    // The board's draws come from a stream of their own, seeded as `tilewise sim` seeds it: the
+    // seed above opens on the same board in the runner, whatever the effects and services draw.
+    KeloPuzzle::RandomStream boardRandom(engine::Random::CurrentSeed());
+    KeloPuzzle::RandomHelper::SetSource(&boardRandom);
     engine::Application::SetIdentity("org.tilewise.game", TILEWISE_VERSION,
                                      headless ? engine::RuntimePlatform::Headless
                                               : engine::RuntimePlatform::LinuxPlayer);
@@ -322,6 +328,7 @@ int main(int argc, char** argv) {
     if (instance.HeldElsewhere()) {
         engine::Log::Error(engine::Log::Str("another copy of tilewise is running on ", data.string(),
                                             "; this one keeps its values in memory and saves nothing"));
+        engine::Notices::Post(engine::NoticeKeys::AnotherCopy);
         engine::PlayerPrefs::OpenInMemory();
     } else {
         engine::PlayerPrefs::OpenDataDir(data);
@@ -370,6 +377,7 @@ int main(int argc, char** argv) {
             engine.NotifyQuit();
         }
     }
+    KeloPuzzle::RandomHelper::SetSource(nullptr);
     engine::PlayerPrefs::Close();
     engine::Log::Info(engine::Log::Str("tilewise stopped (exit ", code, ")"));
     return code;

@@ -3,6 +3,7 @@
 // Save() checkpoints the WAL into the database with fsyncs, which also survives a power cut.
 #include "engine/store/KeyValueStore.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Notices.h"
 
 namespace engine {
 
@@ -43,6 +45,7 @@ private:
 namespace {
 
 constexpr int BusyTimeoutMs = 3000;
+constexpr const char* kReadOnlyFile = "the file is read-only";
 
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     // SQLITE_TRANSIENT: SQLite copies the bytes, the view need not outlive the call.
@@ -83,6 +86,39 @@ bool QueryText(sqlite3* db, const char* sql, std::string& result, std::string& e
     return ok;
 }
 
+/// Whether the file's folder can be written, asked of the file system SQLite uses.
+bool IsWritableFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    int writable = 1;
+    if (vfs != nullptr && vfs->xAccess != nullptr &&
+        vfs->xAccess(vfs, folder.c_str(), SQLITE_ACCESS_READWRITE, &writable) != SQLITE_OK) {
+        writable = 1;
+    }
+    return writable != 0;
+}
+
+/// Tells the player why nothing is saved, from what SQLite and the system said about a failure:
+/// a folder or file that can't be written, a full disk, or any other trouble with the file. A
+/// file that can't be made or written often says no more than that, so its folder is asked. A
+/// busy database (another process writing for longer than the time-out) passes and is only logged.
+/// `file` empty: its folder is not asked.
+void PostSaveProblem(int sqliteCode, int systemErrno, const std::filesystem::path& file) {
+    const int primary = sqliteCode & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        return;
+    }
+    if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT) {
+        Notices::Post(NoticeKeys::DiskFull);
+    } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || systemErrno == EROFS || systemErrno == EACCES ||
+               systemErrno == EPERM ||
+               ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && !file.empty() && !IsWritableFolder(file))) {
+        Notices::Post(NoticeKeys::StoreReadOnly);
+    } else {
+        Notices::Post(NoticeKeys::StoreUnusable);
+    }
+}
+
 } // namespace
 
 const char* StoreValueTypeName(StoreValueType type) {
@@ -107,12 +143,23 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
+    int code = SQLITE_CANTOPEN, systemErrno = 0;
     if (ec) {
         error = "cannot create its folder: " + ec.message();
+        systemErrno = ec.value();
     } else if (store->Setup(file.string(), false, error)) {
         store->m_Persistent = true;
         return store;
+    } else if (store->m_Db != nullptr) {
+        code = sqlite3_extended_errcode(store->m_Db);
+        systemErrno = sqlite3_system_errno(store->m_Db);
     }
+    // A file SQLite could open only for reading was refused by Setup without an error code. A
+    // folder that could not be made is not asked about (its error said why).
+    if (error == kReadOnlyFile) {
+        code = SQLITE_READONLY;
+    }
+    PostSaveProblem(code, systemErrno, ec ? std::filesystem::path() : file);
     store->Close();
     Log::Error("prefs: cannot use the store file " + file.string() + " (" + error +
                "); values are kept in memory for this run and will not be saved");
@@ -172,7 +219,7 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, BusyTimeoutMs);
     if (!readOnly && sqlite3_db_readonly(m_Db, "main") == 1) {
-        error = "the file is read-only";
+        error = kReadOnlyFile;
         return false;
     }
     // A damaged or foreign file shows here ("file is not a database", or a failed check).
@@ -304,6 +351,8 @@ KeyValueStore::~KeyValueStore() {
 
 void KeyValueStore::ReportWriteFailure(std::string_view what, std::string_view key) {
     Log::Error(Log::Str("prefs: could not ", what, " '", key, "': ", m_Db ? sqlite3_errmsg(m_Db) : "no store"));
+    PostSaveProblem(m_Db ? sqlite3_extended_errcode(m_Db) : SQLITE_CANTOPEN, m_Db ? sqlite3_system_errno(m_Db) : 0,
+                    m_Path);
 }
 
 void KeyValueStore::Put(std::string_view key, const StoreEntry& entry) {
@@ -372,6 +421,7 @@ void KeyValueStore::Save() {
     int rc = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
     if (rc != SQLITE_OK) {
         Log::Error(Log::Str("prefs: saving to ", m_Path.string(), " failed: ", sqlite3_errmsg(m_Db)));
+        PostSaveProblem(sqlite3_extended_errcode(m_Db), sqlite3_system_errno(m_Db), m_Path);
     }
 }
 

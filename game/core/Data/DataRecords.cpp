@@ -5,6 +5,15 @@
 
 namespace KeloPuzzle {
 
+const std::string* StringData::NoticeText(std::string_view key) const {
+    for (const auto& [name, text] : notices) {
+        if (name == key) {
+            return &text;
+        }
+    }
+    return nullptr;
+}
+
 engine::GameObject* PrefabsData::GetPrefabBySize(int size) const {
     switch (size) {
     case 0:

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -71,7 +73,7 @@ struct GamePlayData {
     std::vector<int> arrDifficultLevel1, arrDifficultLevel2, arrDifficultLevel3;
 };
 
-/// Keys of the stored values.
+/// Keys of the stored values, and the texts of the notices the player is shown.
 struct StringData {
     std::string keyHighScore;
     std::string keySaveGame;
@@ -79,6 +81,11 @@ struct StringData {
     std::string keyTutorial;
     std::string keyNumberPlay;
     std::string keyDurationTime;
+    /// One short text per notice key (engine::NoticeKeys), in the order of the file.
+    std::vector<std::pair<std::string, std::string>> notices;
+
+    /// The text of the notice `key`, or nullptr when it has none.
+    const std::string* NoticeText(std::string_view key) const;
 };
 
 struct SpriteData {

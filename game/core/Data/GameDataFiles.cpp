@@ -1,12 +1,24 @@
 // Checked loading of the data files.
 #include "game/core/Data/GameDataFiles.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
+
+#include "engine/platform/Notices.h"
 
 namespace KeloPuzzle {
 
 namespace {
+
+/// The longest notice text: two lines of the banner at its smallest type.
+constexpr size_t kMaxNoticeLength = 100;
+
+/// Characters of a UTF-8 text (the parser has checked the encoding).
+size_t CodePoints(const std::string& text) {
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+}
 
 BoardData LoadBoard(const JsonFile& f) {
     BoardData d;
@@ -37,6 +49,32 @@ StringData LoadStrings(const JsonFile& f) {
         *target = f.String(name, false);
         if (!seen.insert(*target).second) {
             f.Fail(name, "a key distinct from the other keys, but \"" + *target + "\" is used twice");
+        }
+    }
+    // The notices the platform can post, each with a text short enough for the notice banner.
+    const nlohmann::json& notices = f.Member("notices");
+    std::string known;
+    for (std::string_view key : engine::NoticeKeys::All) {
+        known += (known.empty() ? "" : ", ") + std::string(key);
+    }
+    if (!notices.is_object()) {
+        f.Fail("notices", "an object with a text for each of " + known, &notices);
+    }
+    for (const auto& [name, text] : notices.items()) {
+        const std::string field = "notices." + name;
+        if (std::find(engine::NoticeKeys::All.begin(), engine::NoticeKeys::All.end(), name) ==
+            engine::NoticeKeys::All.end()) {
+            f.Fail(field, "one of " + known + ", not an unknown notice");
+        }
+        if (!text.is_string() || text.get_ref<const std::string&>().empty() ||
+            CodePoints(text.get_ref<const std::string&>()) > kMaxNoticeLength) {
+            f.Fail(field, "a text of 1 to " + std::to_string(kMaxNoticeLength) + " characters", &text);
+        }
+        d.notices.emplace_back(name, text.get<std::string>());
+    }
+    for (std::string_view key : engine::NoticeKeys::All) {
+        if (d.NoticeText(key) == nullptr) {
+            f.Fail("notices." + std::string(key), "the field to be present", nullptr);
         }
     }
     return d;

@@ -146,9 +146,8 @@ void GamePlayController::BehaviourUpdate(float deltaTime) {
         ShowKeyCursor();
         return;
     }
-    // A press on interface that takes touches (a button over the board) is the interface's.
     if (engine::Input::GetMouseButtonDown(0) && play.gameStage == Rec::GameStage::GAME_PLAYING &&
-        play.gamePlayStage == Rec::GamePlayStage::NONE && !engine::UI::IsPointerOverUI()) {
+        play.gamePlayStage == Rec::GamePlayStage::NONE) {
         Pick();
     }
     if (engine::Input::GetMouseButton(0) && play.gamePlayStage == Rec::GamePlayStage::DRAGING) {

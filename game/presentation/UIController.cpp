@@ -257,6 +257,16 @@ engine::Routine UIController::AutoCloseSetting() {
 // [SECTION] Replay and the shadow
 
 void UIController::Replay() {
+    // The panel's own work ends with it: a count-up whose tween a new game killed would wait for
+    // ever, and a record sequence cut short would leave the replay button refusing.
+    StopRoutine(m_CountRoutine);
+    m_CountRoutine = {};
+    m_CountTween.Kill();
+    isTweening = false;
+    if (m_blackBG && m_blackBG->Object().ActiveSelf()) {
+        m_blackBG->Object().SetActive(false);
+        m_blackBG->Tint = m_BlackColor.WithAlpha(m_BlackAlpha);
+    }
     SetText(m_TextScoreHeader, 0);
     if (panelGameOver) {
         panelGameOver->SetActive(false);

@@ -620,6 +620,25 @@ TEST(GameFlowRestart, ANewGameStopsTheLastGamesEndWhereverItWas) {
     EXPECT_EQ(bricks->LocalPosition(), engine::Vec3{}) << "the board is back from its shake";
 }
 
+TEST(GameFlowRestart, AReplayWhileTheFinalScoreCountsUpLeavesNothingRunning) {
+    GameHarness game{OwnBoard()};
+    UIController& ui = *Controllers::Get<UIController>();
+    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
+    Components::Player().score = 900; // a count-up long enough to be cut
+    Components::Player().bestScore = Components::Player().oldBestScore = 5000;
+    game.Settle(false);
+    for (int f = 0; f < 600 && !ui.panelGameOver->ActiveSelf(); ++f) {
+        game.Step();
+    }
+    ASSERT_TRUE(ui.panelGameOver->ActiveSelf());
+    game.StepSeconds(0.4f);
+    engine::GameObject* replay = Child(*ui.panelGameOver, "BtnReplay");
+    ASSERT_NE(replay, nullptr);
+    Click(game, *replay);
+    EXPECT_TRUE(game.RunUntilRest()) << "a routine of the last game still waits";
+    EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
+}
+
 TEST(GameFlowRestart, AButtonPressedJustBeforeARestartStillAnswers) {
     GameHarness game{OwnBoard()};
     ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {2, 3, -1, 4}}));

@@ -9,6 +9,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if defined(__linux__)
+#include <cstdarg>
+#include <cstdio>
+#include <dlfcn.h>
+#endif
 
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
@@ -21,6 +26,38 @@ constexpr int DeviceChannels = 2;
 constexpr int ChunkFrames = 1024;
 constexpr int InitialChannels = 32;
 constexpr int MaxChannels = 256;
+
+#if defined(__linux__)
+// ALSA's own messages (no card, no default device: eight lines on a machine without sound) go to
+// the log file as debug lines instead of stderr; the game's one line says what they come to.
+void AlsaToLog(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Log::Debug(Log::Str("ALSA: ", text, err ? Log::Str(" (", err, ")") : std::string(), " [", file ? file : "?", ":",
+                        line, " ", function ? function : "?", "]"));
+}
+
+// SDL opens ALSA by this name too, so both use the one library and its one handler.
+void RouteAlsaMessagesToTheLog() {
+    static const bool routed = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) {
+            return false;
+        }
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        // The library stays loaded: its handler is this file's function.
+        return set && set(&AlsaToLog) == 0;
+    }();
+    (void)routed;
+}
+#else
+void RouteAlsaMessagesToTheLog() {}
+#endif
 
 class SdlAudioBackend final : public AudioBackend {
 public:
@@ -43,6 +80,7 @@ public:
 
     /// False with `error` set when no device could be opened (nothing is left open then).
     bool Open(std::string& error) {
+        RouteAlsaMessagesToTheLog();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;
@@ -90,7 +128,7 @@ public:
         if (channel < 0) {
             if (!m_WarnedFull) {
                 m_WarnedFull = true;
-                Log::Info(Log::Str("audio: all ", MaxChannels, " channels busy, dropping sounds"));
+                Log::Warning(Log::Str("audio: all ", MaxChannels, " channels busy, dropping sounds"));
             }
             return false;
         }
@@ -258,7 +296,7 @@ std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
     if (sdl->Open(error)) {
         return sdl;
     }
-    Log::Info(Log::Str("audio: no sound device (", error.empty() ? "unknown error" : error, "), running silent"));
+    Log::Warning(Log::Str("audio: no sound device (", error.empty() ? "unknown error" : error, "), running silent"));
     return std::make_unique<SilentAudioBackend>();
 }
 

@@ -156,7 +156,9 @@ TEST_F(RemoteSettings, WithoutAnAddressTheServiceIsUnavailableAndNothingComplete
     engine::Log::Capture log;
     Launch();
     h.Step(10);
-    EXPECT_TRUE(log.Contains("Could not resolve all remote settings dependencies: unavailable"));
+    // An ordinary line: no address is the shipped setting.
+    EXPECT_TRUE(log.Contains("remote settings: unavailable (no remote settings address); the built-in values stay"));
+    EXPECT_FALSE(log.Contains("error: remote settings")) << log.Text();
     EXPECT_FALSE(Controller()->Completed());
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("display_banner_ads"));
     EXPECT_TRUE(engine::PlayerPrefs::Store().Events().empty()); // no "app_loading"

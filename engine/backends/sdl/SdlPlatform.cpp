@@ -175,20 +175,23 @@ bool StartVideo(const std::string& appId, std::string& why) {
         why = "SDL_VIDEODRIVER=" + named + ": " + SDL_GetError();
         return false;
     }
-    std::string firstError;
+    std::string x11Error, waylandError;
     bool started = false;
     for (int i = 0; i < SDL_GetNumVideoDrivers() && !started; ++i) {
         const char* driver = SDL_GetVideoDriver(i);
-        // Without a runtime folder there is no Wayland socket to find, and libwayland would say
-        // so on stderr in its own words.
+        // Without a runtime folder (or a socket's full path) there is no Wayland socket to find,
+        // and libwayland would say so on stderr in its own words.
         if (!driver || Invisible(driver) ||
-            (std::strcmp(driver, "wayland") == 0 && EnvText("XDG_RUNTIME_DIR").empty())) {
+            (std::strcmp(driver, "wayland") == 0 && EnvText("XDG_RUNTIME_DIR").empty() &&
+             EnvText("WAYLAND_DISPLAY").rfind('/', 0) != 0)) {
             continue;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!started && firstError.empty()) {
-            firstError = std::string(driver) + ": " + SDL_GetError();
+        if (!started && std::strcmp(driver, "x11") == 0) {
+            x11Error = SDL_GetError();
+        } else if (!started && std::strcmp(driver, "wayland") == 0) {
+            waylandError = SDL_GetError();
         }
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -199,11 +202,9 @@ bool StartVideo(const std::string& appId, std::string& why) {
     if (x11.empty() && wayland.empty()) {
         why = "DISPLAY and WAYLAND_DISPLAY are not set";
     } else {
-        why = "cannot reach ";
-        why += x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11;
-        if (!firstError.empty()) {
-            why += ": " + firstError;
-        }
+        const std::string& error = x11.empty() ? waylandError : x11Error;
+        why = "cannot reach " + (x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11);
+        why += error.empty() ? std::string() : ": " + error;
     }
     return false;
 }

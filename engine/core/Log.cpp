@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,7 @@ struct State {
     Capture* Innermost = nullptr;
     std::function<Clock::time_point()> Now;
     std::vector<Held> HeldBack;
+    bool FlushAtExit = false;
 };
 
 // Never destroyed: objects torn down at exit may still log.
@@ -206,6 +208,10 @@ void Write(Level level, std::string_view message) {
             }
         }
         s.HeldBack.push_back(Held{level, std::move(kind), std::string(message), std::string(message), now});
+        if (!s.FlushAtExit) {
+            // A count still held when the program ends is written then.
+            s.FlushAtExit = std::atexit(Flush) == 0;
+        }
     }
     Emit(s, level, message, now);
 }

@@ -35,7 +35,6 @@ struct State {
     FileOptions Options;
     uint64_t Bytes = 0;
     bool Quiet = false;
-    Level StderrLevel = Level::Info;
     Capture* Innermost = nullptr;
     std::function<Clock::time_point()> Now;
     std::vector<Held> HeldBack;
@@ -140,7 +139,7 @@ void OpenAppending(State& s) {
 // Caller holds the mutex.
 void Emit(State& s, Level level, std::string_view text, Clock::time_point at) {
     const std::string_view prefix = Prefix(level);
-    if (!s.Quiet && level >= s.StderrLevel) {
+    if (!s.Quiet && level >= Level::Info) {
         std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(text.size()), text.data());
     }
     if (s.File.is_open()) {
@@ -264,12 +263,6 @@ void SetQuiet(bool quiet) {
     State& s = S();
     std::lock_guard lock(s.Mutex);
     s.Quiet = quiet;
-}
-
-void SetStderrLevel(Level lowest) {
-    State& s = S();
-    std::lock_guard lock(s.Mutex);
-    s.StderrLevel = lowest;
 }
 
 void SetClock(std::function<Clock::time_point()> clock) {

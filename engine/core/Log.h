@@ -13,8 +13,7 @@ namespace engine::Log {
 
 enum class Level { Debug, Info, Warning, Error };
 
-/// Developer detail (what a service was asked, what it answered): written to the log file, and to
-/// stderr only when SetStderrLevel(Level::Debug) asked for it.
+/// Developer detail (what a service was asked, what it answered): the log file only, not stderr.
 void Debug(std::string_view message);
 /// What happened, for the record: the game runs as it should.
 void Info(std::string_view message);
@@ -37,8 +36,6 @@ bool OpenFile(const std::string& path, FileOptions options = {});
 void CloseFile();
 /// Keep lines off stderr (tests that expect noise); file output and capture are unaffected.
 void SetQuiet(bool quiet);
-/// The lowest level written to stderr (Info unless set); the file takes every level.
-void SetStderrLevel(Level lowest);
 
 /// A failure that comes again and again (a full disk refuses every write) is one line and a count:
 /// a warning or error is written at once, and the same one again (or one that differs only in

@@ -585,7 +585,7 @@ void SdlPlatform::Impl::ToggleFullscreen() {
     RememberWindowed();
     const bool want = !Fullscreen;
     if (SDL_SetWindowFullscreen(Window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Info(Log::Str("window: cannot switch fullscreen: ", SDL_GetError()));
+        Log::Warning(Log::Str("window: cannot switch fullscreen: ", SDL_GetError()));
         return;
     }
     Fullscreen = want;

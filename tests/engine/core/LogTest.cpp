@@ -52,7 +52,6 @@ protected:
         engine::Log::CloseFile();
         engine::Log::SetClock(nullptr);
         engine::Log::SetQuiet(false);
-        engine::Log::SetStderrLevel(engine::Log::Level::Info);
         if (m_SavedTz) {
             setenv("TZ", m_SavedTz->c_str(), 1);
         } else {
@@ -89,13 +88,11 @@ TEST_F(LogFile, EveryLevelReachesTheFileWithItsTimeAndStderrShowsFromOrdinaryUp)
                                "2026-03-04 12:00:01.500 warning: audio: no sound device\n"
                                "2026-03-04 12:00:01.500 error: prefs: could not write 'HighScore'\n");
 
-    // Debug on stderr when asked for; quiet keeps stderr empty and the file as it was.
+    // Quiet keeps stderr empty and the file as it was.
     ::testing::internal::CaptureStderr();
-    engine::Log::SetStderrLevel(engine::Log::Level::Debug);
-    engine::Log::Debug("asked for");
     engine::Log::SetQuiet(true);
     engine::Log::Error("not on stderr");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "debug: asked for\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(ReadAll(File()).find("error: not on stderr"), std::string::npos);
 }
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,16 +31,35 @@ constexpr int InitialChannels = 32;
 constexpr int MaxChannels = 256;
 
 #if defined(__linux__)
-// ALSA's own messages (no card, no default device: eight lines on a machine without sound) go to
-// the log file as debug lines instead of stderr; the game's one line says what they come to.
-void AlsaToLog(const char* file, int line, const char* function, int err, const char* format, ...) {
+// ALSA's own messages (on a machine without sound: dozens, as SDL opens and lists devices) are
+// kept off stderr; what they come to is the game's one line, and the log file gets their count and
+// the one that counts most (the last outside the configuration's evaluation, "Unknown PCM default").
+struct AlsaMessages {
+    std::mutex Mutex;
+    int Count = 0;
+    std::string Telling;
+};
+
+AlsaMessages& Alsa() {
+    static AlsaMessages* messages = new AlsaMessages; // ALSA may still call while the program ends
+    return *messages;
+}
+
+void KeepAlsaMessage(const char* file, int line, const char* function, int err, const char* format, ...) {
+    (void)line;
+    (void)function;
+    (void)err;
     char text[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    Log::Debug(Log::Str("ALSA: ", text, err ? Log::Str(" (", err, ")") : std::string(), " [", file ? file : "?", ":",
-                        line, " ", function ? function : "?", "]"));
+    AlsaMessages& a = Alsa();
+    std::lock_guard lock(a.Mutex);
+    ++a.Count;
+    if (a.Telling.empty() || !file || std::string_view(file).rfind("conf", 0) != 0) {
+        a.Telling = text;
+    }
 }
 
 // SDL opens ALSA by this name too, so both use the one library and its one handler.
@@ -51,12 +73,24 @@ void RouteAlsaMessagesToTheLog() {
         using SetHandler = int (*)(Handler);
         auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
         // The library stays loaded: its handler is this file's function.
-        return set && set(&AlsaToLog) == 0;
+        return set && set(&KeepAlsaMessage) == 0;
     }();
     (void)routed;
 }
+
+void LogAlsaMessages() {
+    AlsaMessages& a = Alsa();
+    std::lock_guard lock(a.Mutex);
+    if (a.Count > 0) {
+        Log::Debug(Log::Str("audio: ALSA said ", a.Count, a.Count == 1 ? " thing" : " things", " of its own (\"",
+                            a.Telling, "\")"));
+        a.Count = 0;
+        a.Telling.clear();
+    }
+}
 #else
 void RouteAlsaMessagesToTheLog() {}
+void LogAlsaMessages() {}
 #endif
 
 class SdlAudioBackend final : public AudioBackend {
@@ -293,7 +327,9 @@ private:
 std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
     auto sdl = std::make_unique<SdlAudioBackend>();
     std::string error;
-    if (sdl->Open(error)) {
+    const bool open = sdl->Open(error);
+    LogAlsaMessages();
+    if (open) {
         return sdl;
     }
     Log::Warning(Log::Str("audio: no sound device (", error.empty() ? "unknown error" : error, "), running silent"));

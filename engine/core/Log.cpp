@@ -26,6 +26,7 @@ struct Held {
     Clock::time_point Start;
     int Count = 0;
     bool Same = true;
+    bool Quiet = false; // stderr was kept quiet when the first came
 };
 
 struct State {
@@ -137,9 +138,9 @@ void OpenAppending(State& s) {
 }
 
 // Caller holds the mutex.
-void Emit(State& s, Level level, std::string_view text, Clock::time_point at) {
+void Emit(State& s, Level level, std::string_view text, Clock::time_point at, bool quiet) {
     const std::string_view prefix = Prefix(level);
-    if (!s.Quiet && level >= Level::Info) {
+    if (!quiet && level >= Level::Info) {
         std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(text.size()), text.data());
     }
     if (s.File.is_open()) {
@@ -166,7 +167,7 @@ void EmitCount(State& s, const Held& h, Clock::time_point at) {
     } else {
         text += " (" + std::to_string(h.Count) + (h.Count == 1 ? " similar line)" : " similar lines)");
     }
-    Emit(s, h.LineLevel, text, at);
+    Emit(s, h.LineLevel, text, at, h.Quiet);
 }
 
 // Writes and forgets what was held back longer than the window (everything when `all`).
@@ -206,13 +207,14 @@ void Write(Level level, std::string_view message) {
                 return;
             }
         }
-        s.HeldBack.push_back(Held{level, std::move(kind), std::string(message), std::string(message), now});
+        s.HeldBack.push_back(
+            Held{level, std::move(kind), std::string(message), std::string(message), now, 0, true, s.Quiet});
         if (!s.FlushAtExit) {
             // A count still held when the program ends is written then.
             s.FlushAtExit = std::atexit(Flush) == 0;
         }
     }
-    Emit(s, level, message, now);
+    Emit(s, level, message, now, s.Quiet);
 }
 
 void Debug(std::string_view message) {

@@ -17,6 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 
+constexpr size_t kMostHeld = 64;
+
 // A warning or error held back since Start, and how many like it came since.
 struct Held {
     Level LineLevel = Level::Error;
@@ -207,8 +209,11 @@ void Write(Level level, std::string_view message) {
                 return;
             }
         }
-        s.HeldBack.push_back(
-            Held{level, std::move(kind), std::string(message), std::string(message), now, 0, true, s.Quiet});
+        // Bounded: past this many different failures in a window, new ones are simply written.
+        if (s.HeldBack.size() < kMostHeld) {
+            s.HeldBack.push_back(
+                Held{level, std::move(kind), std::string(message), std::string(message), now, 0, true, s.Quiet});
+        }
         if (!s.FlushAtExit) {
             // A count still held when the program ends is written then.
             s.FlushAtExit = std::atexit(Flush) == 0;

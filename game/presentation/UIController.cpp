@@ -72,9 +72,9 @@ void UIController::SetListenEvents(EventController* controller, EventsList* even
         return;
     }
     controller->ListenEvent(events->BUTTON_SETTING, [this](EventParam) { ButtonSetting(); });
-    controller->ListenEvent(events->BUTTON_RANK, [](EventParam) { engine::Log::Info("Rank"); });
+    controller->ListenEvent(events->BUTTON_RANK, [](EventParam) { engine::Log::Debug("Rank"); });
     controller->ListenEvent(events->BUTTON_RATE, [this](EventParam) { RateApp(); });
-    controller->ListenEvent(events->BUTTON_SHARE, [](EventParam) { engine::Log::Info("Share"); });
+    controller->ListenEvent(events->BUTTON_SHARE, [](EventParam) { engine::Log::Debug("Share"); });
 }
 
 void UIController::BehaviourStart() {
@@ -480,7 +480,7 @@ void UIController::RateApp() {
     case engine::RuntimePlatform::OSXPlayer:
     case engine::RuntimePlatform::Headless:
         // The desktop build has no store page: it says what it would rate.
-        engine::Log::Info("Rate_" + id);
+        engine::Log::Debug("Rate_" + id);
         break;
     case engine::RuntimePlatform::IPhonePlayer:
         break;

@@ -75,6 +75,15 @@ grep -qF "$prefix/share/tilewise/" <<<"$man" || fail "the man page does not name
 for option in $("$prefix/bin/tilewise" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "${option//-/\\\\-}" <<<"$man" || fail "man page misses $option"
 done
+# So is every sub-command, and in its ENVIRONMENT every variable the game's sources read.
+for command in $("$prefix/bin/tilewise" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF { print $1 }'); do
+    grep -qE "^\.B tilewise $command( |$)" <<<"$man" || fail "man page misses the command $command"
+done
+environment=$(sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' <<<"$man")
+for variable in $(grep -rhoE '(getenv|IsSet)\("[A-Z_]+"|"TILEWISE_[A-Z_]+"' app engine game | grep -oE '[A-Z][A-Z_]+' |
+    sort -u); do
+    grep -qx "\.B $variable" <<<"$environment" || fail "man page's ENVIRONMENT misses $variable"
+done
 moved=$scratch/moved-prefix
 mv "$prefix" "$moved"
 log=$(cd / && "$moved/bin/tilewise" --headless --frames 10 2>&1) || fail "the moved install does not run: $log"

@@ -136,7 +136,7 @@ deb=$(ls "$packages"/tilewise_*.deb)
 dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Architecture|Section|Depends|Recommends):' >&2
 dpkg-deb -f "$deb" Recommends | grep -qw libnotify-bin || fail "the package does not recommend libnotify-bin"
 # Any error or warning fails; the informational tags are shown as well.
-lintian --fail-on error,warning --tag-display-limit 0 --info "$deb" >&2 || fail "lintian: errors or warnings above"
+lintian --fail-on error,warning --tag-display-limit 0 --display-info "$deb" >&2 || fail "lintian: errors or warnings above"
 unpacked=$scratch/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 program=$(exec_program "$unpacked/usr/share/applications/io.github.tilewise.Tilewise.desktop")

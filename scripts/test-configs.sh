@@ -139,6 +139,8 @@ dpkg-deb -f "$deb" Recommends | grep -qw libnotify-bin || fail "the package does
 lintian --fail-on error,warning --tag-display-limit 0 --display-info "$deb" >&2 || fail "lintian: errors or warnings above"
 unpacked=$scratch/unpacked
 dpkg-deb -x "$deb" "$unpacked"
+desktop-file-validate "$unpacked/usr/share/applications/io.github.tilewise.Tilewise.desktop"
+appstreamcli validate --no-net "$unpacked/usr/share/metainfo/io.github.tilewise.Tilewise.metainfo.xml"
 program=$(exec_program "$unpacked/usr/share/applications/io.github.tilewise.Tilewise.desktop")
 [ "$program" = /usr/games/tilewise ] || fail "the menu entry starts \"$program\", not /usr/games/tilewise"
 [ -x "$unpacked$program" ] || fail "the menu entry's command \"$program\" is not in the package"

@@ -125,7 +125,8 @@ int Refuse(const std::string& option, const std::string& expected, const std::st
 }
 
 /// The installed data folder, found from the binary's own location (<prefix>/bin/tilewise reads
-/// <prefix>/share/tilewise), so a moved prefix still works; empty when the binary isn't installed.
+/// <prefix>/share/tilewise, the Debian package's <prefix>/games/tilewise <prefix>/share/games/tilewise),
+/// so a moved prefix still works; empty when the binary isn't installed.
 fs::path InstalledAssetsDir() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);

@@ -111,8 +111,10 @@ std::string TimeText(Clock::time_point at) {
 }
 
 fs::path Numbered(const fs::path& path, int n) {
+    // Appended piece by piece: g++ 12 at -O3 warns falsely on a literal + std::string.
     fs::path p = path;
-    p += "." + std::to_string(n);
+    p += ".";
+    p += std::to_string(n);
     return p;
 }
 

@@ -295,7 +295,9 @@ TEST(KeyValueStore, ACappedLogDropsTheOldestAndCountsThemInTheSameCommit) {
     {
         auto store = KeyValueStore::Open(file);
         for (int i = 0; i < 5; ++i) {
-            EXPECT_GT(store->AppendEvent("e" + std::to_string(i), "{}", i, 3), 0);
+            std::string name = "e"; // piece by piece: g++ 12 at -O3 warns falsely on a literal + string
+            name += std::to_string(i);
+            EXPECT_GT(store->AppendEvent(name, "{}", i, 3), 0);
         }
         EXPECT_EQ(store->EventCount(), 3);
         EXPECT_EQ(store->Events().front().Name, "e2");

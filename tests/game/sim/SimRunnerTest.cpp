@@ -117,7 +117,7 @@ TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
          1,
          1,
          json::array(),
-         {Popup("points", 8)}},
+         json::array({Popup("points", 8)})},
         // The moved brick fills row 0; the brick it held falls into row 1's two gaps: both rows
         // go in one pass, every cell at combo 2.
         {"double clear",
@@ -129,7 +129,7 @@ TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
          2,
          2,
          json::array(),
-         {Popup("points", 32), Popup("combo", 2)}},
+         json::array({Popup("points", 32), Popup("combo", 2)})},
         // The electro brick of the full row takes the electro brick above it, which takes its
         // neighbour and the brick above; the brick over the neighbour falls and survives.
         {"electro chain",
@@ -141,7 +141,7 @@ TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
          1,
          1,
          json::array({Brick(0, 1, 2, 4)}),
-         {Popup("points", 12)}},
+         json::array({Popup("points", 12)})},
     };
     for (const ClearCase& c : cases) {
         SCOPED_TRACE(c.name);

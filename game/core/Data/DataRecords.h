@@ -79,6 +79,11 @@ struct StringData {
     std::string keyTutorial;
     std::string keyNumberPlay;
     std::string keyDurationTime;
+    /// The tutorial's line for each step: the first guided move, the rows coming in after the first
+    /// clear, the second guided move. One line each, shown above the board.
+    std::string textTutorialStep1;
+    std::string textTutorialRows;
+    std::string textTutorialStep2;
 };
 
 struct SpriteData {

@@ -3,10 +3,11 @@
 # play (tutorial done, a fresh data folder), left until its board rests, then its window is asked
 # to close the way a window manager's close button does (WM_DELETE_WINDOW); the time from that
 # message to the process's exit is one run. With `destroy` the window is destroyed under the game
-# instead (xdotool windowclose, the X BadWindow case) and the run also checks that a save was made.
+# instead (xdotool windowclose, the X BadWindow case); with `lost` the X server itself is stopped
+# (the display connection goes; one run only). Each run also says whether the game was saved.
 # Prints each run and the median. Needs Xvfb, xdotool and python3.
 #
-#   bench/quit-time.sh [path/to/tilewise] [runs] [close|destroy]
+#   bench/quit-time.sh [path/to/tilewise] [runs] [close|destroy|lost]
 set -euo pipefail
 game=${1:-build/app/tilewise}
 runs=${2:-5}
@@ -23,10 +24,13 @@ xpid=$!
 trap 'kill "$xpid" 2>/dev/null || true; [ -n "${QUIT_KEEP:-}" ] || rm -rf "$work"' EXIT
 sleep 1
 
-DISPLAY=$display exec python3 - "$game" "$runs" "$how" "$work" <<'PY'
-import ctypes, ctypes.util, json, os, statistics, subprocess, sys, time
+# Not exec: the trap has to stop Xvfb and remove the work folder afterwards.
+DISPLAY=$display python3 - "$game" "$runs" "$how" "$work" "$xpid" <<'PY'
+import ctypes, ctypes.util, json, os, signal, statistics, subprocess, sys, time
 
-GAME, RUNS, HOW, WORK = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+GAME, RUNS, HOW, WORK, XPID = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
+if HOW == "lost":
+    RUNS = 1
 x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -68,7 +72,8 @@ for run in range(RUNS):
     state = os.path.join(home, "state.json")
     subprocess.run([GAME, "prefs", "set", "--secure", "--int", "TutorialDone", "1", "--data-dir", data],
                    check=True, capture_output=True)
-    env = dict(os.environ, XDG_STATE_HOME=os.path.join(home, "state"), SDL_VIDEODRIVER="x11")
+    env = dict(os.environ, XDG_STATE_HOME=os.path.join(home, "state"), SDL_VIDEODRIVER="x11",
+               TILEWISE_NO_USER_TIMERS="1")
     log = open(os.path.join(home, "game.log"), "w")
     proc = subprocess.Popen([GAME, "--seed", "6", "--data-dir", data, "--state-file", state], env=env,
                             stdout=log, stderr=subprocess.STDOUT)
@@ -82,6 +87,8 @@ for run in range(RUNS):
     start = time.monotonic()
     if HOW == "destroy":
         xdo("windowclose", wid)
+    elif HOW == "lost":
+        os.kill(XPID, signal.SIGTERM)
     else:
         ask_to_close(wid)
     try:

@@ -140,6 +140,9 @@ bool LookForUserTimers() {
     if (engine::Application::Platform() == engine::RuntimePlatform::Headless) {
         return false; // a run without a window is a tool's or a test's, not a player's
     }
+    if (const char* off = std::getenv("TILEWISE_NO_USER_TIMERS"); off != nullptr && *off && std::string(off) != "0") {
+        return false; // scripted windowed runs (benchmarks, play-throughs) leave the desktop alone
+    }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime == '\0') {
         return false;

@@ -155,6 +155,8 @@ bool OpenGlRunsInSoftware(SDL_Window* window) {
 // without saving. These note the error instead; the next event pump turns it into a quit, which
 // saves the game, and the loop ends as after a close.
 std::atomic<bool> s_DisplayLost{false};
+/// The connection itself went: nothing may wait for the X server any more.
+std::atomic<bool> s_ConnectionLost{false};
 std::atomic<int> s_XErrorsLogged{0};
 Display* s_Display = nullptr;
 
@@ -176,6 +178,7 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 int OnXIoError(Display*) {
     Log::Error("window: the connection to the display went");
+    s_ConnectionLost = true;
     s_DisplayLost = true;
     return 0;
 }
@@ -192,6 +195,7 @@ void InstallXErrorHandlers(SDL_Window* window) {
         return;
     }
     s_DisplayLost = false;
+    s_ConnectionLost = false;
     s_XErrorsLogged = 0;
     s_Display = wm.info.x11.display;
     XSetErrorHandler(OnXError);
@@ -207,11 +211,15 @@ bool DisplayLost() {
     return s_DisplayLost.load();
 }
 
+bool ConnectionLost() {
+    return s_ConnectionLost.load();
+}
+
 /// Errors of the requests made so far reach the handlers above (SDL's video shutdown puts Xlib's
 /// own back, which would exit on an error that arrives later, such as destroying a window the X
 /// server had already destroyed).
 void FlushXErrors() {
-    if (s_Display != nullptr) {
+    if (s_Display != nullptr && !ConnectionLost()) {
         XSync(s_Display, False);
         s_Display = nullptr;
     }
@@ -219,6 +227,9 @@ void FlushXErrors() {
 #else
 void InstallXErrorHandlers(SDL_Window*) {}
 void FlushXErrors() {}
+bool ConnectionLost() {
+    return false;
+}
 bool DisplayLost() {
     return false;
 }
@@ -550,6 +561,15 @@ void SdlPlatform::Close() {
     if (m->UrlOpenerInstalled) {
         Application::SetUrlOpener(nullptr);
         m->UrlOpenerInstalled = false;
+    }
+    if (ConnectionLost()) {
+        // SDL would wait for the X server to confirm the window went, for ever: leave the window,
+        // its renderer and the video system to the end of the process.
+        (void)m->Drawer.release();
+        m->Layer = nullptr;
+        m->Renderer = nullptr;
+        m->Window = nullptr;
+        m->VideoStarted = false;
     }
     m->Drawer.reset();
     m->DropLayer();

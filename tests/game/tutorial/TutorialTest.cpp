@@ -185,6 +185,12 @@ TEST(TutorialScreenshots, BothStepsAndAHint) {
         game.Step(20);
         EXPECT_TRUE(game.SavePng(out + "/tutorial-step1.png"));
         game.DragBrick(1, 2, 3.0f);
+        // While the prepared rows come in after the first clear.
+        for (int frames = 0; frames < 600 && Controllers::Get<TutorialController>()->tutOrder != 2; ++frames) {
+            game.Step();
+        }
+        game.Step(20);
+        EXPECT_TRUE(game.SavePng(out + "/tutorial-rows.png"));
         ASSERT_TRUE(game.RunUntilRest());
         game.Step(20);
         EXPECT_TRUE(game.SavePng(out + "/tutorial-step2.png"));

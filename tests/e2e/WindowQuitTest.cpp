@@ -23,7 +23,9 @@ bool Have(const char* tool) {
 /// bench/quit-time.sh's output for `runs` runs of `how`.
 std::string QuitRuns(const char* runs, const char* how, int& status) {
     const fs::path script = fs::path(TILEWISE_SOURCE_ASSETS).parent_path() / "bench" / "quit-time.sh";
-    std::string cmd = "'" + script.string() + "' '";
+    // The script's own waits are real ones: a faked calendar (the calendar runs of the suite) is
+    // left out of it, as it means nothing to a quit.
+    std::string cmd = "env -u LD_PRELOAD -u FAKETIME '" + script.string() + "' '";
     cmd += TILEWISE_BINARY;
     cmd += std::string("' ") + runs + " " + how + " 2>&1";
     std::string out;

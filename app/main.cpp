@@ -24,10 +24,12 @@
 #include "engine/loop/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Memory.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/art/AppIcon.h"
 #include "game/core/Data/GameDataFiles.h"
+#include "game/core/RandomHelper.h"
 #include "game/persistence/PrefsCommand.h"
 #include "game/persistence/SecureStoreCheck.h"
 #include "game/scenes/GameScenes.h"
@@ -305,6 +307,7 @@ int main(int argc, char** argv) {
     try {
         launch.Data = KeloPuzzle::LoadGameDataFiles(launch.AssetsDir);
         launch.Services = LoadServicesConfig(launch.AssetsDir / "services.json");
+        CheckHintDelayTest(launch.Data.Hint, launch.Services);
         launch.PrivacyPolicyUrl = launch.Services.privacyPolicyUrl;
     } catch (const KeloPuzzle::DataError& e) {
         engine::Log::Error(e.what());
@@ -315,6 +318,10 @@ int main(int argc, char** argv) {
         engine::Random::Seed(seed);
     }
     engine::Log::Info(engine::Log::Str("random seed ", engine::Random::CurrentSeed()));
+    // The board's draws come from a stream of their own, seeded as `tilewise sim` seeds it: the
+    // seed above opens on the same board in the runner, whatever the effects and services draw.
+    KeloPuzzle::RandomStream boardRandom(engine::Random::CurrentSeed());
+    KeloPuzzle::RandomHelper::SetSource(&boardRandom);
     engine::Application::SetIdentity("org.tilewise.game", TILEWISE_VERSION,
                                      headless ? engine::RuntimePlatform::Headless
                                               : engine::RuntimePlatform::LinuxPlayer);
@@ -322,6 +329,7 @@ int main(int argc, char** argv) {
     if (instance.HeldElsewhere()) {
         engine::Log::Error(engine::Log::Str("another copy of tilewise is running on ", data.string(),
                                             "; this one keeps its values in memory and saves nothing"));
+        engine::Notices::Post(engine::NoticeKeys::AnotherCopy);
         engine::PlayerPrefs::OpenInMemory();
     } else {
         engine::PlayerPrefs::OpenDataDir(data);
@@ -370,6 +378,7 @@ int main(int argc, char** argv) {
             engine.NotifyQuit();
         }
     }
+    KeloPuzzle::RandomHelper::SetSource(nullptr);
     engine::PlayerPrefs::Close();
     engine::Log::Info(engine::Log::Str("tilewise stopped (exit ", code, ")"));
     return code;

@@ -21,9 +21,11 @@ export TILEWISE_NO_USER_TIMERS=1
 game=${1:-build/app/tilewise}
 bare=${2:-build/bench/bench_bare_window}
 runs=${3:-3}
-idle_seed=${IDLE_SEED:-6}
-hint_seed=${HINT_SEED:-5}
-glow_seed=${GLOW_SEED:-3}
+# The opening boards of these seeds are what `tilewise sim` prints for {"seed":N}: 3 has no electro
+# brick, 5 has one, 6 has a move that fills a row.
+idle_seed=${IDLE_SEED:-3}
+hint_seed=${HINT_SEED:-6}
+glow_seed=${GLOW_SEED:-5}
 hint_wait=${HINT_WAIT:-9}
 ltris=${LTRIS:-/usr/games/ltris}
 display=:$((90 + RANDOM % 100))

@@ -287,9 +287,14 @@ void BoardController::OnRowsCleared(const Rules::Step& step) {
     if (onRowsCleared) {
         onRowsCleared(step);
     }
+    if (step.isCombo) {
+        if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
+            spawner->SpawnSpriteCombo(step.combo);
+        }
+    }
     SoundController* sound = Controllers::Get<SoundController>();
     if (sound != nullptr) {
-        if (step.combo >= 2) {
+        if (step.isCombo) {
             sound->PlayClearLine2();
             sound->PlaySoundCombo(step.combo);
         } else {

@@ -511,6 +511,13 @@ void BrickController::DestroyBricksEnd() {
         }
     }
     m_LastClearPoints = total;
+    // What the clear earned rises from the board while a game is played (after a continue too);
+    // the pop-up itself shows nothing for 0.
+    if (Components::GamePlay().gameStage == Rec::GameStage::GAME_PLAYING) {
+        if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
+            spawner->SpawnScoreAdd(total);
+        }
+    }
     // The header shows the score the clear has just raised (the continue's clear scores too).
     if (auto* ui = Controllers::Get<UIController>()) {
         ui->UpDateScore();

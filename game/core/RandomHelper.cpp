@@ -17,6 +17,17 @@ public:
 
 } // namespace
 
+int RandomStream::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) {
+        return minInclusive;
+    }
+    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(m_Engine);
+}
+
+float RandomStream::Range(float minInclusive, float maxInclusive) {
+    return std::uniform_real_distribution<float>(minInclusive, maxInclusive)(m_Engine);
+}
+
 Rules::IRandom& RandomHelper::Rules() {
     static HelperRandom random;
     return random;

@@ -17,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITweens.h"
 #include "game/board/BoardController.h"
@@ -141,6 +142,10 @@ void GamePlayController::BehaviourUpdate(float deltaTime) {
 }
 
 void GamePlayController::Pick() {
+    // A press on interface that takes touches (a notice, a panel) is not meant for the board.
+    if (engine::UI::IsPointerOverUI()) {
+        return;
+    }
     const engine::Vec2 pos = GetClickPos();
     const engine::RaycastHit2D hit = engine::Physics2D::Raycast(pos, {0.0f, 0.0f});
     if (!hit || hit.Tag != kBrickTag || hit.Object == nullptr) {
@@ -455,10 +460,11 @@ void GamePlayController::LoadData(const SaveGameData& saveGameData) {
     player.score = saveGameData.score;
     player.combo = saveGameData.combo;
     player.countContinue = saveGameData.countContinue;
-    // The record does not hold the best score from the start of the game. A resumed game that
-    // holds the best score had beaten it before it was saved, so it still ends on the high-score
-    // panel; any other one shows it only when it beats the best score from here on.
-    const bool holdsRecord = player.score > 0 && player.score >= player.bestScore;
+    // The record does not hold the best score from the start of the game, so a resumed game ends
+    // on the high-score panel only when it beats the best score as it stands now: equalling it,
+    // even with the very score that set it, is no new record. A saved score above the best (a
+    // store that lost its best score) is one already.
+    const bool holdsRecord = player.score > 0 && player.score > player.bestScore;
     player.oldBestScore = holdsRecord ? player.bestScore - 1 : player.bestScore;
     if (m_UIController != nullptr) {
         m_UIController->UpDateScore();

@@ -105,4 +105,11 @@ void LoadAndSave::OnApplicationQuit() {
     SaveGame();
 }
 
+void LoadAndSave::OnApplicationFocus(bool focused) {
+    // Coming back to the window is no return from the background: no clock restart, no ad.
+    if (!focused) {
+        SaveGame();
+    }
+}
+
 } // namespace KeloPuzzle

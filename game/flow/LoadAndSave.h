@@ -1,6 +1,6 @@
-// The saved game: written when the app is paused or quits with an idle board in play, read back
-// by the game start, deleted at game over. Also the controller that starts the game flow: its
-// first frame raises GAME_INIT.
+// The saved game: written when the app is paused, loses the focus or quits with an idle board in
+// play, read back by the game start, deleted at game over. Also the controller that starts the
+// game flow: its first frame raises GAME_INIT.
 // Owns: no state of its own; the saved record lives in the encrypted store.
 #pragma once
 
@@ -33,6 +33,9 @@ public:
     /// Pause and quit come from the platform directly, not through the hub.
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    /// A desktop window that loses the focus is not paused, but the game is written then too: a
+    /// game left behind another window is the one a logout or a crash would otherwise lose.
+    void OnApplicationFocus(bool focused) override;
 
 private:
     /// Writes the game when it is in play on an idle board outside the tutorial.

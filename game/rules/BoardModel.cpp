@@ -358,6 +358,7 @@ bool BoardModel::ClearPass(Outcome& out) {
     }
     out.rowsCleared += step.fullRows.Count();
     step.combo = combo;
+    step.isCombo = combo >= 2;
     RemoveMarked(out, step);
     // The lesson's first clear moves it to its second step.
     if (tutorial.isTutorial && tutorial.tutOrder == 1) {

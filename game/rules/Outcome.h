@@ -71,6 +71,9 @@ struct Step {
     Span removals;
     int points = 0;
     int score = 0;
+    /// A pass of the loop that found full rows with the combo at 2 or more: the combo badge shows
+    /// and the combo sounds play. A continue's clear shows none, whatever the combo.
+    bool isCombo = false;
     /// The tutorial's lesson moved from its first step to its second with this clear.
     bool isTutorialStep2 = false;
 

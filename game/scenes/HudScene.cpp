@@ -9,15 +9,18 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/art/GameArt.h"
+#include "game/art/NoticeArt.h"
 #include "game/core/EventObject.h"
 #include "game/flow/GamePlayController.h"
 #include "game/presentation/EventButton.h"
+#include "game/presentation/NoticeView.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
 #include "game/presentation/UIEffects.h"
@@ -38,6 +41,8 @@ using engine::Vec2;
 constexpr Color kCaption = Color{0.85f, 0.82f, 1.0f, 1.0f};
 constexpr Color kInk = Color{0.07f, 0.05f, 0.19f, 1.0f};
 constexpr Color kGold = Color{1.0f, 0.86f, 0.42f, 1.0f};
+/// Over the game's interface (0), under the ads (AdOverlay::SORTING_ORDER).
+constexpr int kNoticeSortingOrder = 500;
 
 UIRect* RectOf(engine::Component* c) {
     return c->Object().GetComponent<UIRect>();
@@ -263,6 +268,33 @@ HudParts BuildHud(Transform& ui, const GameArt& art, const EventsList& events) {
     ring->Object().SetActive(false);
     out.FocusRing = RectOf(ring);
     return out;
+}
+
+NoticeView* BuildNoticeBanner(engine::Scene& scene, const GameArt& art, const StringData& strings) {
+    using MainGameLayout::HEADER_HEIGHT;
+    engine::Canvas* canvas = engine::UI::CreateCanvas(
+        scene, "NoticeCanvas", {MainGameLayout::REFERENCE_WIDTH, MainGameLayout::REFERENCE_HEIGHT}, 1.0f);
+    canvas->SortingOrder = kNoticeSortingOrder;
+    Transform& root = canvas->GetTransform();
+    UIImage* card =
+        engine::UI::CreateImage(root, "NoticeCard", {NOTICE_CARD_WIDTH, NOTICE_CARD_HEIGHT}, nullptr, Color::White());
+    card->RaycastTarget = true; // taps on the card stay on it
+    UIRect* rect = RectOf(card);
+    rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    engine::UIButton* close =
+        engine::UI::CreateButton(card->GetTransform(), "BtnClose", {112.0f, 112.0f}, art.Icons.Close);
+    RectOf(close)->SetAnchoredPosition({NOTICE_CARD_WIDTH * 0.5f - NOTICE_CLOSE_ROOM * 0.5f - 4.0f, 6.0f});
+
+    auto* view = canvas->Object().AddComponent<NoticeView>();
+    view->m_Card = card;
+    view->m_Close = close;
+    // Just under the header, over the board's top rows; hidden above the screen.
+    view->m_ShownY = -(HEADER_HEIGHT + 10.0f + NOTICE_CARD_HEIGHT * 0.5f);
+    view->m_HiddenY = NOTICE_CARD_HEIGHT * 0.5f + 20.0f;
+    rect->SetAnchoredPosition({0.0f, view->m_HiddenY});
+    view->m_Strings = &strings;
+    view->m_DrawCard = [](std::string_view text) { return DrawNoticeCard(text); };
+    return view;
 }
 
 void ConfigureGamePlayController(GamePlayController& flow, const HudParts& parts) {

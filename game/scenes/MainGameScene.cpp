@@ -263,6 +263,11 @@ private:
         points->Outline = true;
         points->OutlineWidth = 5.0f;
         points->OutlineColor = Color::Hex(0x3A1F6B);
+        // Its place is the top of the label, so the number rises under the badge of the same
+        // clear rather than over it.
+        if (auto* rect = points->Object().GetComponent<engine::UIRect>()) {
+            rect->SetPivot({0.5f, 1.0f});
+        }
         p.textScoreAdd = &points->Object();
         engine::UIText* comboText = engine::UI::CreateText(*m_Templates, "TextCombo", {700.0f, 170.0f}, "", 90.0f);
         comboText->Bold = true;
@@ -376,6 +381,7 @@ private:
 
         m_Hud = BuildHud(ui, art, m_Data->Events);
         BuildHintAndTutorialParts(scene, area, boardUnits);
+        BuildNoticeBanner(scene, art, m_Data->Strings);
     }
 
     // [SECTION] Hint and tutorial parts

@@ -179,7 +179,9 @@ std::string ResolveUrl(const std::string& configured, const char* envName) {
 } // namespace
 
 std::string FireBaseController::CheckDependencies() const {
-    return m_RemoteUrl.empty() ? "unavailable (no remote settings address)" : "available";
+    // The desktop service is built in: nothing can be missing. An address that is empty (or was
+    // refused) is a setting, and its fetch fails like one that found no network.
+    return "available";
 }
 
 void FireBaseController::Start() {
@@ -187,6 +189,7 @@ void FireBaseController::Start() {
     const ServicesConfig fallback;
     const ServicesConfig& config = m_Config ? *m_Config : fallback;
     KeloPuzzle::AnalyticsService::SetEnabled(config.analyticsEnabled);
+    KeloPuzzle::AnalyticsService::SetMaxEvents(config.analyticsMaxEvents);
     m_RemoteUrl = ResolveUrl(config.remoteConfigUrl, "TILEWISE_REMOTE_CONFIG_URL");
     if (config.analyticsEnabled) {
         KeloPuzzle::AnalyticsService::UploadSettings up;
@@ -202,7 +205,7 @@ void FireBaseController::Start() {
         InitRemoteConfig();
         return;
     }
-    // The desktop "fix" is looking again (an address can't appear meanwhile, so this is the answer).
+    // The desktop "fix" is looking again.
     dependencyStatus = CheckDependencies();
     if (dependencyStatus == "available") {
         InitRemoteConfig();

@@ -68,6 +68,7 @@ void ResetServicesForTests() {
     ToolsExtend::NotificationSystem::ResetForTests();
     ToolsExtend::DesktopNotification::ResetForTests();
     AnalyticsService::SetEnabled(true);
+    AnalyticsService::SetMaxEvents(AnalyticsService::kDefaultMaxEvents);
     FireBaseController::ResetValues(AdSettings{});
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/Controllers.h"
 #include "game/core/GameHooks.h"
 #include "game/rules/HintSolver.h"
+#include "game/spawn/SpawnController.h"
 
 namespace KeloPuzzle {
 
@@ -117,6 +118,13 @@ bool BoardWatch::Attach() {
     m_Board = board;
     board->onRowsCleared = [this](const Rules::Step& step) { m_RowsCleared += step.fullRows.Count(); };
     board->onBoardAtRest = [this](const Rules::Step& step) { OnRest(step); };
+    m_Spawner = Controllers::Get<SpawnController>();
+    if (m_Spawner != nullptr) {
+        m_Spawner->onPopup = [this](SpawnController::PopupKind kind, int value) {
+            m_Popups.push_back(ordered_json{{"kind", kind == SpawnController::PopupKind::Combo ? "combo" : "points"},
+                                            {"value", value}});
+        };
+    }
     RecordingLog& log = RecordingLog::Get();
     IAnalyticsLog* registered = Controllers::Get<IAnalyticsLog>();
     // Registered again by an earlier watch: what it forwarded to still comes next.
@@ -149,6 +157,10 @@ void BoardWatch::Detach() {
         m_Board->onRowsCleared = nullptr;
         m_Board->onBoardAtRest = nullptr;
     }
+    if (m_Spawner != nullptr && Controllers::Get<SpawnController>() == m_Spawner) {
+        m_Spawner->onPopup = nullptr;
+    }
+    m_Spawner = nullptr;
     RecordingLog& log = RecordingLog::Get();
     log.sink = nullptr;
     log.next = nullptr;
@@ -214,10 +226,12 @@ ordered_json BoardWatch::TakeRecord(int move, bool legal, const ordered_json& bo
     line["gameOver"] = board.at("gameOver");
     line["generated"] = m_Generated;
     line["events"] = m_Events;
+    line["popups"] = m_Popups;
     line["hint"] = board.at("hint");
     m_RowsCleared = 0;
     m_Generated = ordered_json::array();
     m_Events = ordered_json::array();
+    m_Popups = ordered_json::array();
     return line;
 }
 
@@ -225,6 +239,7 @@ void BoardWatch::ResetRecord() {
     m_RowsCleared = 0;
     m_Generated = ordered_json::array();
     m_Events = ordered_json::array();
+    m_Popups = ordered_json::array();
     m_PreviewIds.clear();
     for (const Rec::Brick* b : SortedBricks(true)) {
         m_PreviewIds.push_back(b->id);

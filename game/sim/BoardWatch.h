@@ -14,6 +14,7 @@ namespace KeloPuzzle {
 
 class BoardController;
 class IAnalyticsLog;
+class SpawnController;
 
 class BoardWatch {
 public:
@@ -22,8 +23,9 @@ public:
     BoardWatch(const BoardWatch&) = delete;
     BoardWatch& operator=(const BoardWatch&) = delete;
 
-    /// Hooks the registered board controller and puts a recording analytics log in front of the
-    /// registered one (events still reach it). False when no board controller is registered.
+    /// Hooks the registered board controller and spawner (for the pop-ups), and puts a recording
+    /// analytics log in front of the registered one (events still reach it). False when no board
+    /// controller is registered.
     bool Attach();
     /// Unhooks and gives the registry its analytics log back.
     void Detach();
@@ -43,8 +45,8 @@ public:
     static nlohmann::ordered_json BoardState();
     /// One line of the runner: `move`, `legal`, the board of `board` (a BoardState()), and what
     /// happened since the last call: "rowsCleared", "generated" (each new preview row, in order, as
-    /// {size,colStart,color}), "events" ({name,params}); last the board's "hint". Starts the next
-    /// record.
+    /// {size,colStart,color}), "events" ({name,params}), "popups" (each pop-up as it went up, as
+    /// {kind: "combo" or "points", value}); last the board's "hint". Starts the next record.
     nlohmann::ordered_json TakeRecord(int move, bool legal, const nlohmann::ordered_json& board);
     /// Forgets what happened so far and takes the preview row on the board as known.
     void ResetRecord();
@@ -55,10 +57,12 @@ private:
     void NotePreview();
 
     BoardController* m_Board = nullptr;
+    SpawnController* m_Spawner = nullptr;
     nlohmann::ordered_json m_Events = nlohmann::ordered_json::array();
     IAnalyticsLog* m_PreviousLog = nullptr;
     int m_RowsCleared = 0;
     nlohmann::ordered_json m_Generated = nlohmann::ordered_json::array();
+    nlohmann::ordered_json m_Popups = nlohmann::ordered_json::array();
     /// Store ids of the preview row's bricks last seen, sorted.
     std::vector<int> m_PreviewIds;
 };

@@ -31,17 +31,6 @@ namespace KeloPuzzle {
 namespace Rec = KeloPuzzle::Component;
 using nlohmann::ordered_json;
 
-int SimRandom::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) {
-        return minInclusive;
-    }
-    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(m_Engine);
-}
-
-float SimRandom::Range(float minInclusive, float maxInclusive) {
-    return std::uniform_real_distribution<float>(minInclusive, maxInclusive)(m_Engine);
-}
-
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -229,7 +218,9 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
         FreshGameState();
         engine::PlayerPrefs::OpenInMemory();
         engine::Random::Seed(seed);
-        SimRandom rules(seed);
+        // The rules draw from a stream seeded as the game's is (RandomStream): the run opens on
+        // the board the game shows with the same seed.
+        RandomStream rules(seed);
         RandomHelper::SetSource(&rules);
         engine::Application::SetUtcClock(
             [&engine] { return kRunEpochTicks + int64_t(std::llround(engine.Time().UnscaledTime * 1e7)); });

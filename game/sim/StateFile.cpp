@@ -27,13 +27,30 @@ void StateFile::Open(std::filesystem::path path) {
     m_Path = std::move(path);
 }
 
+namespace {
+
+const engine::RenderBackend* Output() {
+    engine::Engine* engine = engine::Engine::TryGet();
+    const engine::RenderSystem* render = engine != nullptr ? engine->FindSystem<engine::RenderSystem>() : nullptr;
+    return render != nullptr ? render->Backend() : nullptr;
+}
+
+} // namespace
+
+std::array<engine::Vec2, 2> StateFile::OutputPlace() {
+    const engine::RenderBackend* output = Output();
+    if (output == nullptr) {
+        return {};
+    }
+    return {output->ScreenToWindow({0.0f, 0.0f}),
+            output->ScreenToWindow({float(output->LogicalWidth()), float(output->LogicalHeight())})};
+}
+
 ordered_json StateFile::BrickRects() {
     ordered_json rects = ordered_json::array();
     const BoardController* board = Controllers::Get<BoardController>();
     const engine::Camera* camera = engine::Camera::Main();
-    engine::Engine* engine = engine::Engine::TryGet();
-    const engine::RenderSystem* render = engine != nullptr ? engine->FindSystem<engine::RenderSystem>() : nullptr;
-    const engine::RenderBackend* output = render != nullptr ? render->Backend() : nullptr;
+    const engine::RenderBackend* output = Output();
     if (board == nullptr || !board->IsSetUp() || camera == nullptr) {
         return rects;
     }
@@ -104,12 +121,16 @@ void StateFile::Animate() {
     if (dropped || quickDrop) {
         ++m_Moves;
     }
+    // A new game (a replay from the header or a panel) counts its drops from 0.
+    if (play.gameStage == Rec::GameStage::GAME_INIT && m_LastGameStage != Rec::GameStage::GAME_INIT) {
+        m_Moves = 0;
+    }
     m_LastPlayStage = play.gamePlayStage;
     m_LastGameStage = play.gameStage;
 
     const bool idle = board->IsSetUp() && play.gameStage == Rec::GameStage::GAME_PLAYING &&
                       play.gamePlayStage == Rec::GamePlayStage::NONE;
-    if (idle && !m_WasIdle) {
+    if (idle && (!m_WasIdle || OutputPlace() != m_WrittenPlace)) {
         Write();
     }
     m_WasIdle = idle;
@@ -130,6 +151,7 @@ void StateFile::OnEngineShutdown() {
 void StateFile::Write() {
     ordered_json line = m_Watch.TakeRecord(m_Moves, true, BoardWatch::BoardState());
     line["rects"] = BrickRects();
+    m_WrittenPlace = OutputPlace();
     std::filesystem::path temp = m_Path;
     temp += ".tmp";
     std::error_code error;

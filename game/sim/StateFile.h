@@ -3,10 +3,12 @@
 // every rest so that tools and end-to-end tests can read it at any moment and drag a brick.
 #pragma once
 
+#include <array>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
 #include "engine/loop/EngineSystem.h"
 #include "game/core/Component/Enums.h"
 #include "game/sim/BoardWatch.h"
@@ -17,7 +19,8 @@ class BoardController;
 
 /// An engine system: it watches the board of the running game each frame and writes FILE (a
 /// temporary file next to it, then a rename) when the board comes to rest in play, when a game ends,
-/// and never in between. Owns no game state.
+/// when the window's picture moves or changes size while the board is at rest, and never in
+/// between. Owns no game state.
 class StateFile final : public engine::EngineSystem {
 public:
     /// Starts keeping `path`. An empty path keeps nothing.
@@ -36,6 +39,9 @@ public:
 
 private:
     void Write();
+    /// Where the picture's corners show on the output now: a resize, a fullscreen switch or a
+    /// move of the letterbox changes it, and with it every rectangle.
+    static std::array<engine::Vec2, 2> OutputPlace();
 
     std::filesystem::path m_Path;
     BoardWatch m_Watch;
@@ -44,8 +50,10 @@ private:
     bool m_WasIdle = false;
     Component::GameStage m_LastGameStage = Component::GameStage::GAME_INIT;
     Component::GamePlayStage m_LastPlayStage = Component::GamePlayStage::NONE;
-    /// The player's drops since the game was launched.
+    /// The player's drops since the game on the board started (a new game starts again at 0).
     int m_Moves = 0;
+    /// The output's place at the last write.
+    std::array<engine::Vec2, 2> m_WrittenPlace{};
     int m_Writes = 0;
     bool m_Failing = false;
 };

@@ -355,24 +355,29 @@ void SpawnController::SpawnSpriteCombo(int combo) {
         }
     });
     sequence.SetId(TWEEN_COMBO).OnComplete([badge] { PrefabHelper::Destroy(badge); });
+    if (onPopup) {
+        onPopup(PopupKind::Combo, combo);
+    }
 }
 
 void SpawnController::SpawnScoreAdd(int scoreAdd) {
     if (scoreAdd < 1 || m_PrefabData == nullptr) {
         return;
     }
-    SpawnTextJump(std::to_string(scoreAdd), m_PrefabData->textScoreAdd, {0.0f, 0.0f}, TWEEN_SCORE_ADD);
+    if (SpawnTextJump(std::to_string(scoreAdd), m_PrefabData->textScoreAdd, {0.0f, 0.0f}, TWEEN_SCORE_ADD) && onPopup) {
+        onPopup(PopupKind::Points, scoreAdd);
+    }
 }
 
-void SpawnController::SpawnTextJump(const std::string& text, engine::GameObject* prefab, engine::Vec2 posSpawn,
+bool SpawnController::SpawnTextJump(const std::string& text, engine::GameObject* prefab, engine::Vec2 posSpawn,
                                     const std::string& tweenID) {
     engine::Tweens::KillById(tweenID, true);
     if (prefab == nullptr) {
-        return;
+        return false;
     }
     engine::GameObject* obj = PrefabHelper::Clone(prefab);
     if (obj == nullptr) {
-        return;
+        return false;
     }
     if (m_PopupParent != nullptr) {
         obj->GetTransform().SetParent(m_PopupParent, false);
@@ -389,6 +394,7 @@ void SpawnController::SpawnTextJump(const std::string& text, engine::GameObject*
         }
     });
     sequence.SetId(tweenID).OnComplete([obj] { PrefabHelper::Destroy(obj); });
+    return true;
 }
 
 void SpawnController::DespawnAllTextScore() {

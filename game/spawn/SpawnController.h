@@ -5,6 +5,7 @@
 // the records it creates belong to the store.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,11 @@ public:
     void SpawnScoreAdd(int scoreAdd) override;
     /// Destroys every pooled clone of the points template, shown or not.
     void DespawnAllTextScore();
+    /// What a pop-up shows: the combo badge or the points number.
+    enum class PopupKind { Combo, Points };
+    /// Observer outside the game (the scenario runner, the state file), may be empty: called as
+    /// each pop-up goes up, with the combo or the points it shows.
+    std::function<void(PopupKind kind, int value)> onPopup;
     /// Configured by the scene: where the points numbers live (an interface rectangle, so the
     /// label draws), or null for the template's own parent.
     engine::Transform* m_PopupParent = nullptr;
@@ -103,7 +109,8 @@ public:
 private:
     engine::Routine SpawnBrickNewGame();
     engine::SpritePtr GetSpriteCombo(int combo) const;
-    void SpawnTextJump(const std::string& text, engine::GameObject* prefab, engine::Vec2 posSpawn,
+    /// False when nothing could be shown (no template, or no clone of it).
+    bool SpawnTextJump(const std::string& text, engine::GameObject* prefab, engine::Vec2 posSpawn,
                        const std::string& tweenID);
     void DestroySubBrick();
 

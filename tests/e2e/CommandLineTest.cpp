@@ -1,7 +1,8 @@
 // The game binary as a player or packager meets it: help, version, bad options, broken data files
 // (message and exit code), a headless run with a screenshot, the prefs command on its store, and
 // the store's guards (read-only inspection, unreadable secure entries, a second running copy), the
-// scenario runner on a file and on bad input, and the state file of a headless run.
+// scenario runner on a file and on bad input, the state file of a headless run, and the notice
+// a run without any font shows.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -320,11 +323,14 @@ TEST(CommandLineTest, ASecondCopyOnTheSameDataFolderSaysSoAndSavesNothing) {
     ::close(fd);
     EXPECT_EQ(second.Code, 0) << second.Output;
     EXPECT_NE(second.Output.find("another copy of tilewise is running"), std::string::npos) << second.Output;
+    EXPECT_NE(second.Output.find("notice shown: Another copy of Tilewise is running"), std::string::npos)
+        << "the window says so too: " << second.Output;
     EXPECT_FALSE(fs::exists(data / engine::PlayerPrefs::FileName));
 
     Result alone = RunGame("--headless --seconds 3 --data-dir '" + data.string() + "'", home.Dir());
     EXPECT_EQ(alone.Code, 0) << alone.Output;
     EXPECT_EQ(alone.Output.find("another copy"), std::string::npos) << alone.Output;
+    EXPECT_EQ(alone.Output.find("notice shown"), std::string::npos) << alone.Output;
     EXPECT_TRUE(fs::exists(data / engine::PlayerPrefs::FileName));
 }
 
@@ -462,7 +468,7 @@ TEST(CommandLineTest, AHeadlessRunKeepsTheStateFileWithTheBoardAndItsRectangles)
     ASSERT_EQ(lines.size(), 1u) << text.str();
     const nlohmann::json& s = lines[0];
     for (const char* key : {"move", "legal", "bricks", "preview", "score", "combo", "rowsCleared", "stage", "gameOver",
-                            "generated", "events", "hint", "rects"}) {
+                            "generated", "events", "popups", "hint", "rects"}) {
         EXPECT_TRUE(s.contains(key)) << key;
     }
     EXPECT_EQ(s["stage"], "GAME_PLAYING");
@@ -489,4 +495,78 @@ TEST(CommandLineTest, AHeadlessRunKeepsTheStateFileWithTheBoardAndItsRectangles)
         RunGame("--headless --frames 1 --state-file '" + (home.Dir() / "no" / "s.json").string() + "'", home.Dir());
     EXPECT_EQ(bad.Code, 2);
     EXPECT_NE(bad.Output.find("--state-file: expected a file in an existing folder"), std::string::npos) << bad.Output;
+}
+
+TEST(CommandLineTest, WithoutAnyFontTheNoticeSaysSoInLettersThatNeedNone) {
+    TempHome home;
+    // A font setup that knows no font at all.
+    const fs::path conf = home.Dir() / "fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << (home.Dir() / "fc").string()
+                        << "</cachedir></fontconfig>\n";
+    const fs::path shot = home.Dir() / "shot.png";
+    std::string command = "FONTCONFIG_FILE='" + conf.string() + "' '";
+    command += TILEWISE_BINARY;
+    command += "' --headless --seconds 3 --seed 5 --data-dir '" + (home.Dir() / "data").string() + "' --screenshot '" +
+               shot.string() + "'";
+    Result run = RunCommand(command, home.Dir());
+    EXPECT_EQ(run.Code, 0) << run.Output;
+    EXPECT_NE(run.Output.find("no font found"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("notice shown: No font found"), std::string::npos) << run.Output;
+
+    // The card's text is drawn all the same: light letters on the dark card, right of its sign.
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
+    int light = 0;
+    for (int y = 230; y < 370; ++y) {
+        const auto* row = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
+        for (int x = 230; x < 880; ++x) {
+            const uint8_t* p = row + x * 4;
+            light += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(picture);
+    EXPECT_GT(light, 1500) << "the notice's text should show without a font";
+}
+
+namespace {
+
+nlohmann::json ReadStateFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<nlohmann::json> lines = JsonLines(text.str());
+    return lines.size() == 1 ? lines[0] : nlohmann::json();
+}
+
+} // namespace
+
+TEST(CommandLineTest, TheRunnerWithAGamesSeedOpensOnTheBoardThatGameShowed) {
+    TempHome home;
+    const fs::path scenario = home.Dir() / "seed.json";
+    for (const std::string seed : {"18", "3"}) {
+        SCOPED_TRACE(seed);
+        // A player past the tutorial, as a scenario is.
+        const fs::path data = home.Dir() / ("data-" + seed);
+        ASSERT_EQ(
+            RunGame("prefs --data-dir '" + data.string() + "' set --secure --int TutorialDone 1", home.Dir()).Code, 0);
+        const fs::path state = home.Dir() / ("state-" + seed + ".json");
+        Result game = RunGame("--headless --seconds 6 --seed " + seed + " --data-dir '" + data.string() +
+                                  "' --state-file '" + state.string() + "'",
+                              home.Dir());
+        ASSERT_EQ(game.Code, 0) << game.Output;
+        const nlohmann::json played = ReadStateFile(state);
+        ASSERT_TRUE(played.is_object());
+        ASSERT_EQ(played["move"], 0);
+        std::ofstream(scenario) << "{\"seed\":" << seed << "}";
+        Result sim = RunGame("sim '" + scenario.string() + "'", home.Dir());
+        ASSERT_EQ(sim.Code, 0) << sim.Output;
+        const std::vector<nlohmann::json> lines = JsonLines(sim.Output);
+        ASSERT_EQ(lines.size(), 1u);
+        for (const char* key : {"bricks", "preview", "score", "combo", "stage", "hint"}) {
+            EXPECT_EQ(lines[0][key], played[key]) << key;
+        }
+    }
 }

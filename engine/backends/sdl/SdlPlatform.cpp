@@ -273,6 +273,7 @@ struct SdlPlatform::Impl {
     bool Minimised = false;
     bool Hidden = false;
     bool Focused = true;
+    bool FocusSent = true;
     bool Background = false;
     bool Paused = false;
     bool QuitPending = false;
@@ -540,7 +541,7 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
     m->Owner = &engine;
     m->Redraw = true;
     m->Minimised = m->Hidden = m->Background = false;
-    m->Focused = true;
+    m->Focused = m->FocusSent = true;
     m->Paused = m->QuitPending = m->QuitSent = m->HasFinger = false;
     engine.SetRenderingEnabled(true);
     engine.System<RenderSystem>().SetBackend(this);
@@ -823,8 +824,14 @@ void SdlPlatform::Impl::UpdateLifecycle() {
     if (!engine) {
         return;
     }
+    // On a desktop the window at the back is still the game on show: only a hidden or minimised
+    // window is paused, as an app in a phone's background is. Losing the focus is told apart.
     const bool invisible = Minimised || Hidden || Background;
-    const bool paused = invisible || !Focused;
+    const bool paused = invisible;
+    if (Focused != FocusSent) {
+        FocusSent = Focused;
+        engine->NotifyFocus(Focused);
+    }
     if (paused != Paused) {
         Paused = paused;
         engine->NotifyPause(paused);

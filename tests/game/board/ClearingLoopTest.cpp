@@ -1,7 +1,15 @@
 // The clearing loop through the running scene: full rows and electro chains are cleared and
-// scored, the combo counts rows, the board comes to rest, and rest decides on a push or the warning.
+// scored, the combo counts rows, the board comes to rest, and rest decides on a push or the warning;
+// the combo badge and the points number a clear puts up.
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/UIText.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
@@ -9,6 +17,7 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
+#include "game/core/RandomHelper.h"
 #include "game/presentation/UIController.h"
 #include "tests/support/game/GameHarness.h"
 
@@ -135,4 +144,129 @@ TEST(ClearingLoopRowTarget, AfterAPushRowsComeUntilTheRowTarget) {
     game.BrickCtl().SpawnNewRow();
     ASSERT_TRUE(game.RunUntilRest(120.0f));
     EXPECT_GE(Systems::Brick().GetHighestBrick(), 4);
+}
+
+namespace {
+
+/// The combo badges in flight: the sprite each shows.
+std::vector<engine::SpritePtr> BadgesShown(GameHarness& game) {
+    std::vector<engine::SpritePtr> shown;
+    const PrefabsData& prefabs = *Controllers::Get<PrefabsData>();
+    for (engine::SpriteRenderer* spr : game.Engine().ActiveScene().FindObjectsOfType<engine::SpriteRenderer>()) {
+        engine::GameObject& obj = spr->Object();
+        if (obj.Name() == prefabs.spriteCombo->Name() && engine::ObjectPool::Get().IsPooled(obj)) {
+            shown.push_back(spr->Sprite);
+        }
+    }
+    return shown;
+}
+
+/// The points numbers in flight: their text and alpha.
+std::vector<std::pair<std::string, float>> NumbersShown(GameHarness& game) {
+    std::vector<std::pair<std::string, float>> shown;
+    const PrefabsData& prefabs = *Controllers::Get<PrefabsData>();
+    for (engine::UIText* text : game.Engine().ActiveScene().FindObjectsOfType<engine::UIText>()) {
+        engine::GameObject& obj = text->Object();
+        if (obj.Name() == prefabs.textScoreAdd->Name() && engine::ObjectPool::Get().IsPooled(obj)) {
+            shown.emplace_back(text->Text, text->Tint.a);
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST_F(ClearingLoop, ADoubleClearShowsTheComboBadgeWithTwoAndTheNumberWithItsPoints) {
+    // The dragged brick fills row 0 and the brick it held falls into row 1's gaps: two rows in one
+    // pass. At score 100 a cell is worth 2: 16 cells x 2 x combo 2.
+    ASSERT_TRUE(game.BuildBoard(
+        {{3, 0, 0, 0}, {2, 4, 0, 1}, {3, 0, 1, 2}, {1, 4, 1, 3}, {0, 6, 1, 4}, {1, 6, 2, 0}, {1, 2, -1, 3}}));
+    player.score = 100;
+    game.DragBrick(1, 6, 1.0f);
+    float waited = 0.0f;
+    while (BadgesShown(game).empty() && waited < 5.0f) {
+        game.Step();
+        waited += 1.0f / 60.0f;
+    }
+    ASSERT_EQ(BadgesShown(game).size(), 1u) << "the combo badge went up";
+    EXPECT_EQ(BadgesShown(game)[0], Controllers::Get<SpriteData>()->spritesCombo.front()) << "the badge of combo 2";
+    ASSERT_EQ(NumbersShown(game).size(), 1u) << "the points went up with it";
+    EXPECT_EQ(NumbersShown(game)[0].first, "64");
+    EXPECT_EQ(NumbersShown(game)[0].second, 1.0f);
+    EXPECT_EQ(player.score, 164);
+    // Halfway up their flight.
+    game.StepSeconds(0.35f);
+    if (const char* dir = std::getenv("TILEWISE_SHOTS_DIR"); dir != nullptr && *dir != 0) {
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(game.SavePng((std::filesystem::path(dir) / "combo_and_points.png").string()));
+    }
+    EXPECT_EQ(BadgesShown(game).size(), 1u);
+    EXPECT_EQ(NumbersShown(game).size(), 1u);
+    // Both are gone once their 1.1 s have run.
+    game.StepSeconds(1.0f);
+    EXPECT_TRUE(BadgesShown(game).empty());
+    EXPECT_TRUE(NumbersShown(game).empty());
+    ASSERT_TRUE(game.RunUntilRest());
+}
+
+TEST_F(ClearingLoop, ASingleRowShowsItsPointsAndNoBadge) {
+    ASSERT_TRUE(game.BuildBoard({{3, 0, 0, 0}, {1, 5, 0, 1}, {0, 7, 0, 2}, {0, 2, 1, 3}, {1, 0, -1, 4}}));
+    std::vector<std::string> numbers;
+    bool badge = false;
+    ASSERT_TRUE(game.MoveBrick(1, 2, 4));
+    for (int i = 0; i < 600 && !game.IsAtRest(); ++i) {
+        game.Step();
+        badge = badge || !BadgesShown(game).empty();
+        for (const auto& [text, alpha] : NumbersShown(game)) {
+            if (numbers.empty() || numbers.back() != text) {
+                numbers.push_back(text);
+            }
+        }
+    }
+    EXPECT_EQ(numbers, std::vector<std::string>{"8"});
+    EXPECT_FALSE(badge);
+}
+
+namespace {
+
+/// Draws the first of what is left every time: a continue then takes rows 0 to 4.
+class FirstDraw final : public Rules::IRandom {
+public:
+    int Range(int minInclusive, int) override { return minInclusive; }
+    float Range(float minInclusive, float) override { return minInclusive; }
+};
+
+} // namespace
+
+TEST_F(ClearingLoop, AContinueShowsThePointsOfItsRowsAndNoBadge) {
+    // A tower on column 0 and a brick beside it: rows 0 to 4 hold six cells. The combo of the move
+    // before the game ended still counts: 6 cells x 1 x combo 3.
+    std::vector<BrickSpec> layout;
+    for (int r = 0; r < 7; ++r) {
+        layout.push_back({0, 0, r, r % 5});
+    }
+    layout.push_back({0, 3, 0, 1});
+    layout.push_back({0, 5, -1, 2});
+    ASSERT_TRUE(game.BuildBoard(layout));
+    player.combo = 3;
+    FirstDraw first;
+    RandomHelper::SetSource(&first);
+    game.BoardCtl().ContinueGame();
+    game.Step(2);
+    RandomHelper::SetSource(nullptr);
+    std::vector<std::string> numbers;
+    bool badge = false;
+    for (int i = 0; i < 1200 && !game.IsAtRest(); ++i) {
+        game.Step();
+        badge = badge || !BadgesShown(game).empty();
+        for (const auto& [text, alpha] : NumbersShown(game)) {
+            if (numbers.empty() || numbers.back() != text) {
+                numbers.push_back(text);
+            }
+        }
+    }
+    ASSERT_TRUE(game.IsAtRest());
+    EXPECT_EQ(numbers, std::vector<std::string>{"18"});
+    EXPECT_FALSE(badge) << "a continue's clear is not a combo";
+    EXPECT_EQ(player.score, 18);
 }

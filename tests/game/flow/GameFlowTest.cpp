@@ -427,6 +427,38 @@ TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
     Controllers::Add<IAdRequests>(nullptr);
 }
 
+TEST_F(SavedGame, AResumedGameEndsOnTheHighScorePanelOnlyAboveTheStoredBest) {
+    struct Case {
+        const char* name;
+        int storedBest;
+        bool highScorePanel;
+    };
+    // The saved score is 500 in both; only a best below it makes the score a record.
+    for (const Case& c : {Case{"equals the best", 500, false}, Case{"above the best", 499, true}}) {
+        SCOPED_TRACE(c.name);
+        GameHarness game{OwnBoard()};
+        const StringData& keys = *Controllers::Get<StringData>();
+        // One row short of the top: the push after the move lifts the tower onto the top row.
+        std::vector<BrickSpec> board = Tower(Components::Board().boardHeight - 2);
+        board.push_back({0, 0, -1, 3});
+        ASSERT_TRUE(game.BuildBoard(board));
+        Components::Player().score = 500;
+        game.Engine().GetEngine().NotifyPause(true);
+        ServicesManager::DataSecure()->SetInt(keys.keyHighScore, c.storedBest);
+        game.Relaunch();
+        ASSERT_TRUE(game.RunUntilRest());
+        ASSERT_EQ(Components::Player().score, 500);
+        ASSERT_EQ(Components::Player().bestScore, c.storedBest);
+        game.DragBrick(0, 3, 2.0f);
+        game.StepSeconds(12.0f);
+        ASSERT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
+        const UIController& ui = *Controllers::Get<UIController>();
+        ASSERT_NE(ui.panelHighScore, nullptr);
+        EXPECT_EQ(ui.panelHighScore->ActiveSelf(), c.highScorePanel);
+        EXPECT_EQ(ui.panelGameOver->ActiveSelf(), !c.highScorePanel);
+    }
+}
+
 TEST_F(SavedGame, ADamagedRecordStartsANewGameAndSaysSo) {
     GameHarness game{OwnBoard()};
     const StringData& keys = *Controllers::Get<StringData>();

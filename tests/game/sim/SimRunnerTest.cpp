@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "game/board/BoardRules.h"
 #include "game/core/Controllers.h"
+#include "game/core/RandomHelper.h"
 #include "game/rules/BoardModel.h"
 #include "game/rules/HintSolver.h"
 #include "game/scenes/GameScenes.h"
@@ -71,8 +72,8 @@ json Move(int row, int colStart, int to) {
 }
 
 /// Every field a line must carry, in the order the runner prints them.
-const std::vector<std::string> kFields = {"move",        "legal", "bricks",   "preview",   "score",  "combo",
-                                          "rowsCleared", "stage", "gameOver", "generated", "events", "hint"};
+const std::vector<std::string> kFields = {"move",  "legal",    "bricks",    "preview", "score",  "combo", "rowsCleared",
+                                          "stage", "gameOver", "generated", "events",  "popups", "hint"};
 
 void ExpectShape(const json& line) {
     std::vector<std::string> keys;
@@ -97,7 +98,13 @@ struct ClearCase {
     int rowsCleared;
     /// The bricks left of the start board, as they stand after the move's pushes.
     json survivors;
+    /// What went up over the board, in order.
+    json popups;
 };
+
+json Popup(const char* kind, int value) {
+    return {{"kind", kind}, {"value", value}};
+}
 
 TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
     const std::vector<ClearCase> cases = {
@@ -109,7 +116,8 @@ TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
          8,
          1,
          1,
-         json::array()},
+         json::array(),
+         {Popup("points", 8)}},
         // The moved brick fills row 0; the brick it held falls into row 1's two gaps: both rows
         // go in one pass, every cell at combo 2.
         {"double clear",
@@ -120,7 +128,8 @@ TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
          32,
          2,
          2,
-         json::array()},
+         json::array(),
+         {Popup("points", 32), Popup("combo", 2)}},
         // The electro brick of the full row takes the electro brick above it, which takes its
         // neighbour and the brick above; the brick over the neighbour falls and survives.
         {"electro chain",
@@ -131,7 +140,8 @@ TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
          12,
          1,
          1,
-         json::array({Brick(0, 1, 2, 4)})},
+         json::array({Brick(0, 1, 2, 4)}),
+         {Popup("points", 12)}},
     };
     for (const ClearCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +160,8 @@ TEST(SimRunner, LiteralClearsScoreAndComboAsTheRulesSay) {
         EXPECT_EQ(after["score"], c.score);
         EXPECT_EQ(after["combo"], c.combo);
         EXPECT_EQ(after["rowsCleared"], c.rowsCleared);
+        EXPECT_EQ(start["popups"], json::array());
+        EXPECT_EQ(after["popups"], c.popups);
         EXPECT_EQ(after["gameOver"], false);
         EXPECT_EQ(after["stage"], "GAME_PLAYING");
         // The old preview row came in and at least one new one was generated; the last one is the
@@ -199,6 +211,7 @@ TEST(SimRunner, AStackPushedToTheTopRowEndsTheGameAndLaterMovesAreIllegal) {
                          {{"name", "game_scene_time"}, {"params", {{"duration", 1.0}}}},
                          {{"name", "game_over"}, {"params", {{"score", 0}}}}};
     EXPECT_EQ(over["events"], events);
+    EXPECT_EQ(over["popups"], json::array()) << "the game-over sequence blows the bricks up without points";
     // After the game over nothing can be moved, and the board stays the one the game ended on.
     const json& late = run.lines[2];
     EXPECT_EQ(late["legal"], false);
@@ -344,10 +357,20 @@ json SortedBricks(const Rules::BoardModel& model, bool preview) {
 }
 
 /// What a line says, computed by the model itself: the board, the counters and the hint after
-/// `out`, and the rows its pushes generated.
+/// `out`, the rows its pushes generated, and the pop-ups of its clears (the points when there are
+/// any, then the badge when the combo is 2 or more).
 json ModelLine(const Rules::BoardModel& model, const Rules::Outcome& out, bool legal) {
     json generated = json::array();
+    json popups = json::array();
     for (const Rules::Step& s : out.steps) {
+        if (s.kind == Rules::StepKind::Clear) {
+            if (s.points > 0) {
+                popups.push_back(Popup("points", s.points));
+            }
+            if (s.combo >= 2) {
+                popups.push_back(Popup("combo", s.combo));
+            }
+        }
         if (s.kind != Rules::StepKind::Push) {
             continue;
         }
@@ -367,6 +390,7 @@ json ModelLine(const Rules::BoardModel& model, const Rules::Outcome& out, bool l
             {"stage", model.isGameOver ? "GAME_OVER" : "GAME_PLAYING"},
             {"gameOver", model.isGameOver},
             {"generated", generated},
+            {"popups", popups},
             {"hint", model.isGameOver ? json(nullptr) : json::parse(Rules::HintJsonForBoard(model))}};
 }
 
@@ -437,7 +461,7 @@ TEST(SimRunner, RandomScenariosAgreeWithTheRulesModel) {
         model.score = score;
         // Without a level the game's own, 1.
         model.level = level < 0 ? 1 : level;
-        SimRandom random(seed);
+        RandomStream random(seed);
         model.SetRandom(&random);
 
         json scenario = {{"seed", seed}, {"board", board}, {"score", score}};

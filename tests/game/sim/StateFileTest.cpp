@@ -12,6 +12,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/Components.h"
+#include "game/core/Controllers.h"
+#include "game/core/EventController.h"
 #include "game/sim/BoardWatch.h"
 #include "tests/support/game/GameHarness.h"
 
@@ -22,19 +24,20 @@ using nlohmann::json;
 using testing::BrickSpec;
 using testing::GameHarness;
 
-/// A window half the logical size with bars of 10 pixels left and 30 above: what the window
-/// reports for a screen point, and the way back.
+/// A window half the logical size with bars of 10 pixels left and 30 above (until the test
+/// resizes it): what the window reports for a screen point, and the way back.
 class HalfSizeWindow final : public engine::RenderBackend {
 public:
+    float scale = 0.5f;
     void Present(const engine::DrawList&) override {}
     bool SavePng(const std::string&, const engine::DrawList*) override { return false; }
     int LogicalWidth() const override { return 1080; }
     int LogicalHeight() const override { return 1920; }
     engine::Vec2 ScreenToWindow(engine::Vec2 s) const override {
-        return {10.0f + 0.5f * s.x, 30.0f + 0.5f * (1920.0f - s.y)};
+        return {10.0f + scale * s.x, 30.0f + scale * (1920.0f - s.y)};
     }
-    static engine::Vec2 WindowToScreen(engine::Vec2 w) {
-        return {(w.x - 10.0f) * 2.0f, 1920.0f - (w.y - 30.0f) * 2.0f};
+    engine::Vec2 WindowToScreen(engine::Vec2 w) const {
+        return {(w.x - 10.0f) / scale, 1920.0f - (w.y - 30.0f) / scale};
     }
 };
 
@@ -108,7 +111,7 @@ TEST_F(StateFileTest, EveryRestRewritesTheBoardAndTheRectanglesLeadToTheBricks) 
     ASSERT_LT(pick, state["bricks"].size()) << "the opening board of seed 4 has a brick that can slide";
     const json& r = state["rects"][pick];
     const int row = state["bricks"][pick]["row"], col = state["bricks"][pick]["colStart"];
-    const engine::Vec2 from = HalfSizeWindow::WindowToScreen(
+    const engine::Vec2 from = m_Window.WindowToScreen(
         {r["x"].get<float>() + r["w"].get<float>() / 2, r["y"].get<float>() + r["h"].get<float>() / 2});
     const engine::Vec2 dest{from.x + float(to - col) * 2.0f * cell, from.y};
     engine::Input::FeedPointerDown(0, from);
@@ -131,6 +134,49 @@ TEST_F(StateFileTest, EveryRestRewritesTheBoardAndTheRectanglesLeadToTheBricks) 
     EXPECT_EQ(state["bricks"], now["bricks"]);
     EXPECT_FALSE(state["generated"].empty()) << "a move that changed columns pushes a row";
     EXPECT_FALSE(std::filesystem::exists(m_Path.string() + ".tmp"));
+}
+
+TEST_F(StateFileTest, ANewGameCountsItsMovesFromZeroAndAResizeRewritesTheRectangles) {
+    GameHarness game(4);
+    Start(game);
+    ASSERT_TRUE(Rest(game));
+    // A move that changes columns: the first brick with a free cell to its right.
+    json state = Read();
+    const int width = Components::Board().boardWidth;
+    bool moved = false;
+    for (const json& b : state["bricks"]) {
+        const int row = b["row"], col = b["colStart"], end = col + b["size"].get<int>();
+        if (end + 1 < width && game.BrickAt(row, end + 1) == nullptr) {
+            game.DragBrick(row, col, 1.0f);
+            moved = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(Rest(game));
+    ASSERT_EQ(Read()["move"], 1);
+
+    // The window shrinks while the board is idle: the next frame writes the rectangles anew.
+    const int writes = m_File->Writes();
+    const json before = Read()["rects"];
+    game.Step();
+    EXPECT_EQ(m_File->Writes(), writes) << "nothing changed, nothing written";
+    m_Window.scale = 0.25f;
+    game.Step();
+    EXPECT_EQ(m_File->Writes(), writes + 1);
+    const json after = Read()["rects"];
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NEAR(after[i]["w"].get<float>() * 2.0f, before[i]["w"].get<float>(), 2.0f);
+    }
+    EXPECT_EQ(Read()["move"], 1);
+
+    // A replay from the header starts a game of its own.
+    Controllers::Get<EventController>()->RaiseEvent(Controllers::Get<EventsList>()->REPLAY_ON_HEADER,
+                                                    EventParam(nullptr));
+    ASSERT_TRUE(Rest(game));
+    ASSERT_EQ(Components::GamePlay().gameStage, Component::GameStage::GAME_PLAYING);
+    EXPECT_EQ(Read()["move"], 0);
 }
 
 TEST_F(StateFileTest, TheGameOverIsWrittenWithTheBoardItEndedOn) {

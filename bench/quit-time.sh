@@ -62,7 +62,8 @@ def ask_to_close(wid):
 
 
 def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True, text=True).stdout
+    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True, text=True,
+                          timeout=30).stdout
 
 
 times = []
@@ -77,7 +78,15 @@ for run in range(RUNS):
     log = open(os.path.join(home, "game.log"), "w")
     proc = subprocess.Popen([GAME, "--seed", "6", "--data-dir", data, "--state-file", state], env=env,
                             stdout=log, stderr=subprocess.STDOUT)
-    wid = int(xdo("search", "--sync", "--onlyvisible", "--name", "^Tilewise$").split()[0])
+    try:
+        wid = int(xdo("search", "--sync", "--onlyvisible", "--name", "^Tilewise$").split()[0])
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        log.close()
+        print(f"run {run + 1}: no window in 30 s; the game's output:", flush=True)
+        print(open(os.path.join(home, "game.log")).read()[-2000:], flush=True)
+        sys.exit(1)
     end = time.time() + 30
     while not os.path.exists(state) and time.time() < end:
         time.sleep(0.05)

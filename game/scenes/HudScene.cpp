@@ -127,13 +127,17 @@ void BuildHeader(Transform& ui, const GameArt& art, const EventsList& events, Hu
     out.SoundOff = &Image(sound->GetTransform(), "Off", {140.0f, 140.0f}, art.Icons.SoundOff)->Object();
     out.SoundOff->SetActive(false);
     // The tutorial replay and the hint switch (their clicks are wired to the interface controller).
-    out.BtnTutorial = RectOf(engine::UI::CreateButton(h, "BtnTutorial", {140.0f, 140.0f}, art.Icons.Play));
+    out.BtnTutorial = RectOf(engine::UI::CreateButton(h, "BtnTutorial", {140.0f, 140.0f}, art.Icons.Tutorial));
     out.BtnTutorial->SetAnchoredPosition({370.0f, 0.0f});
-    engine::UIButton* hintButton = engine::UI::CreateButton(h, "BtnHint", {140.0f, 140.0f}, art.Icons.Rate);
+    engine::UIButton* hintButton = engine::UI::CreateButton(h, "BtnHint", {140.0f, 140.0f}, art.Icons.HintOn);
     out.BtnHint = RectOf(hintButton);
     out.BtnHint->SetAnchoredPosition({370.0f, 0.0f});
-    if (art.HintArrows.size() > 3) {
-        Image(hintButton->GetTransform(), "Arrow", {90.0f, 90.0f}, art.HintArrows[3]);
+    out.HintSprites = {art.Icons.HintOn, art.Icons.HintOff};
+    // Every strip button says what it does, in a line under it.
+    const std::pair<UIRect*, const char*> labels[] = {
+        {out.BtnReplay, "Restart"}, {out.BtnSound, "Sound"}, {out.BtnTutorial, "Tutorial"}, {out.BtnHint, "Hints"}};
+    for (const auto& [button, caption] : labels) {
+        Text(button->GetTransform(), "Label", {180.0f, 40.0f}, caption, 28.0f, {0.0f, -88.0f});
     }
     for (UIRect* folded : {out.BtnReplay, out.BtnSound, out.BtnTutorial, out.BtnHint}) {
         folded->GetTransform().SetLocalScale({0.0f, 0.0f, 0.0f});
@@ -327,6 +331,7 @@ void ConfigureUIController(UIController& ui, const HudParts& parts) {
     ui.m_BtnSound = parts.BtnSound;
     ui.m_BtnTutorial = parts.BtnTutorial;
     ui.m_BtnHint = parts.BtnHint;
+    ui.m_HintSprites = parts.HintSprites;
     UIController* controller = &ui;
     if (parts.BtnTutorial != nullptr) {
         if (auto* button = parts.BtnTutorial->Object().GetComponent<engine::UIButton>()) {

@@ -40,6 +40,8 @@ struct HudParts {
     engine::UIRect* BtnSound = nullptr;
     engine::UIRect* BtnTutorial = nullptr;
     engine::UIRect* BtnHint = nullptr;
+    /// The hint button's face while hints are on, and while they are off.
+    std::vector<engine::SpritePtr> HintSprites;
     engine::GameObject* SoundOn = nullptr;
     engine::GameObject* SoundOff = nullptr;
     engine::UIImage* Shadow = nullptr;

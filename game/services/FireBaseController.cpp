@@ -210,12 +210,13 @@ void FireBaseController::Start() {
     if (dependencyStatus == "available") {
         InitRemoteConfig();
     } else {
-        engine::Log::Error("Could not resolve all remote settings dependencies: " + dependencyStatus);
+        // No address is the shipped setting, not a fault: the built-in values are the settings.
+        engine::Log::Info("remote settings: " + dependencyStatus + "; the built-in values stay in force");
     }
 }
 
 void FireBaseController::InitRemoteConfig() {
-    engine::Log::Info("InitRemoteConfig");
+    engine::Log::Debug("InitRemoteConfig");
     engine::KeyValueStore& store = engine::PlayerPrefs::Store();
     defaultConfig.clear();
     for (const KeyInfo& k : kKeys) {

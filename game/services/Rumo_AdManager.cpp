@@ -240,9 +240,9 @@ void Rumo_AdManager::ShowVideo(const std::string& /*eventName*/, Action onClosed
                     ads->isRewardedAdsFinished = true;
                 }
             } else if (result == ShowResult::Skipped) {
-                engine::Log::Info("Ad skipped. Son, I am dissapointed in you");
+                engine::Log::Debug("Ad skipped. Son, I am dissapointed in you");
             } else {
-                engine::Log::Info("I swear this has never happened to me before");
+                engine::Log::Debug("I swear this has never happened to me before");
             }
             ClearJustShowIntersLater();
             if (ads != nullptr) {

@@ -1,11 +1,12 @@
 // The game binary as a player or packager meets it: help, version, bad options, broken data files
 // (message and exit code), a headless run with a screenshot, the prefs command on its store, and
 // the store's guards (read-only inspection, unreadable secure entries, a second running copy), the
-// scenario runner on a file and on bad input, the state file of a headless run, and the notice
-// a run without any font shows.
+// scenario runner on a file and on bad input, the state file of a headless run, the notice a run
+// without any font shows, the one line without a display, and the log file.
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -569,4 +571,71 @@ TEST(CommandLineTest, TheRunnerWithAGamesSeedOpensOnTheBoardThatGameShowed) {
             EXPECT_EQ(lines[0][key], played[key]) << key;
         }
     }
+}
+
+TEST(CommandLineTest, WithoutADisplayTheGameSaysSoInOneLineAndExits) {
+    TempHome home;
+    // No display of any kind: no X or Wayland address, no runtime folder where a Wayland socket
+    // could be found by its default name.
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
+    struct Case {
+        std::string Driver; // what SDL_VIDEODRIVER says ("" unset)
+        std::string Reason;
+    };
+    const std::vector<Case> cases = {
+        {"", "(DISPLAY and WAYLAND_DISPLAY are not set)"},
+        {"x11", "(SDL_VIDEODRIVER=x11: "},
+    };
+    for (const Case& c : cases) {
+        const std::string driver = c.Driver.empty() ? "-u SDL_VIDEODRIVER " : "SDL_VIDEODRIVER=" + c.Driver + " ";
+        Result r = RunCommand(noDisplay + driver + "'" + TILEWISE_BINARY + "' --frames 1", home.Dir());
+        if (c.Driver.empty() && r.Code == 0) {
+            // Never on SDL's invisible drivers unless they were asked for.
+            EXPECT_EQ(r.Output.find(" on offscreen,"), std::string::npos) << r.Output;
+            EXPECT_EQ(r.Output.find(" on dummy,"), std::string::npos) << r.Output;
+            ASSERT_NE(r.Output.find("window "), std::string::npos) << r.Output;
+            GTEST_SKIP() << "this machine shows windows without X or Wayland (a console display)";
+        }
+        EXPECT_EQ(r.Code, 1) << c.Driver << ": " << r.Output;
+        EXPECT_EQ(std::count(r.Output.begin(), r.Output.end(), '\n'), 1) << c.Driver << ": " << r.Output;
+        EXPECT_EQ(r.Output.rfind("error: no display to open the window on " + c.Reason, 0), 0u) << r.Output;
+        EXPECT_NE(r.Output.find("tilewise --headless runs without a window\n"), std::string::npos) << r.Output;
+    }
+}
+
+TEST(CommandLineTest, TheLogHasATimeOnEveryLineAndRelativeBaseFoldersAreIgnored) {
+    TempHome home;
+    const fs::path cwd = home.Dir() / "cwd";
+    fs::create_directories(cwd);
+    // Relative XDG base folders are not base folders: the defaults under HOME are used.
+    Result run = RunCommand("sh -c \"cd '" + cwd.string() + "' && exec env HOME='" + home.Dir().string() +
+                                "' XDG_STATE_HOME=state XDG_DATA_HOME=data '" + TILEWISE_BINARY +
+                                "' --headless --seconds 3 --seed 5\"",
+                            home.Dir());
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    EXPECT_TRUE(fs::is_empty(cwd));
+    EXPECT_TRUE(fs::exists(home.Dir() / ".local" / "share" / "tilewise" / engine::PlayerPrefs::FileName));
+    const fs::path logFile = home.Dir() / ".local" / "state" / "tilewise" / "tilewise.log";
+    ASSERT_TRUE(fs::exists(logFile));
+
+    // The shipped settings are no fault, and the developer detail stays in the file.
+    EXPECT_EQ(run.Output.find("error:"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find("debug:"), std::string::npos) << run.Output;
+    std::ifstream in(logFile);
+    std::string line, text;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        text += line + '\n';
+        // 2026-03-04 12:00:00.000
+        ASSERT_GE(line.size(), 24u) << line;
+        for (size_t i = 0; i < 23; ++i) {
+            const char want = std::string_view("dddd-dd-dd dd:dd:dd.ddd")[i];
+            EXPECT_TRUE(want == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 : line[i] == want) << line;
+        }
+    }
+    EXPECT_GE(lines, 3);
+    EXPECT_NE(text.find(" starting\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" debug:    xxxxxxxxxxxxxxxxxxxxx  50\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("error:"), std::string::npos) << text;
 }

@@ -16,6 +16,8 @@
 # Prints the median of RUNS runs and the ratios the goals are stated in.
 # Usage: bench/idle-cpu.sh [path/to/tilewise] [path/to/bench_bare_window] [runs]
 set -euo pipefail
+# The games measured here make no reminder timers on the desktop.
+export TILEWISE_NO_USER_TIMERS=1
 game=${1:-build/app/tilewise}
 bare=${2:-build/bench/bench_bare_window}
 runs=${3:-3}

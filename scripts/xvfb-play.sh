@@ -58,7 +58,7 @@ class Game:
         # The first launch would be the tutorial: mark it done.
         subprocess.run([GAME, "prefs", "set", "--secure", "--int", "TutorialDone", "1", "--data-dir", self.data],
                        check=True, capture_output=True)
-        env = dict(os.environ, XDG_STATE_HOME=os.path.join(self.home, "state"))
+        env = dict(os.environ, XDG_STATE_HOME=os.path.join(self.home, "state"), TILEWISE_NO_USER_TIMERS="1")
         self.log = open(os.path.join(OUT, name + "-game.log"), "w")
         self.proc = subprocess.Popen([GAME, "--seed", str(seed), "--data-dir", self.data, "--state-file",
                                       self.state_path], env=env, stdout=self.log, stderr=subprocess.STDOUT)

@@ -411,6 +411,30 @@ private:
         handRect->SetPivot({0.5f, 1.0f});
         hand->Object().SetActive(false);
         m_Hand = handRect;
+
+        // The tutorial's line: light bold text on a dark plate across the top rows of the board,
+        // which stay empty while the script runs.
+        engine::UIImage* plate =
+            engine::UI::CreateImage(area, "TutorialTip", {boardUnits.x - 2.0f * CELL_UNITS / 3.0f, 150.0f},
+                                    art.ScorePlate, Color{1.0f, 1.0f, 1.0f, 0.96f});
+        plate->Type = engine::ImageType::Sliced;
+        plate->Border = {48.0f, 48.0f, 48.0f, 48.0f};
+        plate->RaycastTarget = false;
+        engine::UIRect* plateRect = RectOf(plate);
+        plateRect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        plateRect->SetPivot({0.5f, 1.0f});
+        plateRect->SetAnchoredPosition({0.0f, -0.4f * CELL_UNITS});
+        engine::UIText* tip = engine::UI::CreateText(plate->GetTransform(), "Text",
+                                                     {boardUnits.x - 1.2f * CELL_UNITS, 130.0f}, "", 50.0f);
+        tip->Bold = true;
+        tip->Wrap = true;
+        tip->Tint = Color::Hex(0xFFE27A);
+        tip->Outline = true;
+        tip->OutlineWidth = 3.5f;
+        tip->OutlineColor = Color::Hex(0x3A1F6B);
+        plate->Object().SetActive(false);
+        m_Tip = &plate->Object();
+        m_TipText = tip;
     }
 
     engine::UIRect* MakeColumnGroup(Transform& ui, const char* name, float boardWidthUnits, float scale, float y) {
@@ -469,6 +493,8 @@ private:
         tutorialCtl->m_ButtonSetting = m_Hud.BtnPauseImg;
         tutorialCtl->m_BlockBrick = m_BlockBrick;
         tutorialCtl->m_ObjHand = m_Hand;
+        tutorialCtl->m_Tip = m_Tip;
+        tutorialCtl->m_TipText = m_TipText;
         auto* hint = scene.CreateObject("HintController", &hub)->AddComponent<HintController>();
         hint->m_Data = &m_Data->Hint;
         hint->m_Arrow = m_HintArrow;
@@ -527,6 +553,8 @@ private:
     engine::UIRect* m_Popups = nullptr;
     GameObject* m_HintArrow = nullptr;
     GameObject* m_BlockBrick = nullptr;
+    GameObject* m_Tip = nullptr;
+    engine::UIText* m_TipText = nullptr;
     engine::UIRect* m_Hand = nullptr;
 };
 

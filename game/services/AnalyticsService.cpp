@@ -156,9 +156,10 @@ void AnalyticsService::Stop(bool finalUpload) {
         AnalyticsService* self = this;
         s_Running.compare_exchange_strong(self, nullptr);
         if (finalUpload && !backingOff && m_Store) {
-            // One batch at most, so quitting never waits longer than one time-out.
+            // One batch at most, with a short time-out: quitting is not held up by a slow
+            // collector, and what does not go stays in the log for the next launch.
             UploadSettings once = m_Settings;
-            once.TimeoutSeconds = std::min(once.TimeoutSeconds, 2.0);
+            once.TimeoutSeconds = std::min(once.TimeoutSeconds, kQuitUploadSeconds);
             std::vector<engine::StoredEvent> left = m_Store->Events(1);
             if (!left.empty()) {
                 once.BatchSize = std::max(once.BatchSize, int(m_Store->EventCount()));

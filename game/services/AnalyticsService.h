@@ -52,8 +52,10 @@ public:
     void Start(engine::KeyValueStore& store, UploadSettings settings);
     /// Asks for an upload now (the back-off still applies). Any thread.
     void RequestUpload();
+    /// The longest the last upload at quit may take (seconds).
+    static constexpr double kQuitUploadSeconds = 0.1;
     /// Stops the worker; with `finalUpload`, sends what is left once more (one attempt of at most
-    /// the time-out and at most 2 s, skipped while backing off from a failure).
+    /// the time-out and at most kQuitUploadSeconds, skipped while backing off from a failure).
     void Stop(bool finalUpload);
     ~AnalyticsService();
 

@@ -1,10 +1,14 @@
-// Reminders on the desktop: the scheduled ones are kept in the store (id, title, text, fire time)
-// so they outlive the process, and due ones are shown through the desktop's notification service
-// (notify-send) when there is one, else skipped quietly.
+// Reminders on the desktop: the scheduled ones are kept in the store (id, title, text, fire time,
+// how it is delivered) so they outlive the process. Where a per-user service manager runs, each
+// one also becomes a transient user timer (systemd-run --user) that shows it through notify-send
+// while the game is closed; elsewhere one that fell due while the game was closed (within a day)
+// is shown at the next start. Due ones show while the game runs either way.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,19 +16,42 @@
 
 namespace ToolsExtend {
 
+/// How a scheduled reminder reaches the player.
+enum class ReminderDelivery {
+    /// A user timer shows it at its time, whether the game runs or not.
+    Timer,
+    /// The game shows it: while it runs, or at the next start when it fell due while closed.
+    NextStart,
+};
+
 struct ScheduledReminder {
     int id = 0;
     std::string title;
     std::string content;
     /// Milliseconds since 1970 UTC.
     int64_t fireTime = 0;
+    ReminderDelivery delivery = ReminderDelivery::NextStart;
 };
 
 class DesktopNotification : public INotification {
 public:
     /// The store key holding the schedule (a JSON list).
     static constexpr const char* STORE_KEY = "notifications_scheduled";
+    /// A reminder missed while the game was closed is shown at the next start only this long after
+    /// its time (milliseconds): an older one is dropped.
+    static constexpr int64_t CATCH_UP_MS = 86400000;
 
+    /// Runs a program (argv[0] looked up on the PATH, no shell) and gives its exit code, or a
+    /// negative number when it could not be started or was stopped for taking too long.
+    using Runner = std::function<int(const std::vector<std::string>& argv)>;
+
+    DesktopNotification();
+    ~DesktopNotification() override;
+    DesktopNotification(const DesktopNotification&) = delete;
+    DesktopNotification& operator=(const DesktopNotification&) = delete;
+
+    /// Shows, once, the reminders left to the next start that fell due while the game was closed
+    /// (within CATCH_UP_MS), drops every due one, and finds out whether user timers can be made.
     void Init() override;
     void SendNotification(int id, const std::string& title, const std::string& content, const std::string& small_icon,
                           const std::string& big_icon, int64_t delay, bool hasSound, bool hasVibrate) override;
@@ -32,17 +59,44 @@ public:
     void CancelAllNotification() override;
     void OnApplicationPause(bool paused) override;
 
-    /// Shows (and drops) the reminders whose time has come; returns how many were due.
+    /// Shows (and drops) the due reminders the game delivers; due ones a timer delivers are only
+    /// dropped. Returns how many were due.
     int ShowDue();
+    /// Whether Init() found a per-user service manager to make timers with.
+    bool UsesTimers() const { return m_Timers; }
+    /// Blocks until the timer commands queued so far have run (tests; the game never waits).
+    void WaitForCommands();
 
     /// The schedule in the process-wide store, ordered by fire time; damaged entries are left out.
     static std::vector<ScheduledReminder> Scheduled();
+    /// "timer" or "at next start", as `tilewise notifications` prints it.
+    static const char* DeliveryName(ReminderDelivery delivery);
+    /// The transient unit of a reminder's timer, without its suffix.
+    static std::string UnitName(int id);
+
     /// Replaces the desktop notifier (tests); null restores notify-send.
     static void SetPoster(std::function<bool(const ScheduledReminder&)> poster);
+    /// Replaces the program runner of the timer commands (tests record the argv); null restores
+    /// the real one.
+    static void SetRunner(Runner runner);
+    /// Decides whether user timers are available instead of looking (tests); none looks.
+    static void SetUserTimers(std::optional<bool> available);
+    /// A fresh process: nothing is run (every command fails), no user timers, notify-send's
+    /// absence not yet said.
+    static void ResetForTests();
 
 private:
+    struct Commands;
     static void Store(const std::vector<ScheduledReminder>& list);
+    /// A timer for the reminder could not be made: the game shows it (main loop).
+    static void LeaveToNextStart(int id, int64_t fireTime);
+    /// Queues the stop of the timer of each given reminder that has one.
+    void StopTimers(const std::vector<ScheduledReminder>& list, int onlyId);
+
     bool m_Foreground = true;
+    bool m_Timers = false;
+    std::string m_NotifySend;
+    std::shared_ptr<Commands> m_Commands;
 };
 
 } // namespace ToolsExtend

@@ -1,4 +1,5 @@
-// libcurl requests: one easy handle per request, no signals (safe on worker threads).
+// libcurl requests: one easy handle per request, no signals (safe on worker threads); a request that
+// can be cancelled runs on its own multi handle.
 #include "game/services/HttpClient.h"
 
 #include <algorithm>
@@ -52,6 +53,37 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* cancel = static_cast<const std::atomic<bool>*>(user);
     return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
+/// Runs the request; with `cancel`, on a multi handle that looks at it every 50 ms, so that giving
+/// up (at quit) never waits for the network, not even for curl's once-a-second progress call.
+CURLcode Perform(CURL* c, const std::atomic<bool>* cancel) {
+    if (cancel == nullptr) {
+        return curl_easy_perform(c);
+    }
+    std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) {
+        return CURLE_OUT_OF_MEMORY;
+    }
+    CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
+    for (int running = 1; running > 0;) {
+        if (cancel->load() || curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            break;
+        }
+        if (running == 0) {
+            for (int left = 0; CURLMsg* msg = curl_multi_info_read(multi.get(), &left);) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
+                    rc = msg->data.result;
+                }
+            }
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr) != CURLM_OK) {
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), c);
+    return rc;
 }
 
 bool IsLoopbackHost(const std::string& host) {
@@ -157,7 +189,7 @@ HttpResponse HttpRequest(const std::string& url, const std::string* postBody, do
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
     }
-    CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = Perform(c, cancel);
     if (rc != CURLE_OK) {
         response.Error = received.TooLarge ? "the answer is larger than " + std::to_string(maxBody) + " bytes"
                                            : std::string(errorText[0] ? errorText : curl_easy_strerror(rc));

@@ -93,8 +93,9 @@ int ServicesCommands::Run(const std::filesystem::path& dataDir, std::ostream& ou
         }
     } else {
         for (const auto& r : ToolsExtend::DesktopNotification::Scheduled()) {
-            out << r.id << '\t' << LocalText(r.fireTime) << '\t' << Quoted(r.title) << '\t' << Quoted(r.content)
-                << '\n';
+            out << r.id << '\t' << LocalText(r.fireTime) << '\t'
+                << ToolsExtend::DesktopNotification::DeliveryName(r.delivery) << '\t' << Quoted(r.title) << '\t'
+                << Quoted(r.content) << '\n';
         }
     }
     engine::PlayerPrefs::Close();

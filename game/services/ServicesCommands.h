@@ -13,7 +13,8 @@ class App;
 namespace KeloPuzzle {
 
 /// `events` prints `TIME<TAB>NAME<TAB>PARAMS` lines (UTC time, parameters as a JSON object);
-/// `notifications` prints `ID<TAB>LOCAL TIME<TAB>"TITLE"<TAB>"TEXT"` lines. Exit codes: 0 done,
+/// `notifications` prints `ID<TAB>LOCAL TIME<TAB>DELIVERY<TAB>"TITLE"<TAB>"TEXT"` lines, DELIVERY
+/// being "timer" (a user timer shows it) or "at next start" (the game does). Exit codes: 0 done,
 /// 3 the store can't be used.
 class ServicesCommands {
 public:

@@ -7,6 +7,7 @@
 #include "game/services/AdOverlay.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/DesktopAdSdk.h"
+#include "game/services/DesktopNotification.h"
 #include "game/services/FireBaseController.h"
 #include "game/services/GoogleAdsManager.h"
 #include "game/services/MainLoopQueue.h"
@@ -65,6 +66,7 @@ void ResetServicesForTests() {
     GoogleAdsManager::ResetForTests();
     DesktopAds::Sdk::Reset();
     ToolsExtend::NotificationSystem::ResetForTests();
+    ToolsExtend::DesktopNotification::ResetForTests();
     AnalyticsService::SetEnabled(true);
     AnalyticsService::SetMaxEvents(AnalyticsService::kDefaultMaxEvents);
     FireBaseController::ResetValues(AdSettings{});

@@ -110,9 +110,11 @@ void StateFile::Animate() {
     m_Watch.HookLog();
 
     const Rec::GamePlay& play = Components::GamePlay();
-    // A drop leaves the drag; a press and a release in one frame go from idle to the board's work.
+    // A drop the board takes goes from the drag to the board's work; a press and a release in one
+    // frame go there from idle. A drop refused (the tutorial's wrong column) goes straight back to
+    // idle and is no move.
     const bool dropped =
-        m_LastPlayStage == Rec::GamePlayStage::DRAGING && play.gamePlayStage != Rec::GamePlayStage::DRAGING;
+        m_LastPlayStage == Rec::GamePlayStage::DRAGING && play.gamePlayStage == Rec::GamePlayStage::CALCULATOR;
     const bool quickDrop =
         m_LastPlayStage == Rec::GamePlayStage::NONE && play.gamePlayStage == Rec::GamePlayStage::CALCULATOR &&
         m_LastGameStage == Rec::GameStage::GAME_PLAYING && play.gameStage == Rec::GameStage::GAME_PLAYING;

@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
 #include "engine/ui/UITweens.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
@@ -114,6 +115,17 @@ void TutorialController::Tutorial1() {
     ActiveHand(true);
     ActiveBlockbrick(true);
     Systems::Brick().ChangOrderInTut(1, 2);
+    ShowTip(m_StringData != nullptr ? m_StringData->textTutorialStep1 : std::string());
+}
+
+void TutorialController::SetCounters(int order, int countRow, int indexData) {
+    const bool firstClear = m_IsTutorial && tutOrder == 1 && order == 2;
+    tutOrder = order;
+    countRowTut2 = countRow;
+    tutIndexData = indexData;
+    if (firstClear && m_StringData != nullptr) {
+        ShowTip(m_StringData->textTutorialRows);
+    }
 }
 
 void TutorialController::Tut2() {
@@ -121,6 +133,7 @@ void TutorialController::Tut2() {
     ActiveHand(true);
     ActiveBlockbrick(true);
     StartHand(kHandStep2From, kHandStep2To);
+    ShowTip(m_StringData != nullptr ? m_StringData->textTutorialStep2 : std::string());
     DestroyShadowTut();
     // Row 0, columns 3 and 4.
     if (engine::GameObject* shadow = SpawnShadow(2, 3, 1, "UIEffect")) {
@@ -135,6 +148,7 @@ void TutorialController::DoneTutorial() {
     }
     ActiveHand(false);
     ActiveBlockbrick(false);
+    ShowTip({});
     m_TweenTut.Kill();
     m_IsTutorial = false;
     if (IDataService* secure = ServicesManager::DataSecure(); secure != nullptr && m_StringData != nullptr) {
@@ -180,6 +194,21 @@ void TutorialController::ActiveBlockbrick(bool active) {
     if (m_BlockBrick != nullptr) {
         m_BlockBrick->SetActive(active);
     }
+}
+
+void TutorialController::ShowTip(const std::string& text) {
+    if (m_TipText == nullptr) {
+        return;
+    }
+    m_TipText->Text = text;
+    (m_Tip != nullptr ? *m_Tip : m_TipText->Object()).SetActive(!text.empty());
+}
+
+std::string TutorialController::TipShown() const {
+    if (m_TipText == nullptr || !m_TipText->Object().ActiveInHierarchy()) {
+        return {};
+    }
+    return m_TipText->Text;
 }
 
 engine::GameObject* TutorialController::ShadowTut() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/Tween.h"
@@ -18,6 +19,7 @@ namespace engine {
 class GameObject;
 class UIImage;
 class UIRect;
+class UIText;
 } // namespace engine
 
 namespace KeloPuzzle {
@@ -53,6 +55,9 @@ public:
     engine::GameObject* m_BlockBrick = nullptr;
     /// The hand pointer (a UI rectangle; its anchored positions are relative to its own anchors).
     engine::UIRect* m_ObjHand = nullptr;
+    /// The plate above the board with the line that says what to do, and that line.
+    engine::GameObject* m_Tip = nullptr;
+    engine::UIText* m_TipText = nullptr;
 
     void LocateController() override;
     bool IsActive() override;
@@ -70,11 +75,8 @@ public:
     int TutOrder() const override { return tutOrder; }
     int CountRowTut2() const override { return countRowTut2; }
     int TutIndexData() const override { return tutIndexData; }
-    void SetCounters(int order, int countRow, int indexData) override {
-        tutOrder = order;
-        countRowTut2 = countRow;
-        tutIndexData = indexData;
-    }
+    /// Takes the script's counters from the board; the first clear (step 1 to 2) changes the line.
+    void SetCounters(int order, int countRow, int indexData) override;
     /// Creates the bricks of prepared row tutIndexData on `row`, then moves to the next prepared
     /// row. A script that has run out of rows creates nothing (and says so in the log).
     void SpawnRowInData(int row);
@@ -93,6 +95,8 @@ public:
     /// The target shadow on show, or null.
     engine::GameObject* ShadowTut() const;
     const engine::Tween& HandTween() const { return m_TweenTut; }
+    /// The line on show, or empty when none shows.
+    std::string TipShown() const;
 
 private:
     void Tutorial1();
@@ -100,6 +104,8 @@ private:
     /// `spriteSize` on row 0 from `colStart`, drawn on `layer` without masking, no collider.
     engine::GameObject* SpawnShadow(int templateSize, int colStart, int spriteSize, const char* layer);
     void StartHand(float fromX, float toX);
+    /// Shows `text` on the line's plate; an empty text hides it.
+    void ShowTip(const std::string& text);
     void LogDoneTutoriual();
 
     TutorialData* m_TutorialData = nullptr;

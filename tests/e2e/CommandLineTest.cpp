@@ -386,10 +386,27 @@ TEST(CommandLineTest, ServicesTalkToTheirAddressesAndTheListingsShowWhatWasKept)
         EXPECT_NE(reminders.Output.find(id), std::string::npos) << reminders.Output;
     }
     EXPECT_NE(reminders.Output.find("\"We miss you! Tap here to continue your Adventure\""), std::string::npos);
+    // A headless run makes no user timers: the game itself delivers them.
+    EXPECT_NE(reminders.Output.find("\tat next start\t\"Tilewise\""), std::string::npos) << reminders.Output;
+    EXPECT_EQ(reminders.Output.find("\ttimer\t"), std::string::npos) << reminders.Output;
     // Nothing recorded yet: the listings print nothing and create no store.
     fs::path empty = home.Dir() / "empty";
     EXPECT_EQ(RunGame("events --data-dir '" + empty.string() + "'", home.Dir()).Output, "");
     EXPECT_FALSE(fs::exists(empty));
+}
+
+TEST(CommandLineTest, TheReminderListingSaysHowEachIsDelivered) {
+    TempHome home;
+    const std::string dir = " --data-dir '" + (home.Dir() / "data-dir").string() + "'";
+    // 2026-03-05 12:00 and 12:30 UTC; the first has a user timer, the second is the game's.
+    const std::string schedule =
+        R"([{"id":100,"title":"Hi","content":"Back?","fireTime":1772712000000,"delivery":"timer"},)"
+        R"({"id":110,"title":"Hi","content":"Again","fireTime":1772713800000,"delivery":"at next start"}])";
+    ASSERT_EQ(RunGame("prefs set --string notifications_scheduled '" + schedule + "'" + dir, home.Dir()).Code, 0);
+    Result list = RunGame("notifications" + dir, home.Dir());
+    EXPECT_EQ(list.Code, 0);
+    EXPECT_EQ(list.Output, "100\t2026-03-05 12:00:00\ttimer\t\"Hi\"\t\"Back?\"\n"
+                           "110\t2026-03-05 12:30:00\tat next start\t\"Hi\"\t\"Again\"\n");
 }
 
 namespace {

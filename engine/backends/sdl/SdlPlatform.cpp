@@ -2,7 +2,9 @@
 #include "engine/backends/sdl/SdlPlatform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -147,6 +149,92 @@ bool OpenGlRunsInSoftware(SDL_Window* window) {
 #endif
 }
 
+#if TILEWISE_HAVE_X11
+// X errors. Xlib's own handlers (and SDL's, which end in them) exit the process on the spot, so a
+// window destroyed under the game (BadWindow) or a display connection that went would end it
+// without saving. These note the error instead; the next event pump turns it into a quit, which
+// saves the game, and the loop ends as after a close.
+std::atomic<bool> s_DisplayLost{false};
+/// The connection itself went: nothing may wait for the X server any more.
+std::atomic<bool> s_ConnectionLost{false};
+std::atomic<int> s_XErrorsLogged{0};
+Display* s_Display = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    // Called inside an Xlib call: only note it (and say what it was, a few times at most).
+    if (s_XErrorsLogged.fetch_add(1) < 3) {
+        char text[128] = {};
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        char resource[32] = {};
+        std::snprintf(resource, sizeof resource, "0x%lx", (unsigned long)error->resourceid);
+        Log::Error(Log::Str("window: X error: ", text, " (request ", int(error->request_code), ".",
+                            int(error->minor_code), ", resource ", resource, ")"));
+    }
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        s_DisplayLost = true;
+    }
+    return 0;
+}
+
+int OnXIoError(Display*) {
+    Log::Error("window: the connection to the display went");
+    s_ConnectionLost = true;
+    s_DisplayLost = true;
+    return 0;
+}
+
+#if TILEWISE_HAVE_X11_IO_EXIT
+// Returning lets the program go on with the connection marked dead (Xlib calls on it return).
+void OnXIoExit(Display*, void*) {}
+#endif
+
+void InstallXErrorHandlers(SDL_Window* window) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(window, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) {
+        return;
+    }
+    s_DisplayLost = false;
+    s_ConnectionLost = false;
+    s_XErrorsLogged = 0;
+    s_Display = wm.info.x11.display;
+    XSetErrorHandler(OnXError);
+#if TILEWISE_HAVE_X11_IO_EXIT
+    XSetIOErrorHandler(OnXIoError);
+    XSetIOErrorExitHandler(wm.info.x11.display, OnXIoExit, nullptr);
+#else
+    (void)OnXIoError;
+#endif
+}
+
+bool DisplayLost() {
+    return s_DisplayLost.load();
+}
+
+bool ConnectionLost() {
+    return s_ConnectionLost.load();
+}
+
+/// Errors of the requests made so far reach the handlers above (SDL's video shutdown puts Xlib's
+/// own back, which would exit on an error that arrives later, such as destroying a window the X
+/// server had already destroyed).
+void FlushXErrors() {
+    if (s_Display != nullptr && !ConnectionLost()) {
+        XSync(s_Display, False);
+        s_Display = nullptr;
+    }
+}
+#else
+void InstallXErrorHandlers(SDL_Window*) {}
+void FlushXErrors() {}
+bool ConnectionLost() {
+    return false;
+}
+bool DisplayLost() {
+    return false;
+}
+#endif
+
 std::string EnvText(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
@@ -212,7 +300,9 @@ bool StartVideo(const std::string& appId, std::string& why) {
 } // namespace
 
 SdlVideo::~SdlVideo() {
-    if (m_Started) {
+    // Without a connection to the display SDL's shutdown could wait on it: the end of the process
+    // releases it instead.
+    if (m_Started && !ConnectionLost()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
@@ -512,6 +602,8 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
         m->Drawer = std::make_unique<SdlDrawer>(m->Renderer); // the picture made its own
     }
     m->WindowId = SDL_GetWindowID(m->Window);
+    // After SDL's video start, which puts its own in.
+    InstallXErrorHandlers(m->Window);
 
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(m->Window)), &ddpi, nullptr, nullptr) == 0 &&
@@ -547,6 +639,15 @@ void SdlPlatform::Close() {
         Application::SetUrlOpener(nullptr);
         m->UrlOpenerInstalled = false;
     }
+    if (ConnectionLost()) {
+        // SDL would wait for the X server to confirm the window went, for ever: leave the window,
+        // its renderer and the video system to the end of the process.
+        (void)m->Drawer.release();
+        m->Layer = nullptr;
+        m->Renderer = nullptr;
+        m->Window = nullptr;
+        m->VideoStarted = false;
+    }
     m->Drawer.reset();
     m->DropLayer();
     m->DropPicture();
@@ -558,6 +659,7 @@ void SdlPlatform::Close() {
         SDL_DestroyWindow(m->Window);
         m->Window = nullptr;
     }
+    FlushXErrors();
     if (m->VideoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m->VideoStarted = false;
@@ -630,6 +732,10 @@ bool SdlPlatform::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         input |= m->Handle(e);
+    }
+    if (DisplayLost() && !m->QuitPending) {
+        Log::Info("window: the window is gone; saving and quitting");
+        m->QuitPending = true;
     }
     m->UpdateLifecycle();
     return input;

@@ -81,6 +81,11 @@ struct StringData {
     std::string keyTutorial;
     std::string keyNumberPlay;
     std::string keyDurationTime;
+    /// The tutorial's line for each step: the first guided move, the rows coming in after the first
+    /// clear, the second guided move. One line each, shown above the board.
+    std::string textTutorialStep1;
+    std::string textTutorialRows;
+    std::string textTutorialStep2;
     /// One short text per notice key (engine::NoticeKeys), in the order of the file.
     std::vector<std::pair<std::string, std::string>> notices;
 

@@ -39,6 +39,15 @@ GamePlayData LoadGamePlay(const JsonFile& f) {
     return d;
 }
 
+/// What a line of the interface may hold: it has to fit above the board in one or two rows.
+constexpr size_t kMaxLineCharacters = 48;
+
+/// UTF-8 text of at most kMaxLineCharacters characters and no control characters.
+bool IsShortLine(const std::string& text) {
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7f; });
+    return !control && CodePoints(text) <= kMaxLineCharacters;
+}
+
 StringData LoadStrings(const JsonFile& f) {
     StringData d;
     std::pair<const char*, std::string*> fields[] = {
@@ -50,6 +59,20 @@ StringData LoadStrings(const JsonFile& f) {
         *target = f.String(name, false);
         if (!seen.insert(*target).second) {
             f.Fail(name, "a key distinct from the other keys, but \"" + *target + "\" is used twice");
+        }
+    }
+    std::pair<const char*, std::string*> lines[] = {
+        {"textTutorialStep1", &d.textTutorialStep1},
+        {"textTutorialRows", &d.textTutorialRows},
+        {"textTutorialStep2", &d.textTutorialStep2},
+    };
+    for (auto& [name, target] : lines) {
+        *target = f.String(name, false);
+        if (!IsShortLine(*target)) {
+            f.Fail(name,
+                   "one line of at most " + std::to_string(kMaxLineCharacters) +
+                       " characters, without control characters",
+                   &f.Member(name));
         }
     }
     // The notices the platform can post, each with a text short enough for the notice banner.

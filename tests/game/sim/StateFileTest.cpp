@@ -204,5 +204,21 @@ TEST_F(StateFileTest, TheGameOverIsWrittenWithTheBoardItEndedOn) {
     EXPECT_EQ(state["events"].back()["name"], "game_over");
 }
 
+TEST_F(StateFileTest, ADropTheTutorialRefusesIsNoMove) {
+    GameHarness game{GameHarness::Options{5, true, {}, true}};
+    Start(game);
+    ASSERT_TRUE(Rest(game));
+    // Twice to the wrong column: the brick goes back home each time and the move count stays.
+    for (int i = 0; i < 2; ++i) {
+        game.DragBrick(1, 2, 1.0f);
+        ASSERT_TRUE(Rest(game));
+        ASSERT_NE(game.BrickAt(1, 2), nullptr);
+        EXPECT_EQ(Read()["move"], 0);
+    }
+    game.DragBrick(1, 2, 3.0f);
+    ASSERT_TRUE(Rest(game));
+    EXPECT_EQ(Read()["move"], 1);
+}
+
 } // namespace
 } // namespace KeloPuzzle

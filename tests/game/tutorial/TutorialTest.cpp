@@ -37,6 +37,7 @@ protected:
     bool OverlayShown() const { return tutorial.m_BlockBrick->ActiveSelf(); }
     int StoredFlag() const { return ServicesManager::DataSecure()->GetInt(game.Data().Strings.keyTutorial, 0); }
     std::string LayerAt(int row, int col) const { return game.BrickAt(row, col)->sprBrick->SortingLayerName; }
+    const StringData& Texts() const { return game.Data().Strings; }
     /// Drags the brick at the cell by `columns` and lets the board come to rest.
     void Drag(int row, int col, float columns) {
         game.DragBrick(row, col, columns);
@@ -60,6 +61,7 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_EQ(tutorial.ShadowTut()->GetComponent<engine::SpriteRenderer>()->SortingLayerName, "UI");
     EXPECT_EQ(tutorial.ShadowTut()->GetTransform().Position().XY(), Systems::Grid().GetGridPos(0, 5, 2));
     EXPECT_FALSE(tutorial.m_ButtonSetting->RaycastTarget);
+    EXPECT_EQ(tutorial.TipShown(), Texts().textTutorialStep1);
 
     // Only the brick at row 1, column 2 can be picked; the step-2 brick rule does not apply yet.
     for (auto [row, col] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 3}}) {
@@ -75,9 +77,19 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_EQ(game.Row(1), (std::vector<BrickSpec>{{1, 0, 1, 2}, {2, 2, 1, 3}}));
     EXPECT_TRUE(HandShown());
     EXPECT_EQ(tutorial.tutOrder, 1);
+    EXPECT_EQ(tutorial.TipShown(), Texts().textTutorialStep1);
 
-    // The right drop fills row 0; three prepared rows come in and the second step begins.
-    Drag(1, 2, 3.0f);
+    // The right drop fills row 0: the line says what happens while the prepared rows come in.
+    game.DragBrick(1, 2, 3.0f);
+    for (int frames = 0; frames < 600 && tutorial.tutOrder != 2; ++frames) {
+        game.Step();
+    }
+    ASSERT_EQ(tutorial.tutOrder, 2);
+    EXPECT_LT(tutorial.countRowTut2, 3);
+    EXPECT_EQ(tutorial.TipShown(), Texts().textTutorialRows);
+
+    // Three prepared rows come in and the second step begins.
+    ASSERT_TRUE(game.RunUntilRest());
     EXPECT_TRUE(tutorial.IsTutorial());
     EXPECT_EQ(tutorial.tutOrder, 2);
     EXPECT_EQ(tutorial.countRowTut2, 3);
@@ -86,6 +98,7 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_EQ(StoredFlag(), 0);
     EXPECT_TRUE(HandShown());
     EXPECT_TRUE(OverlayShown());
+    EXPECT_EQ(tutorial.TipShown(), Texts().textTutorialStep2);
     EXPECT_EQ(LayerAt(1, 4), "UIEffect");
     ASSERT_NE(tutorial.ShadowTut(), nullptr);
     EXPECT_EQ(tutorial.ShadowTut()->GetComponent<engine::SpriteRenderer>()->SortingLayerName, "UIEffect");
@@ -114,6 +127,8 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_FALSE(HandShown());
     EXPECT_FALSE(OverlayShown());
     EXPECT_FALSE(tutorial.HandTween().IsActive());
+    EXPECT_EQ(tutorial.TipShown(), "");
+    EXPECT_FALSE(tutorial.m_Tip->ActiveSelf());
     EXPECT_TRUE(tutorial.m_ButtonSetting->RaycastTarget);
     EXPECT_EQ(tutorial.ShadowTut(), nullptr);
     // The last prepared row is on the board, a generated row waits in the preview.
@@ -134,6 +149,7 @@ TEST(TutorialLaunch, ADoneFlagMeansNoTutorial) {
     EXPECT_FALSE(tutorial.IsTutorial());
     EXPECT_EQ(tutorial.tutOrder, 0);
     EXPECT_FALSE(tutorial.m_ObjHand->Object().ActiveSelf());
+    EXPECT_EQ(tutorial.TipShown(), "");
 }
 
 } // namespace
@@ -169,6 +185,12 @@ TEST(TutorialScreenshots, BothStepsAndAHint) {
         game.Step(20);
         EXPECT_TRUE(game.SavePng(out + "/tutorial-step1.png"));
         game.DragBrick(1, 2, 3.0f);
+        // While the prepared rows come in after the first clear.
+        for (int frames = 0; frames < 600 && Controllers::Get<TutorialController>()->tutOrder != 2; ++frames) {
+            game.Step();
+        }
+        game.Step(20);
+        EXPECT_TRUE(game.SavePng(out + "/tutorial-rows.png"));
         ASSERT_TRUE(game.RunUntilRest());
         game.Step(20);
         EXPECT_TRUE(game.SavePng(out + "/tutorial-step2.png"));

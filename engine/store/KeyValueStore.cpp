@@ -303,6 +303,7 @@ KeyValueStore::~KeyValueStore() {
 // [SECTION] Writes
 
 void KeyValueStore::ReportWriteFailure(std::string_view what, std::string_view key) {
+    ++m_WriteFailures;
     Log::Error(Log::Str("prefs: could not ", what, " '", key, "': ", m_Db ? sqlite3_errmsg(m_Db) : "no store"));
 }
 

@@ -1,7 +1,7 @@
-// The saved game: written when the app is paused or quits with an idle board in play, read back
-// by the game start, deleted at game over. Also the controller that starts the game flow: its
-// first frame raises GAME_INIT.
-// Owns: no state of its own; the saved record lives in the encrypted store.
+// The saved game: written when the app is paused or quits with an idle board in play (and on the
+// desktop at every rest in play), read back and checked by the game start, deleted at game over. Also the controller
+// that starts the game flow: its first frame raises GAME_INIT. Owns: no state of its own; the saved record lives in the
+// encrypted store.
 #pragma once
 
 #include <optional>
@@ -24,8 +24,9 @@ public:
     /// Raises GAME_INIT, sets the game stage to GAME_INIT and caches its partners.
     void BehaviourStart() override;
 
-    /// The saved game, or none (nothing stored, the JSON text for null, or an entry that does not
-    /// read as a saved game).
+    /// The saved game, or none: nothing stored, the JSON text for null, or a record that is
+    /// refused because it does not read as a saved game or fails CheckSaveGameData on this board.
+    /// A refused record is logged and deleted, so that it is neither resumed nor saved again.
     std::optional<SaveGameData> GetData();
     /// Deletes the saved game: from now on GetData gives none.
     void SetGameOver();
@@ -33,6 +34,9 @@ public:
     /// Pause and quit come from the platform directly, not through the hub.
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    /// On the desktop, where a crash or a power cut is the likelier end of a session than a
+    /// pause, the game is also written each time the board comes to rest in play.
+    void LateUpdate() override;
 
 private:
     /// Writes the game when it is in play on an idle board outside the tutorial.
@@ -42,6 +46,8 @@ private:
     StringData* m_StringData = nullptr;
     ITutorialScript* m_TutorialController = nullptr;
     GamePlayController* m_GamePlayController = nullptr;
+    /// Whether the board was idle in play at the last frame's end.
+    bool m_WasIdle = false;
 };
 
 } // namespace KeloPuzzle

@@ -35,7 +35,9 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     /// On the desktop, where a crash or a power cut is the likelier end of a session than a
-    /// pause, the game is also written each time the board comes to rest in play.
+    /// pause, the game is also written each time the board comes to rest in play. The engine's
+    /// late update, not the hub's: it runs after the frame's routines and tweens, so the rest is
+    /// written in the frame it is reached.
     void LateUpdate() override;
 
 private:

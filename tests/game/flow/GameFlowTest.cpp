@@ -532,6 +532,8 @@ TEST_F(SavedGame, ARecordTheRunnerWouldRefuseIsLoggedDeletedAndANewGameStarts) {
         ServicesManager::DataSecure()->SetString(saveKey, c.text);
         engine::Log::Capture log;
         game.Relaunch();
+        // Read and deleted at the game start, before the new game reaches a rest of its own.
+        EXPECT_EQ(ServicesManager::DataSecure()->GetString(saveKey, ""), "null");
         ASSERT_TRUE(game.RunUntilRest());
         EXPECT_EQ(Components::Player().score, 0);
         EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);

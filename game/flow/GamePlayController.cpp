@@ -433,6 +433,8 @@ engine::Routine GamePlayController::GameInit() {
         if (save) {
             if (m_StringData != nullptr) {
                 durationTime = ServicesManager::DataNormal()->GetFloat(m_StringData->keyDurationTime, 0.0f);
+                // An edited store may hold anything: a negative, endless or NaN time counts as none.
+                durationTime = std::isfinite(durationTime) && durationTime >= 0.0f ? durationTime : 0.0f;
             }
             LoadData(*save);
         } else {

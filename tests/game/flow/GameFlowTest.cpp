@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
@@ -579,6 +580,21 @@ TEST_F(SavedGame, OnTheDesktopEveryRestInPlayIsSavedAndAFreshLaunchResumesIt) {
     ASSERT_TRUE(game.RunUntilRest());
     engine::Application::SetIdentity(id, version, platform);
     EXPECT_EQ(ServicesManager::DataSecure()->GetString(saveKey, ""), "null");
+}
+
+TEST_F(SavedGame, AnEditedBestScoreNoGameReachesIsRefused) {
+    GameHarness game{OwnBoard()};
+    const std::string bestKey = Controllers::Get<StringData>()->keyHighScore;
+    // INT_MIN was taken, and a resumed game with points computed INT_MIN - 1.
+    for (const auto& [stored, used] : {std::pair{INT_MIN, 0}, std::pair{-1, 0}, std::pair{INT_MAX, 0},
+                                       std::pair{1'000'000'001, 0}, std::pair{1'000'000'000, 1'000'000'000}}) {
+        SCOPED_TRACE(stored);
+        ServicesManager::DataSecure()->SetInt(bestKey, stored);
+        engine::Log::Capture log;
+        game.Relaunch();
+        EXPECT_EQ(Components::Player().bestScore, used);
+        EXPECT_EQ(log.Contains("best score"), used != stored) << log.Text();
+    }
 }
 
 TEST_F(SavedGame, TheTutorialIsNeverSavedAtItsRests) {

@@ -24,6 +24,7 @@
 #include "engine/loop/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Memory.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/art/AppIcon.h"
@@ -40,8 +41,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the log goes: $XDG_STATE_HOME/tilewise, else ~/.local/state/tilewise. A relative
+// XDG_STATE_HOME is not a base folder (the XDG rules say to ignore it).
 fs::path DefaultStateDir() {
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
         return fs::path(xdg) / "tilewise";
     }
     if (const char* home = std::getenv("HOME"); home && *home) {
@@ -122,7 +125,8 @@ int Refuse(const std::string& option, const std::string& expected, const std::st
 }
 
 /// The installed data folder, found from the binary's own location (<prefix>/bin/tilewise reads
-/// <prefix>/share/tilewise), so a moved prefix still works; empty when the binary isn't installed.
+/// <prefix>/share/tilewise, the Debian package's <prefix>/games/tilewise <prefix>/share/games/tilewise),
+/// so a moved prefix still works; empty when the binary isn't installed.
 fs::path InstalledAssetsDir() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -294,8 +298,16 @@ int main(int argc, char** argv) {
     }
 
     fs::path logFile = DefaultStateDir() / "tilewise.log";
-    if (!engine::Log::OpenFile(logFile.string())) {
-        engine::Log::Info(engine::Log::Str("log: cannot write ", logFile.string(), "; logging to stderr only"));
+    const bool logOpen = engine::Log::OpenFile(logFile.string());
+    // The display comes first: without one the answer is a single line, before any other output.
+    engine::SdlVideo video;
+    if (!headless && !video.Start(TILEWISE_APP_ID)) {
+        engine::Log::Error("no display to open the window on (" + video.Error() +
+                           "); tilewise --headless runs without a window");
+        return 1;
+    }
+    if (!logOpen) {
+        engine::Log::Warning(engine::Log::Str("log: cannot write ", logFile.string(), "; logging to stderr only"));
     }
     engine::Log::Info(engine::Log::Str("tilewise ", TILEWISE_VERSION, " starting"));
 
@@ -306,6 +318,7 @@ int main(int argc, char** argv) {
     try {
         launch.Data = KeloPuzzle::LoadGameDataFiles(launch.AssetsDir);
         launch.Services = LoadServicesConfig(launch.AssetsDir / "services.json");
+        CheckHintDelayTest(launch.Data.Hint, launch.Services);
         launch.PrivacyPolicyUrl = launch.Services.privacyPolicyUrl;
     } catch (const KeloPuzzle::DataError& e) {
         engine::Log::Error(e.what());
@@ -327,6 +340,7 @@ int main(int argc, char** argv) {
     if (instance.HeldElsewhere()) {
         engine::Log::Error(engine::Log::Str("another copy of tilewise is running on ", data.string(),
                                             "; this one keeps its values in memory and saves nothing"));
+        engine::Notices::Post(engine::NoticeKeys::AnotherCopy);
         engine::PlayerPrefs::OpenInMemory();
     } else {
         engine::PlayerPrefs::OpenDataDir(data);
@@ -363,8 +377,7 @@ int main(int argc, char** argv) {
             window.IconRgba = KeloPuzzle::DrawAppIcon(window.IconSize);
             engine::SdlPlatform platform;
             if (!platform.Open(engine, window)) {
-                engine::Log::Error(engine::Log::Str("cannot open the window: ", platform.LastError()));
-                code = 1;
+                code = 1; // Open said why
             } else {
                 engine::SceneManager::Get().LoadScene(KeloPuzzle::kLoadingSceneName);
                 code = engine::RunWindowed(engine, platform, run);
@@ -377,6 +390,8 @@ int main(int argc, char** argv) {
     }
     KeloPuzzle::RandomHelper::SetSource(nullptr);
     engine::PlayerPrefs::Close();
+    engine::Log::Flush();
     engine::Log::Info(engine::Log::Str("tilewise stopped (exit ", code, ")"));
+    engine::Log::CloseFile();
     return code;
 }

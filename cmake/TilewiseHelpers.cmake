@@ -9,6 +9,24 @@ if(TILEWISE_SANITIZE)
         -fno-sanitize-recover=undefined)
     target_link_options(tilewise_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TILEWISE_HARDENING)
+    # What Debian's dpkg-buildflags gives a package built with hardening=+all. Fortified calls need
+    # optimisation, so a Debug build goes without them.
+    include(CheckCXXCompilerFlag)
+    include(CheckPIESupported)
+    check_pie_supported(LANGUAGES CXX)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(tilewise_options INTERFACE -fstack-protector-strong -Wformat -Werror=format-security
+        $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+    foreach(flag -fstack-clash-protection -fcf-protection)
+        string(MAKE_C_IDENTIFIER "TILEWISE_HAS${flag}" found)
+        check_cxx_compiler_flag(${flag} ${found})
+        if(${found})
+            target_compile_options(tilewise_options INTERFACE ${flag})
+        endif()
+    endforeach()
+    target_link_options(tilewise_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+endif()
 # Debug-only invariants (board indices and the like) stay on in tests.
 target_compile_definitions(tilewise_options INTERFACE $<$<NOT:$<CONFIG:Release>>:TILEWISE_ASSERTS=1>)
 

@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tilewise needs to build, test and play, when any is missing;
-# `deps.sh configs` adds what scripts/test-configs.sh needs.
+# Installs the Debian packages Tilewise needs, when any is missing. Usage: scripts/deps.sh [MODE]
+#   play     what building and running the game needs (scripts/play.sh)
+#   test     that, plus the test and benchmark libraries and tools (the default; scripts/test.sh)
+#   configs  that, plus what scripts/test-configs.sh and scripts/check-format.sh use (.ci/run)
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config git
+mode=${1:-test}
+play=(
+    build-essential cmake ninja-build pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libx11-dev
     libcairo2-dev libfontconfig-dev fonts-dejavu-core
-    libsqlite3-dev libssl-dev openssl libcurl4-openssl-dev zlib1g-dev
+    libsqlite3-dev libssl-dev libcurl4-openssl-dev zlib1g-dev
     nlohmann-json3-dev libcli11-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
 )
-# scripts/test-configs.sh also builds with clang and checks the install and the Debian package;
-# scripts/check-format.sh needs clang-format 14; scripts/test-calendar.sh needs faketime.
-if [ "${1:-}" = "configs" ]; then
-    packages+=(clang clang-format-14 desktop-file-utils appstream dpkg-dev file faketime)
-fi
+# The test and benchmark libraries, a virtual X display for windowed runs, faketime for
+# scripts/test-calendar.sh, the openssl command the secure store's test vectors were made with, git.
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth faketime openssl git)
+# A second compiler, the formatter, and the install and package checks (menu entry, AppStream,
+# dpkg-shlibdeps, lintian).
+configs=(clang clang-format-14 desktop-file-utils appstream dpkg-dev file lintian)
+case $mode in
+play) packages=("${play[@]}") ;;
+test) packages=("${play[@]}" "${test[@]}") ;;
+configs) packages=("${play[@]}" "${test[@]}" "${configs[@]}") ;;
+*)
+    echo "usage: $0 [play|test|configs]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

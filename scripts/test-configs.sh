@@ -2,13 +2,17 @@
 # Builds the game in every normal configuration from a clean folder and runs the tests of each
 # (Debug, Release and MinSizeRel with g++, Release with clang; scripts/test.sh covers RelWithDebInfo
 # and the sanitizers), then checks what a packager and a player get:
-#   - cmake --install into a temporary prefix (and with DESTDIR); the menu entry and the metadata
-#     validate; the prefix is moved and the installed game runs headless from /, with its own data;
+#   - cmake --install into a temporary prefix with a space in its name (and with DESTDIR); the menu
+#     entry and the metadata validate and the menu entry starts the installed game; the prefix is
+#     moved and the installed game runs headless from /, with its own data;
 #   - a store written by one build is read by another build of the same source in another folder;
 #   - the Release tests again at other moments of the calendar (scripts/test-calendar.sh);
-#   - cpack -G DEB: the package is unpacked with dpkg -x and its game runs headless from there.
+#   - the Debian package: a build configured for it (prefix /usr, the games layout, hardening) passes
+#     the tests, cpack -G DEB makes the package, lintian finds no error and no warning in it, and
+#     the package is unpacked with dpkg -x and its game runs headless from there.
 # TILEWISE_CONFIGS picks configurations (default "Debug Release MinSizeRel clang-Release"); the
-# install and package checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/.
+# install checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/ (the
+# package's: deb/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh configs
@@ -48,17 +52,37 @@ release=$root/Release
 step "Release: the tests again on other days and hours (faketime)"
 ./scripts/test-calendar.sh "$release"
 
+# The program of a desktop entry's Exec line (a path alone, maybe quoted, as ours is).
+exec_program() {
+    sed -n 's/^Exec=//p' "$1" | sed -e 's/^"\(.*\)"$/\1/' -e 's/\\\\/\\/g' -e 's/\\\(.\)/\1/g' -e 's/%%/%/g'
+}
+
 step "install into a temporary prefix, validate, move it and run from /"
-prefix=$scratch/prefix
+prefix="$scratch/install prefix"
 cmake --install "$release" --prefix "$prefix" >/dev/null
-desktop-file-validate "$prefix/share/applications/io.github.tilewise.Tilewise.desktop"
+desktop=$prefix/share/applications/io.github.tilewise.Tilewise.desktop
+desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/io.github.tilewise.Tilewise.metainfo.xml"
 for size in 16 22 24 32 48 64 128 256 512; do
     [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/io.github.tilewise.Tilewise.png" ] || fail "no ${size}px icon"
 done
+program=$(exec_program "$desktop")
+[ "$program" = "$prefix/bin/tilewise" ] || fail "the menu entry starts \"$program\", not the installed game"
+log=$(cd / && "$program" --headless --frames 10 2>&1) || fail "the menu entry's command does not run: $log"
+man=$(zcat "$prefix/share/man/man6/tilewise.6.gz")
+grep -qF "$prefix/share/tilewise/" <<<"$man" || fail "the man page does not name the installed data files"
 # Every option of --help is in the manual page.
 for option in $("$prefix/bin/tilewise" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-    zcat "$prefix/share/man/man6/tilewise.6.gz" | grep -q -- "${option//-/\\\\-}" || fail "man page misses $option"
+    grep -q -- "${option//-/\\\\-}" <<<"$man" || fail "man page misses $option"
+done
+# So is every sub-command, and in its ENVIRONMENT every variable the game's sources read.
+for command in $("$prefix/bin/tilewise" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF { print $1 }'); do
+    grep -qE "^\.B tilewise $command( |$)" <<<"$man" || fail "man page misses the command $command"
+done
+environment=$(sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' <<<"$man")
+for variable in $(grep -rhoE '(getenv|IsSet)\("[A-Z_]+"|"TILEWISE_[A-Z_]+"' app engine game | grep -oE '[A-Z][A-Z_]+' |
+    sort -u); do
+    grep -qx "\.B $variable" <<<"$environment" || fail "man page's ENVIRONMENT misses $variable"
 done
 moved=$scratch/moved-prefix
 mv "$prefix" "$moved"
@@ -72,7 +96,16 @@ code=0
 (cd / && "$moved/bin/tilewise" --headless --frames 1 --assets "$scratch/broken-assets" >/dev/null 2>&1) || code=$?
 [ "$code" = 2 ] || fail "--assets with a broken board.json should stop with exit 2, got $code"
 DESTDIR=$scratch/destdir cmake --install "$release" --prefix /opt/tilewise >/dev/null
-[ -x "$scratch/destdir/opt/tilewise/bin/tilewise" ] || fail "DESTDIR was not honoured"
+for file in bin/tilewise share/tilewise/board.json share/applications/io.github.tilewise.Tilewise.desktop \
+    share/man/man6/tilewise.6.gz; do
+    [ -f "$scratch/destdir/opt/tilewise/$file" ] || fail "DESTDIR was not honoured for $file"
+done
+[ "$(exec_program "$scratch/destdir/opt/tilewise/share/applications/io.github.tilewise.Tilewise.desktop")" = \
+    /opt/tilewise/bin/tilewise ] || fail "with DESTDIR the menu entry does not name /opt/tilewise/bin/tilewise"
+# A Debian package comes only from a build made for it.
+if (cd "$release" && cpack -G DEB -B "$scratch/refused" >/dev/null 2>&1); then
+    fail "cpack made a Debian package from a build configured for /usr/local"
+fi
 
 other=""
 for config in $configs; do
@@ -89,18 +122,30 @@ if [ -n "$other" ]; then
     if grep -q "can't be read" <<<"$listing"; then fail "another build cannot read the store: $listing"; fi
 fi
 
-step "Debian package"
+step "Debian package: a build for it, its tests, lintian, and the unpacked game"
+deb_build=$root/deb
+rm -rf "$deb_build"
+cmake -S "$source_dir" -B "$deb_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DTILEWISE_GAMES_LAYOUT=ON -DTILEWISE_HARDENING=ON -DTILEWISE_WERROR=ON -DTILEWISE_TESTS=ON \
+    -DTILEWISE_BENCH=OFF >/dev/null
+cmake --build "$deb_build" -j "$jobs"
+ctest --test-dir "$deb_build" --output-on-failure -j "$jobs"
 packages=$scratch/packages
-(cd "$release" && cpack -G DEB -B "$packages" >/dev/null)
+(cd "$deb_build" && cpack -G DEB -B "$packages" >/dev/null)
 deb=$(ls "$packages"/tilewise_*.deb)
-dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Architecture|Depends):' >&2
+dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Architecture|Section|Depends|Recommends):' >&2
+dpkg-deb -f "$deb" Recommends | grep -qw libnotify-bin || fail "the package does not recommend libnotify-bin"
+# Any error or warning fails; the informational tags are shown as well.
+lintian --fail-on error,warning --tag-display-limit 0 --display-info "$deb" >&2 || fail "lintian: errors or warnings above"
 unpacked=$scratch/unpacked
 dpkg-deb -x "$deb" "$unpacked"
-exec_line=$(sed -n 's/^Exec=//p' "$unpacked/usr/share/applications/io.github.tilewise.Tilewise.desktop")
-[ -x "$unpacked/usr/bin/$exec_line" ] || fail "the menu entry's command \"$exec_line\" is not in the package"
-log=$(cd / && "$unpacked/usr/bin/$exec_line" --headless --frames 10 2>&1) || fail "the unpacked game does not run: $log"
-grep -q "data files from $unpacked/usr/share/tilewise" <<<"$log" || fail "the unpacked game did not use its data: $log"
-if command -v lintian >/dev/null; then
-    lintian --no-tag-display-limit "$deb" >&2 || true
-fi
+desktop-file-validate "$unpacked/usr/share/applications/io.github.tilewise.Tilewise.desktop"
+appstreamcli validate --no-net "$unpacked/usr/share/metainfo/io.github.tilewise.Tilewise.metainfo.xml"
+program=$(exec_program "$unpacked/usr/share/applications/io.github.tilewise.Tilewise.desktop")
+[ "$program" = /usr/games/tilewise ] || fail "the menu entry starts \"$program\", not /usr/games/tilewise"
+[ -x "$unpacked$program" ] || fail "the menu entry's command \"$program\" is not in the package"
+log=$(cd / && "$unpacked$program" --headless --frames 10 2>&1) || fail "the unpacked game does not run: $log"
+grep -q "data files from $unpacked/usr/share/games/tilewise" <<<"$log" || fail "the unpacked game did not use its data: $log"
+zcat "$unpacked/usr/share/man/man6/tilewise.6.gz" | grep -qF /usr/share/games/tilewise/ ||
+    fail "the package's man page does not name /usr/share/games/tilewise/"
 step "all configurations built and passed; install and package checks passed"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once in a normal build, then
-# again under AddressSanitizer + UndefinedBehaviorSanitizer (skip that with TILEWISE_SKIP_SANITIZE=1).
+# Installs what is missing (the game's packages and the test tools), builds everything and runs
+# every test: once in a normal build, then again under AddressSanitizer + UndefinedBehaviorSanitizer
+# (skip that with TILEWISE_SKIP_SANITIZE=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh test
 build=${TILEWISE_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

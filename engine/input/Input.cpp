@@ -59,6 +59,10 @@ bool ShiftHeldOnDown(Key k) {
     return ValidKey(k) && g_State.KeyDown[size_t(k)] && g_State.KeyShift[size_t(k)];
 }
 
+void UseKeys() {
+    g_State.KeyDown.fill(false);
+}
+
 void FeedKeyDown(Key k, bool shift) {
     if (ValidKey(k)) {
         g_State.PendingKeyDown[size_t(k)] = true;

@@ -27,6 +27,9 @@ bool GetKeyDown(Key key);
 bool GetKey(Key key);
 /// A Shift key was held when the key went down this frame (Shift+Tab).
 bool ShiftHeldOnDown(Key key);
+/// Takes every key pressed this frame: GetKeyDown answers false for them until the next frame
+/// (for an overlay that owns the keyboard while it shows, whoever reads the keys after it).
+void UseKeys();
 void FeedKeyDown(Key key, bool shift = false);
 void FeedKeyUp(Key key);
 

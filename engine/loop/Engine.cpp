@@ -192,6 +192,16 @@ void Engine::NotifyPause(bool paused) {
     }
 }
 
+void Engine::NotifyFocus(bool focused) {
+    if (m_Focused == focused) {
+        return;
+    }
+    m_Focused = focused;
+    for (Behaviour* b : AwakeActiveBehaviours()) {
+        b->OnApplicationFocus(focused);
+    }
+}
+
 void Engine::NotifyQuit() {
     for (Behaviour* b : AwakeActiveBehaviours()) {
         b->OnApplicationQuit();

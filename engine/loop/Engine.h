@@ -48,6 +48,9 @@ public:
     void NotifyPause(bool paused);
     void NotifyQuit();
     bool IsPaused() const { return m_Paused; }
+    /// The window took or lost the keyboard focus. Not a pause: an unfocused window plays on.
+    void NotifyFocus(bool focused);
+    bool IsFocused() const { return m_Focused; }
     void RequestQuit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
     /// While false (window minimised) the render pass is skipped.
@@ -93,6 +96,7 @@ private:
     std::vector<std::function<bool()>> m_BusyProbes;
     double m_FixedAccumulator = 0.0;
     bool m_Paused = false;
+    bool m_Focused = true;
     bool m_QuitRequested = false;
     bool m_RenderingEnabled = true;
 };

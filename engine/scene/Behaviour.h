@@ -26,6 +26,8 @@ public:
     virtual void OnDestroy() {}
     /// The app went to the background (true) or came back (false).
     virtual void OnApplicationPause(bool) {}
+    /// The window took (true) or lost (false) the keyboard focus; the app is not paused by it.
+    virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
 
     /// Runs the routine at once up to its first wait. It stops with this behaviour's object.

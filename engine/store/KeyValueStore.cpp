@@ -3,7 +3,10 @@
 // Save() checkpoints the WAL into the database with fsyncs, which also survives a power cut.
 #include "engine/store/KeyValueStore.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -11,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Notices.h"
 
 namespace engine {
 
@@ -43,6 +47,7 @@ private:
 namespace {
 
 constexpr int BusyTimeoutMs = 3000;
+constexpr const char* kReadOnlyFile = "the file is read-only";
 
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     // SQLITE_TRANSIENT: SQLite copies the bytes, the view need not outlive the call.
@@ -83,6 +88,39 @@ bool QueryText(sqlite3* db, const char* sql, std::string& result, std::string& e
     return ok;
 }
 
+/// Whether the file's folder can be written, asked of the file system SQLite uses.
+bool IsWritableFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    int writable = 1;
+    if (vfs != nullptr && vfs->xAccess != nullptr &&
+        vfs->xAccess(vfs, folder.c_str(), SQLITE_ACCESS_READWRITE, &writable) != SQLITE_OK) {
+        writable = 1;
+    }
+    return writable != 0;
+}
+
+/// Tells the player why nothing is saved, from what SQLite and the system said about a failure:
+/// a folder or file that can't be written, a full disk, or any other trouble with the file. A
+/// file that can't be made or written often says no more than that, so its folder is asked. A
+/// busy database (another process writing for longer than the time-out) passes and is only logged.
+/// `file` empty: its folder is not asked.
+void PostSaveProblem(int sqliteCode, int systemErrno, const std::filesystem::path& file) {
+    const int primary = sqliteCode & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        return;
+    }
+    if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT) {
+        Notices::Post(NoticeKeys::DiskFull);
+    } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || systemErrno == EROFS || systemErrno == EACCES ||
+               systemErrno == EPERM ||
+               ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && !file.empty() && !IsWritableFolder(file))) {
+        Notices::Post(NoticeKeys::StoreReadOnly);
+    } else {
+        Notices::Post(NoticeKeys::StoreUnusable);
+    }
+}
+
 } // namespace
 
 const char* StoreValueTypeName(StoreValueType type) {
@@ -107,12 +145,23 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
+    int code = SQLITE_CANTOPEN, systemErrno = 0;
     if (ec) {
         error = "cannot create its folder: " + ec.message();
+        systemErrno = ec.value();
     } else if (store->Setup(file.string(), false, error)) {
         store->m_Persistent = true;
         return store;
+    } else if (store->m_Db != nullptr) {
+        code = sqlite3_extended_errcode(store->m_Db);
+        systemErrno = sqlite3_system_errno(store->m_Db);
     }
+    // A file SQLite could open only for reading was refused by Setup without an error code. A
+    // folder that could not be made is not asked about (its error said why).
+    if (error == kReadOnlyFile) {
+        code = SQLITE_READONLY;
+    }
+    PostSaveProblem(code, systemErrno, ec ? std::filesystem::path() : file);
     store->Close();
     Log::Error("prefs: cannot use the store file " + file.string() + " (" + error +
                "); values are kept in memory for this run and will not be saved");
@@ -172,7 +221,7 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, BusyTimeoutMs);
     if (!readOnly && sqlite3_db_readonly(m_Db, "main") == 1) {
-        error = "the file is read-only";
+        error = kReadOnlyFile;
         return false;
     }
     // A damaged or foreign file shows here ("file is not a database", or a failed check).
@@ -188,6 +237,7 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
     // anything is changed, so a file we refuse is left exactly as it was.
     bool hasTable = false;
     bool hasEvents = false;
+    bool hasDropped = false;
     {
         sqlite3_stmt* info = nullptr;
         if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &info, nullptr) !=
@@ -220,6 +270,21 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
             return false;
         }
         hasEvents = !columns.empty();
+        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('events_dropped') ORDER BY cid", -1, &info,
+                               nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(m_Db);
+            return false;
+        }
+        columns.clear();
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            columns.push_back(ColumnText(info, 0));
+        }
+        sqlite3_finalize(info);
+        if (!columns.empty() && columns != std::vector<std::string>{"id", "count"}) {
+            error = "the file holds an 'events_dropped' table of another layout";
+            return false;
+        }
+        hasDropped = !columns.empty();
     }
     if (readOnly) {
         if (!hasTable) {
@@ -249,6 +314,13 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
                   error)) {
             return false;
         }
+        // One row: how many events the log's cap dropped that no upload has reported yet.
+        if (!Exec(m_Db, "CREATE TABLE IF NOT EXISTS events_dropped (id INTEGER PRIMARY KEY, count INTEGER NOT NULL)",
+                  error) ||
+            !Exec(m_Db, "INSERT OR IGNORE INTO events_dropped (id, count) VALUES (1, 0)", error)) {
+            return false;
+        }
+        hasDropped = true;
         // Prove we can write (a read-only folder only shows when the WAL has to be created).
         if (!Exec(m_Db, "BEGIN IMMEDIATE", error) || !Exec(m_Db, "COMMIT", error)) {
             return false;
@@ -268,8 +340,19 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
         m_EventDelete = std::make_unique<Statement>(m_Db, "DELETE FROM events WHERE id <= ?1");
         m_EventCount = std::make_unique<Statement>(m_Db, "SELECT count(*) FROM events");
     }
+    if (!readOnly) {
+        m_EventTrim =
+            std::make_unique<Statement>(m_Db, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT "
+                                              "max(0, (SELECT count(*) FROM events) - ?1))");
+        m_DroppedAdd =
+            std::make_unique<Statement>(m_Db, "UPDATE events_dropped SET count = max(0, count + ?1) WHERE id = 1");
+    }
+    if (hasDropped) {
+        m_DroppedGet = std::make_unique<Statement>(m_Db, "SELECT count FROM events_dropped WHERE id = 1");
+    }
     for (auto* stmt : {m_Put.get(), m_Get.get(), m_Has.get(), m_Delete.get(), m_DeleteAll.get(), m_List.get(),
-                       m_EventAdd.get(), m_EventList.get(), m_EventDelete.get(), m_EventCount.get()}) {
+                       m_EventAdd.get(), m_EventList.get(), m_EventDelete.get(), m_EventCount.get(), m_EventTrim.get(),
+                       m_DroppedGet.get(), m_DroppedAdd.get()}) {
         if (stmt != nullptr && !stmt->Valid()) {
             error = sqlite3_errmsg(m_Db);
             return false;
@@ -289,6 +372,9 @@ void KeyValueStore::Close() {
     m_EventList.reset();
     m_EventDelete.reset();
     m_EventCount.reset();
+    m_EventTrim.reset();
+    m_DroppedGet.reset();
+    m_DroppedAdd.reset();
     if (m_Db) {
         // Closing the last connection checkpoints the WAL into the database file.
         sqlite3_close_v2(m_Db);
@@ -305,6 +391,8 @@ KeyValueStore::~KeyValueStore() {
 void KeyValueStore::ReportWriteFailure(std::string_view what, std::string_view key) {
     ++m_WriteFailures;
     Log::Error(Log::Str("prefs: could not ", what, " '", key, "': ", m_Db ? sqlite3_errmsg(m_Db) : "no store"));
+    PostSaveProblem(m_Db ? sqlite3_extended_errcode(m_Db) : SQLITE_CANTOPEN, m_Db ? sqlite3_system_errno(m_Db) : 0,
+                    m_Path);
 }
 
 void KeyValueStore::Put(std::string_view key, const StoreEntry& entry) {
@@ -373,6 +461,7 @@ void KeyValueStore::Save() {
     int rc = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
     if (rc != SQLITE_OK) {
         Log::Error(Log::Str("prefs: saving to ", m_Path.string(), " failed: ", sqlite3_errmsg(m_Db)));
+        PostSaveProblem(sqlite3_extended_errcode(m_Db), sqlite3_system_errno(m_Db), m_Path);
     }
 }
 
@@ -488,9 +577,16 @@ std::vector<StoreEntry> KeyValueStore::Entries() {
 
 // [SECTION] Event log
 
-int64_t KeyValueStore::AppendEvent(std::string_view name, std::string_view params, int64_t timeMs) {
+int64_t KeyValueStore::AppendEvent(std::string_view name, std::string_view params, int64_t timeMs, size_t maxEvents) {
     std::lock_guard lock(m_Mutex);
     if (!m_EventAdd) {
+        ReportWriteFailure("append the event", name);
+        return 0;
+    }
+    const bool capped = maxEvents > 0 && m_EventTrim && m_DroppedAdd;
+    std::string error;
+    // The append, the drop of the oldest and their count commit together or not at all.
+    if (capped && !Exec(m_Db, "BEGIN IMMEDIATE", error)) {
         ReportWriteFailure("append the event", name);
         return 0;
     }
@@ -501,11 +597,56 @@ int64_t KeyValueStore::AppendEvent(std::string_view name, std::string_view param
     int64_t id = 0;
     if (sqlite3_step(stmt) == SQLITE_DONE) {
         id = sqlite3_last_insert_rowid(m_Db);
-    } else {
-        ReportWriteFailure("append the event", name);
     }
     m_EventAdd->End();
+    if (capped && id != 0) {
+        sqlite3_stmt* trim = m_EventTrim->Begin();
+        sqlite3_bind_int64(trim, 1, static_cast<sqlite3_int64>(std::min<size_t>(maxEvents, INT64_MAX)));
+        const bool trimmed = sqlite3_step(trim) == SQLITE_DONE;
+        const int64_t dropped = trimmed ? sqlite3_changes(m_Db) : 0;
+        m_EventTrim->End();
+        bool counted = true;
+        if (trimmed && dropped > 0) {
+            sqlite3_stmt* add = m_DroppedAdd->Begin();
+            sqlite3_bind_int64(add, 1, dropped);
+            counted = sqlite3_step(add) == SQLITE_DONE;
+            m_DroppedAdd->End();
+        }
+        if (!trimmed || !counted || !Exec(m_Db, "COMMIT", error)) {
+            id = 0;
+        }
+    }
+    if (id == 0) {
+        ReportWriteFailure("append the event", name);
+        if (capped) {
+            Exec(m_Db, "ROLLBACK", error);
+        }
+    }
     return id;
+}
+
+int64_t KeyValueStore::DroppedEvents() {
+    std::lock_guard lock(m_Mutex);
+    if (!m_DroppedGet) {
+        return 0;
+    }
+    sqlite3_stmt* stmt = m_DroppedGet->Begin();
+    int64_t count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    m_DroppedGet->End();
+    return std::max<int64_t>(count, 0);
+}
+
+void KeyValueStore::ForgetDroppedEvents(int64_t reported) {
+    std::lock_guard lock(m_Mutex);
+    if (!m_DroppedAdd || reported <= 0) {
+        return;
+    }
+    sqlite3_stmt* stmt = m_DroppedAdd->Begin();
+    sqlite3_bind_int64(stmt, 1, -reported);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        ReportWriteFailure("update", "dropped events");
+    }
+    m_DroppedAdd->End();
 }
 
 std::vector<StoredEvent> KeyValueStore::Events(size_t limit) {

@@ -81,8 +81,14 @@ public:
 
     // The event log: an append-only list in the same database, committed per append like values.
     // Safe to use from another thread than the one writing values.
-    /// Appends one event; returns its id (0 when it could not be written, which is logged).
-    int64_t AppendEvent(std::string_view name, std::string_view params, int64_t timeMs);
+    /// Appends one event; returns its id (0 when it could not be written, which is logged). With
+    /// `maxEvents` above 0 the log keeps at most that many: the oldest go first, and how many went
+    /// is added to DroppedEvents(), all in the one commit.
+    int64_t AppendEvent(std::string_view name, std::string_view params, int64_t timeMs, size_t maxEvents = 0);
+    /// Events dropped from the log by its cap and not yet reported (kept across runs).
+    int64_t DroppedEvents();
+    /// `reported` of the dropped events were told to the collector: they are no longer counted.
+    void ForgetDroppedEvents(int64_t reported);
     /// The oldest `limit` events (every event when `limit` is 0), oldest first.
     std::vector<StoredEvent> Events(size_t limit = 0);
     /// Deletes every event whose id is at most `lastId`.
@@ -113,6 +119,7 @@ private:
     sqlite3* m_Db = nullptr;
     std::unique_ptr<Statement> m_Put, m_Get, m_Has, m_Delete, m_DeleteAll, m_List;
     std::unique_ptr<Statement> m_EventAdd, m_EventList, m_EventDelete, m_EventCount;
+    std::unique_ptr<Statement> m_EventTrim, m_DroppedGet, m_DroppedAdd;
     std::filesystem::path m_Path;
     bool m_Persistent = false;
     bool m_ReadOnly = false;

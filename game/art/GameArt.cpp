@@ -64,7 +64,9 @@ std::vector<ArtJob> MakeJobs(GameArt& art, const ArtSettings& s) {
     art.DeadOverlays.resize(ART_BRICK_SIZES);
     art.Lightnings.resize(ART_BRICK_SIZES);
     art.HintOutlines.resize(ART_BRICK_SIZES);
+    art.KeyCursors.resize(ART_BRICK_SIZES);
     for (int size = 0; size < ART_BRICK_SIZES; ++size) {
+        add(art.KeyCursors[size], [s, size] { return DrawKeyCursor(s, size); });
         add(art.PreviewPieces[size], [s, size] { return DrawPreviewPiece(s, size); });
         add(art.DeadOverlays[size], [s, size] { return DrawDeadOverlay(s, size); });
         add(art.Lightnings[size], [s, size] { return DrawLightning(s, size); });
@@ -94,7 +96,8 @@ std::vector<ArtJob> MakeJobs(GameArt& art, const ArtSettings& s) {
         {&art.Icons.SoundOff, Icon::SoundOff}, {&art.Icons.Replay, Icon::Replay},
         {&art.Icons.Rate, Icon::Rate},         {&art.Icons.Share, Icon::Share},
         {&art.Icons.Rank, Icon::Rank},         {&art.Icons.Close, Icon::Close},
-        {&art.Icons.Play, Icon::Play}};
+        {&art.Icons.Play, Icon::Play},         {&art.Icons.Tutorial, Icon::Tutorial},
+        {&art.Icons.HintOn, Icon::HintOn},     {&art.Icons.HintOff, Icon::HintOff}};
     for (const auto& entry : icons) {
         const Icon icon = entry.second;
         add(*entry.first, [icon] { return DrawIconButton(icon); });
@@ -147,7 +150,7 @@ std::vector<engine::SpritePtr> GameArt::AllSprites() const {
             all.insert(all.end(), bySize.begin(), bySize.end());
         }
     }
-    for (const auto* list : {&PreviewPieces, &DeadOverlays, &Lightnings, &HintOutlines, &HintArrows}) {
+    for (const auto* list : {&PreviewPieces, &DeadOverlays, &Lightnings, &HintOutlines, &KeyCursors, &HintArrows}) {
         all.insert(all.end(), list->begin(), list->end());
     }
     all.insert(all.end(), {GlowParticle, SparkParticle, ShardParticle, RingParticle});
@@ -160,6 +163,7 @@ std::vector<engine::SpritePtr> GameArt::AllSprites() const {
                {HeaderScore, HeaderBest, RibbonGameOver, RibbonHighScore, RibbonContinue, ScorePlate, BurstStar, Rays});
     all.insert(all.end(), CountdownDigits.begin(), CountdownDigits.end());
     all.push_back(Shade);
+    all.insert(all.end(), {Icons.Tutorial, Icons.HintOn, Icons.HintOff});
     return all;
 }
 

@@ -37,6 +37,8 @@ constexpr int ART_LAST_COMBO = 10;  ///< the combo cap: one badge per combo 2..1
 /// The round icon buttons (background and white glyph in one sprite).
 struct IconButtonArt {
     engine::SpritePtr Settings, SoundOn, SoundOff, Replay, Rate, Share, Rank, Close, Play;
+    /// The strip's "how to play" replay and the hint switch, on and off.
+    engine::SpritePtr Tutorial, HintOn, HintOff;
 };
 
 struct GameArt {
@@ -65,6 +67,8 @@ struct GameArt {
     std::vector<engine::SpritePtr> Lightnings;
     /// Dashed outline of the hinted target span, by size; white, same footprint as the brick.
     std::vector<engine::SpritePtr> HintOutlines;
+    /// The keyboard cursor, by size: a solid gold outline with corner brackets, same footprint.
+    std::vector<engine::SpritePtr> KeyCursors;
     /// Right-pointing arrow in the brick colour, one cell square, by colour 0..5.
     std::vector<engine::SpritePtr> HintArrows;
 

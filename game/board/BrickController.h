@@ -91,6 +91,9 @@ public:
     /// Greys the board out row by row, shakes it and blows it up from the top; then onComplete.
     void EffectGameOver(std::function<void()> onComplete);
     engine::Routine HandleEffectGameOver(std::function<void()> onComplete);
+    /// Stops the game-over sequence if it runs (its completion is not called) and puts the shaken
+    /// board back: a new game inherits nothing of the last one's end.
+    void StopEffectGameOver();
     /// Blows up one row in the game-over style: its bricks are marked, hidden and explode.
     void SetDestroyRowOnGameOver(int brickInRow);
     /// Turns the marked bricks into rigid-body debris launched off the board, most recently moved
@@ -137,6 +140,10 @@ private:
     /// The clear whose removal is pending (its index in the outcome), or -1.
     int m_ClearStep = -1;
     std::vector<std::pair<int, int>> m_NewIds;
+    engine::RoutineHandle m_GameOverRoutine;
+    /// The board's brick parent while the game-over sequence shakes it, and where it rests.
+    engine::Transform* m_ShakeParent = nullptr;
+    engine::Vec3 m_ShakeRest;
 };
 
 } // namespace KeloPuzzle

@@ -44,7 +44,18 @@ void SetAlpha(engine::SpriteRenderer* sprite, float alpha) {
 // [SECTION] Game over
 
 void BrickController::EffectGameOver(std::function<void()> onComplete) {
-    StartRoutine(HandleEffectGameOver(std::move(onComplete)));
+    StopEffectGameOver();
+    m_GameOverRoutine = StartRoutine(HandleEffectGameOver(std::move(onComplete)));
+}
+
+void BrickController::StopEffectGameOver() {
+    StopRoutine(m_GameOverRoutine);
+    m_GameOverRoutine = {};
+    if (m_ShakeParent != nullptr) {
+        engine::Tweens::KillTarget(m_ShakeParent);
+        m_ShakeParent->SetLocalPosition(m_ShakeRest);
+        m_ShakeParent = nullptr;
+    }
 }
 
 engine::Routine BrickController::HandleEffectGameOver(std::function<void()> onComplete) {
@@ -84,6 +95,8 @@ engine::Routine BrickController::HandleEffectGameOver(std::function<void()> onCo
     const bool isShake = parent != nullptr && !PlayerSettings::IsReducedMotion();
     const engine::Vec3 rest = parent != nullptr ? parent->LocalPosition() : engine::Vec3{};
     if (isShake) {
+        m_ShakeParent = parent;
+        m_ShakeRest = rest;
         engine::Tweens::ShakePosition(*parent, 0.15f, 0.05f, 30, 45.0f, false, true).SetLoops(-1);
     }
     if (auto* sound = Controllers::Get<SoundController>()) {
@@ -96,8 +109,10 @@ engine::Routine BrickController::HandleEffectGameOver(std::function<void()> onCo
     if (isShake) {
         engine::Tweens::KillTarget(parent, true);
         parent->SetLocalPosition(rest);
+        m_ShakeParent = nullptr;
     }
     co_await engine::Seconds{0.2f};
+    m_GameOverRoutine = {};
     if (onComplete) {
         onComplete();
     }

@@ -66,6 +66,8 @@ public:
     static T* instance() { return Instance(); }
 
     void OnDestroy() override {
+        // A singleton made by its scene (not by Instance) is reset by the harnesses too.
+        RegisterResetter();
         applicationIsQuitting = true;
         if (_instance == this) {
             _instance = nullptr;

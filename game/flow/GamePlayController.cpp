@@ -17,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITweens.h"
 #include "game/board/BoardController.h"
@@ -28,12 +29,14 @@
 #include "game/core/Data/DataRecords.h"
 #include "game/core/EventController.h"
 #include "game/core/PrefabHelper.h"
+#include "game/flow/KeyCursor.h"
 #include "game/flow/LoadAndSave.h"
 #include "game/hint/HintController.h"
 #include "game/persistence/SaveGameData.h"
 #include "game/presentation/CameraHelper.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
+#include "game/services/AdOverlay.h"
 #include "game/services/ServicesManager.h"
 #include "game/spawn/SpawnController.h"
 
@@ -125,8 +128,24 @@ engine::Vec2 GamePlayController::GetClickPos() const {
     return {world.x, world.y};
 }
 
+bool GamePlayController::IsBoardCovered() const {
+    const AdOverlay* ad = AdOverlay::Current();
+    return (ad != nullptr && ad->IsShowing()) || (m_UIController != nullptr && m_UIController->IsCoveringBoard());
+}
+
 void GamePlayController::BehaviourUpdate(float deltaTime) {
     const Rec::GamePlay& play = Components::GamePlay();
+    if (IsBoardCovered()) {
+        // A brick held when the cover came goes back: its release would land under the cover.
+        CancelHold();
+        // A press beside the open strip closes it, as a menu closes, and picks nothing.
+        if (engine::Input::GetMouseButtonDown(0) && !engine::UI::IsPointerOverUI() && m_UIController != nullptr &&
+            m_UIController->IsShowSetting()) {
+            m_UIController->ButtonSetting();
+        }
+        ShowKeyCursor();
+        return;
+    }
     if (engine::Input::GetMouseButtonDown(0) && play.gameStage == Rec::GameStage::GAME_PLAYING &&
         play.gamePlayStage == Rec::GamePlayStage::NONE) {
         Pick();
@@ -141,6 +160,10 @@ void GamePlayController::BehaviourUpdate(float deltaTime) {
 }
 
 void GamePlayController::Pick() {
+    // A press on interface that takes touches (a notice, a panel) is not meant for the board.
+    if (engine::UI::IsPointerOverUI()) {
+        return;
+    }
     const engine::Vec2 pos = GetClickPos();
     const engine::RaycastHit2D hit = engine::Physics2D::Raycast(pos, {0.0f, 0.0f});
     if (!hit || hit.Tag != kBrickTag || hit.Object == nullptr) {
@@ -148,7 +171,9 @@ void GamePlayController::Pick() {
     }
     Brick* brick = Components::MapBrick().Find(hit.Object->InstanceId());
     if (brick != nullptr && PickBrick(*brick, pos.x)) {
+        // The pointer took over: the cursor goes until the next key.
         m_IsKeyDrag = false;
+        m_KeyActive = false;
         m_KeyRow = -1;
         ShowKeyCursor();
     }
@@ -204,18 +229,80 @@ bool GamePlayController::PickBrick(Brick& picked, float pointerX) {
 
 // [SECTION] Keyboard
 
+namespace {
+
+/// A brick the cursor may stand on: on the board, not on its way out.
+bool IsCursorBrick(const Brick& b) {
+    return b.row >= 0 && !b.isDestroy && b.transform != nullptr;
+}
+
+/// Twice the brick's middle column: a whole number for every size.
+int Middle2(const Brick& b) {
+    return 2 * b.colStart + b.size;
+}
+
+} // namespace
+
 Brick* GamePlayController::BrickUnderCursor() const {
-    if (m_KeyRow < 0) {
+    if (!m_KeyActive || m_KeyBrickId == 0) {
         return nullptr;
     }
+    Brick* brick = Components::MapBrick().Find(m_KeyBrickId);
+    return brick != nullptr && IsCursorBrick(*brick) ? brick : nullptr;
+}
+
+int GamePlayController::KeyCursorRow() const {
+    const Brick* brick = BrickUnderCursor();
+    return brick != nullptr ? brick->row : -1;
+}
+
+int GamePlayController::KeyCursorCol() const {
+    const Brick* brick = BrickUnderCursor();
+    return brick != nullptr ? brick->colStart : m_KeyCol;
+}
+
+Brick* GamePlayController::FindCursorBrick(int row, int middle2, int rowStep) const {
+    Brick* best = nullptr;
+    int bestScore = 0;
     ComponentMap<Brick>& map = Components::MapBrick();
     for (int id : *map.GetArrayObjID()) {
         Brick& b = map.Get(id);
-        if (b.row == m_KeyRow && m_KeyCol >= b.colStart && m_KeyCol <= b.colStart + b.size) {
-            return &b;
+        const int rows = b.row - row;
+        if (!IsCursorBrick(b) || (rowStep != 0 && rows * rowStep <= 0)) {
+            continue;
+        }
+        // Rows first, then the distance of the middles; of two as near, the left one.
+        const int across = Middle2(b) - middle2;
+        const int score = std::abs(rows) * 1000 + std::abs(across) * 2 + (across > 0 ? 1 : 0);
+        if (best == nullptr || score < bestScore) {
+            best = &b;
+            bestScore = score;
         }
     }
-    return nullptr;
+    return best;
+}
+
+void GamePlayController::PutKeyCursorOn(const Brick& brick) {
+    m_KeyBrickId = brick.transform != nullptr ? brick.transform->Object().InstanceId() : 0;
+    m_KeyRow = brick.row;
+    m_KeyCol = brick.colStart;
+    m_KeyMiddle2 = Middle2(brick);
+}
+
+void GamePlayController::FollowBoard() {
+    if (!m_KeyActive) {
+        return;
+    }
+    const Brick* brick = BrickUnderCursor();
+    if (brick == nullptr) {
+        // Its brick was cleared (or a new game began): the nearest one where it was.
+        brick = FindCursorBrick(std::max(m_KeyRow, 0), m_KeyMiddle2, 0);
+    }
+    if (brick != nullptr) {
+        PutKeyCursorOn(*brick);
+    } else {
+        m_KeyBrickId = 0;
+    }
 }
 
 void GamePlayController::ShowKeyCursor() {
@@ -224,9 +311,11 @@ void GamePlayController::ShowKeyCursor() {
     }
     const Rec::GamePlay& play = Components::GamePlay();
     const Brick* brick = m_IsKeyDrag ? play.brickDraging : BrickUnderCursor();
-    const bool shown =
-        brick != nullptr && brick->transform != nullptr && play.gameStage == Rec::GameStage::GAME_PLAYING;
-    m_KeyCursor->Object().SetActive(shown);
+    const bool shown = m_KeyActive && brick != nullptr && brick->transform != nullptr &&
+                       play.gameStage == Rec::GameStage::GAME_PLAYING;
+    if (m_KeyCursor->Object().ActiveSelf() != shown) {
+        m_KeyCursor->Object().SetActive(shown);
+    }
     if (!shown) {
         return;
     }
@@ -234,10 +323,16 @@ void GamePlayController::ShowKeyCursor() {
         m_KeyCursor->Sprite = m_KeyCursorSprites[size_t(brick->size)];
     }
     engine::Transform& t = m_KeyCursor->GetTransform();
-    const engine::Vec3 p = brick->transform->Position();
-    t.SetPosition({p.x, p.y, 0.0f});
+    if (auto* follow = m_KeyCursor->Object().GetComponent<KeyCursor>()) {
+        follow->Follow(&brick->transform->Object());
+    } else {
+        const engine::Vec3 p = brick->transform->Position();
+        t.SetPosition({p.x, p.y, 0.0f});
+    }
     const float s = Components::Board().brickScale;
-    t.SetLocalScale({s, s, s});
+    if (t.LocalScale() != engine::Vec3{s, s, s}) {
+        t.SetLocalScale({s, s, s});
+    }
 }
 
 void GamePlayController::SlideHeldBrick(int columns) {
@@ -255,6 +350,17 @@ void GamePlayController::SlideHeldBrick(int columns) {
     }
 }
 
+void GamePlayController::CancelHold() {
+    Rec::GamePlay& play = Components::GamePlay();
+    if (play.gamePlayStage != Rec::GamePlayStage::DRAGING || play.brickDraging == nullptr) {
+        return;
+    }
+    // The brick's own start column is kept while it is dragged: the drag moves only its object.
+    SlideHeldBrick(play.brickDraging->colStart - play.colStartOld);
+    m_IsKeyDrag = false;
+    Drop();
+}
+
 void GamePlayController::KeyboardPlay() {
     using engine::Input::GetKeyDown;
     using Key = engine::Input::Key;
@@ -269,88 +375,66 @@ void GamePlayController::KeyboardPlay() {
     // A panel button with the keyboard focus takes Space and Enter.
     const bool isFocusOnUI = m_UIController != nullptr && m_UIController->FocusedButton() != nullptr;
     const bool confirm = !isFocusOnUI && (GetKeyDown(Key::Space) || GetKeyDown(Key::Enter));
-    if (m_IsKeyDrag && play.gamePlayStage == Rec::GamePlayStage::DRAGING) {
-        if (GetKeyDown(Key::Left)) {
-            SlideHeldBrick(-1);
-        }
-        if (GetKeyDown(Key::Right)) {
-            SlideHeldBrick(1);
-        }
-        const bool back = GetKeyDown(Key::Escape);
-        if (back) {
-            // Back to where it came from: a drop on its own columns changes nothing.
-            SlideHeldBrick(m_KeyHome - play.colStartOld);
-        }
-        if (back || confirm) {
-            m_IsKeyDrag = false;
-            const Brick* held = play.brickDraging;
-            m_KeyFollowId = held != nullptr && held->transform != nullptr ? held->transform->Object().InstanceId() : 0;
-            Drop();
-            // Hidden while the board settles; it comes back on the dropped brick.
-            if (m_KeyCursor != nullptr) {
-                m_KeyCursor->Object().SetActive(false);
+    if (play.gamePlayStage == Rec::GamePlayStage::DRAGING) {
+        // Esc puts a held brick back before it does anything else, however it was picked.
+        if (GetKeyDown(Key::Escape)) {
+            CancelHold();
+        } else if (m_IsKeyDrag) {
+            if (GetKeyDown(Key::Left)) {
+                SlideHeldBrick(-1);
             }
-            return;
+            if (GetKeyDown(Key::Right)) {
+                SlideHeldBrick(1);
+            }
+            if (confirm) {
+                m_IsKeyDrag = false;
+                Drop();
+            }
         }
         ShowKeyCursor();
         return;
     }
     m_IsKeyDrag = false;
-    if (m_KeyFollowId != 0 && play.gamePlayStage == Rec::GamePlayStage::NONE) {
-        if (const Brick* dropped = Components::MapBrick().Find(m_KeyFollowId); dropped != nullptr) {
-            m_KeyRow = dropped->row;
-            m_KeyCol = dropped->colStart;
-        }
-        m_KeyFollowId = 0;
-        ShowKeyCursor();
-    }
+    FollowBoard();
     const bool up = GetKeyDown(Key::Up), down = GetKeyDown(Key::Down);
     const bool left = GetKeyDown(Key::Left), right = GetKeyDown(Key::Right);
     if (!(up || down || left || right || confirm)) {
+        ShowKeyCursor();
         return;
     }
+    Brick* current = BrickUnderCursor();
     // The first key only shows the cursor, on the bottom row's first brick.
-    const bool first = m_KeyRow < 0;
+    const bool first = current == nullptr;
     if (first) {
-        m_KeyRow = 0;
-        m_KeyCol = 0;
+        m_KeyActive = true;
+        current = FindCursorBrick(-1, -1, 1);
     } else if (up || down) {
-        m_KeyRow = std::clamp(m_KeyRow + (up ? 1 : -1), 0, board.boardHeight - 1);
+        // To the nearest brick of the next row that holds one: the cursor never stands on an empty row.
+        if (Brick* next = FindCursorBrick(current->row, Middle2(*current), up ? 1 : -1)) {
+            current = next;
+        }
     } else if (left || right) {
         // To the next brick along the row, skipping gaps.
-        const Brick* current = BrickUnderCursor();
-        int col =
-            current != nullptr ? (left ? current->colStart - 1 : current->colStart + current->size + 1) : m_KeyCol;
-        const int step = left ? -1 : 1;
-        for (; col >= 0 && col < board.boardWidth; col += step) {
-            m_KeyCol = col;
-            if (BrickUnderCursor() != nullptr) {
-                break;
+        Brick* next = nullptr;
+        ComponentMap<Brick>& map = Components::MapBrick();
+        for (int id : *map.GetArrayObjID()) {
+            Brick& b = map.Get(id);
+            const bool ahead = left ? b.colStart < current->colStart : b.colStart > current->colStart;
+            if (IsCursorBrick(b) && b.row == current->row && ahead &&
+                (next == nullptr || (left ? b.colStart > next->colStart : b.colStart < next->colStart))) {
+                next = &b;
             }
         }
-        m_KeyCol = std::clamp(m_KeyCol, 0, board.boardWidth - 1);
-    }
-    if (BrickUnderCursor() == nullptr) {
-        // Land on the nearest brick of the row, if it has one.
-        for (int d = 1; d < board.boardWidth && BrickUnderCursor() == nullptr; ++d) {
-            for (int c : {m_KeyCol - d, m_KeyCol + d}) {
-                if (c >= 0 && c < board.boardWidth) {
-                    const int keep = m_KeyCol;
-                    m_KeyCol = c;
-                    if (BrickUnderCursor() != nullptr) {
-                        break;
-                    }
-                    m_KeyCol = keep;
-                }
-            }
+        if (next != nullptr) {
+            current = next;
         }
     }
-    if (confirm && !first && play.gamePlayStage == Rec::GamePlayStage::NONE) {
-        if (Brick* brick = BrickUnderCursor(); brick != nullptr && brick->transform != nullptr) {
-            m_KeyHome = brick->colStart;
-            if (PickBrick(*brick, brick->transform->Position().x)) {
-                m_IsKeyDrag = true;
-            }
+    if (current != nullptr) {
+        PutKeyCursorOn(*current);
+    }
+    if (confirm && !first && current != nullptr && play.gamePlayStage == Rec::GamePlayStage::NONE) {
+        if (PickBrick(*current, current->transform->Position().x)) {
+            m_IsKeyDrag = true;
         }
     }
     ShowKeyCursor();
@@ -466,9 +550,13 @@ void GamePlayController::LoadData(const SaveGameData& saveGameData) {
 }
 
 engine::Routine GamePlayController::CreateNewGame(bool isRestart) {
+    const int serial = ++m_GameSerial;
     Components::GamePlay().gameStage = Rec::GameStage::GAME_INIT;
     ClearData();
     co_await engine::NextFrame{};
+    if (serial != m_GameSerial) {
+        co_return; // a later new game took over
+    }
     m_IsGameOverDone = false;
     if (m_SpawnController != nullptr) {
         m_SpawnController->InitNewGame();
@@ -479,6 +567,16 @@ engine::Routine GamePlayController::CreateNewGame(bool isRestart) {
 }
 
 void GamePlayController::ClearData() {
+    // What the last game left running ends here: its continue countdown and its game-over
+    // sequence (their callbacks check the game serial too), then every tween.
+    StopRoutine(m_ContinueRoutine);
+    m_ContinueRoutine = {};
+    m_ContinueRunning = false;
+    m_IsContinue = true;
+    ActivePanelContinue(false);
+    if (m_BrickController != nullptr) {
+        m_BrickController->StopEffectGameOver();
+    }
     engine::Tweens::KillAll(false);
     if (m_UIController != nullptr) {
         m_UIController->Replay();
@@ -501,7 +599,9 @@ void GamePlayController::ClearData() {
 
 void GamePlayController::OnReplayOnHeader() {
     Rec::GamePlay& play = Components::GamePlay();
-    if (play.gamePlayStage != Rec::GamePlayStage::NONE ||
+    // Only a game in play restarts from the header: once it is over, its end runs to the final
+    // panel, whose own replay starts the next game.
+    if (play.gameStage != Rec::GameStage::GAME_PLAYING || play.gamePlayStage != Rec::GamePlayStage::NONE ||
         (m_UIController != nullptr && !m_UIController->IsAllowRestart())) {
         return;
     }
@@ -559,13 +659,16 @@ void GamePlayController::UpdateBestScore() {
 void GamePlayController::HandleGameOver() {
     Components::GamePlay().gameStage = Rec::GameStage::GAME_OVER;
     m_IsGameOverDone = false;
+    if (m_UIController != nullptr) {
+        m_UIController->FoldSetting();
+    }
     if (m_LoadAndSave != nullptr) {
         m_LoadAndSave->SetGameOver();
     }
     IAdRequests* ads = Controllers::Get<IAdRequests>();
     if (Components::Player().countContinue == 0 && ads != nullptr && ads->IsRewardLoaded() &&
         ads->IsContinueAdsEnabled()) {
-        StartRoutine(HandleContinue());
+        m_ContinueRoutine = StartRoutine(HandleContinue());
     } else {
         GameOver();
     }
@@ -651,7 +754,18 @@ void GamePlayController::OnButtonContinue() {
     }
     m_IsContinue = true;
     if (Controllers::Get<IAdRequests>() != nullptr) {
-        Controllers::Get<IAdRequests>()->ShowReward([this] { StartContinue(); }, [this] { StartGameOver(); });
+        const int serial = m_GameSerial;
+        Controllers::Get<IAdRequests>()->ShowReward(
+            [this, serial] {
+                if (serial == m_GameSerial) {
+                    StartContinue();
+                }
+            },
+            [this, serial] {
+                if (serial == m_GameSerial) {
+                    StartGameOver();
+                }
+            });
     } else {
         StartGameOver();
     }
@@ -726,7 +840,10 @@ void GamePlayController::GameOver() {
         }
     }
     if (m_BrickController != nullptr) {
-        m_BrickController->EffectGameOver([this] {
+        m_BrickController->EffectGameOver([this, serial = m_GameSerial] {
+            if (serial != m_GameSerial) {
+                return;
+            }
             if (Controllers::Get<IAdRequests>() != nullptr) {
                 Controllers::Get<IAdRequests>()->ShowFullAds(false, nullptr, "game_over");
             }

@@ -99,19 +99,34 @@ public:
     bool IsContinueRunning() const { return m_ContinueRunning; }
 
     /// The brick the keyboard cursor is on (row, start column), or row -1 when it shows none.
-    int KeyCursorRow() const { return m_KeyRow; }
-    int KeyCursorCol() const { return m_KeyCol; }
+    int KeyCursorRow() const;
+    int KeyCursorCol() const;
+
+    /// Something over the board takes the player's touches and keys: a full-screen ad, a panel or
+    /// the shade behind one, the open settings strip.
+    bool IsBoardCovered() const;
 
 private:
     void Pick();
     /// The pick's steps for a brick under the pointer at world x `pointerX`; false when refused.
     bool PickBrick(KeloPuzzle::Component::Brick& brick, float pointerX);
-    /// Arrow keys move the cursor, Space or Enter pick and drop, Left and Right slide the held
-    /// brick one column, Esc puts it back.
+    /// Arrow keys move the cursor from brick to brick, Space or Enter pick and drop, Left and
+    /// Right slide the held brick one column, Esc puts a held brick back (one held with the
+    /// pointer too).
     void KeyboardPlay();
     void ShowKeyCursor();
     KeloPuzzle::Component::Brick* BrickUnderCursor() const;
+    /// With `rowStep` 0, the brick nearest to `row` and the doubled middle column `middle2` (rows
+    /// count before columns); with +1 or -1, the brick nearest to `middle2` on the first row above
+    /// or below `row` that holds one. Null when there is none.
+    KeloPuzzle::Component::Brick* FindCursorBrick(int row, int middle2, int rowStep) const;
+    void PutKeyCursorOn(const KeloPuzzle::Component::Brick& brick);
+    /// Keeps the cursor on its brick through falls, pushes and clears (the nearest one when its
+    /// brick went).
+    void FollowBoard();
     void SlideHeldBrick(int columns);
+    /// Puts the held brick back where it was picked (a drop on its own columns, which is no move).
+    void CancelHold();
     void Drag(float deltaTime);
     void Drop();
     engine::Routine GameInit();
@@ -141,13 +156,18 @@ private:
     ITutorialScript* m_TutorialController = nullptr;
 
     bool m_ContinueRunning = false;
+    engine::RoutineHandle m_ContinueRoutine;
+    /// Counts the games of the scene: what an old game left behind checks it before it acts.
+    int m_GameSerial = 0;
+    /// The keyboard is in use: the cursor shows in play until the pointer picks a brick.
+    bool m_KeyActive = false;
     int m_KeyRow = -1;
     int m_KeyCol = 0;
-    /// The held brick was picked with the keyboard, and the column it came from.
+    /// The cursor's brick (its object's id) and its doubled middle column when last seen.
+    int m_KeyBrickId = 0;
+    int m_KeyMiddle2 = 0;
+    /// The held brick was picked with the keyboard.
     bool m_IsKeyDrag = false;
-    int m_KeyHome = 0;
-    /// The brick the keyboard dropped, which the cursor follows once the board rests (0: none).
-    int m_KeyFollowId = 0;
     /// GameOver() has run for the game over in progress: a second arrival is the same game over.
     bool m_IsGameOverDone = false;
 };

@@ -123,6 +123,13 @@ void LoadAndSave::OnApplicationQuit() {
     SaveGame();
 }
 
+void LoadAndSave::OnApplicationFocus(bool focused) {
+    // Coming back to the window is no return from the background: no clock restart, no ad.
+    if (!focused) {
+        SaveGame();
+    }
+}
+
 void LoadAndSave::LateUpdate() {
     const engine::RuntimePlatform platform = engine::Application::Platform();
     if (platform == engine::RuntimePlatform::Android || platform == engine::RuntimePlatform::IPhonePlayer) {

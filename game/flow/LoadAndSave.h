@@ -1,7 +1,7 @@
-// The saved game: written when the app is paused or quits with an idle board in play (and on the
-// desktop at every rest in play), read back and checked by the game start, deleted at game over. Also the controller
-// that starts the game flow: its first frame raises GAME_INIT. Owns: no state of its own; the saved record lives in the
-// encrypted store.
+// The saved game: written when the app is paused, loses the focus or quits with an idle board in
+// play, and on the desktop at every rest in play; read back and checked by the game start, deleted
+// at game over. Also the controller that starts the game flow: its first frame raises GAME_INIT.
+// Owns: no state of its own; the saved record lives in the encrypted store.
 #pragma once
 
 #include <optional>
@@ -34,6 +34,9 @@ public:
     /// Pause and quit come from the platform directly, not through the hub.
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    /// A desktop window that loses the focus is not paused, but the game is written then too: a
+    /// game left behind another window is the one a logout or a crash would otherwise lose.
+    void OnApplicationFocus(bool focused) override;
     /// On the desktop, where a crash or a power cut is the likelier end of a session than a
     /// pause, the game is also written each time the board comes to rest in play. The engine's
     /// late update, not the hub's: it runs after the frame's routines and tweens, so the rest is

@@ -21,6 +21,8 @@
 #include "game/core/EventController.h"
 #include "game/core/PrefabHelper.h"
 #include "game/presentation/PlayerSettings.h"
+#include "game/services/IAnalyticABTestService.h"
+#include "game/services/ServicesManager.h"
 #include "game/tutorial/TutorialController.h"
 
 namespace KeloPuzzle {
@@ -130,8 +132,22 @@ engine::Routine HintController::CalculateHint() {
     m_IsSearching = false;
 }
 
+float HintController::IdleDelay() const {
+    if (m_Data == nullptr) {
+        return 5.0f;
+    }
+    int group = -1;
+    if (!m_Data->HintDelayTest.empty()) {
+        if (const IAnalyticABTestService* ab = ServicesManager::ABTest();
+            ab != nullptr && ab->IsActive(m_Data->HintDelayTest)) {
+            group = ab->GetValue(m_Data->HintDelayTest);
+        }
+    }
+    return m_Data->DelayForGroup(group);
+}
+
 engine::Routine HintController::ShowHint() {
-    co_await engine::RealSeconds{m_Data != nullptr ? m_Data->HintDelayTime : 5.0f};
+    co_await engine::RealSeconds{IdleDelay()};
     // Whatever the search has found by now is shown, finished or not.
     if (!m_BestHint || m_BestHint->NumRowClear < 1) {
         co_return;

@@ -56,7 +56,7 @@ public:
     /// Looks up PrefabsData and TutorialController.
     void BehaviourStart() override;
 
-    /// Asks for a hint: starts the search and, after HintData.HintDelayTime seconds of real time,
+    /// Asks for a hint: starts the search and, after IdleDelay() seconds of real time,
     /// shows the best move found by then. Ignored without a tutorial controller, during the
     /// tutorial, with the hint switched off in the settings, or while a request stands (until the
     /// next StopShowingHint).
@@ -73,6 +73,9 @@ public:
 
     // [SECTION] State, for tests and tools
     bool IsShowingHint() const { return m_IsShowingHint; }
+    /// Seconds of idle board before a hint shows: the delay of this install's group of the
+    /// hint-delay A/B test when that test is running, else HintData.HintDelayTime.
+    float IdleDelay() const;
     /// The ghost, the shadow and the arrow while a hint is on show; else null.
     engine::GameObject* Ghost() const;
     engine::GameObject* Shadow() const;

@@ -34,9 +34,11 @@ void EventButton::Start() {
 }
 
 void EventButton::OnClick() {
-    if (m_isTweening) {
+    // A pulse killed from outside (a new game kills every tween) ends the busy state as well.
+    if (m_isTweening && m_Pulse.IsActive()) {
         return;
     }
+    m_isTweening = false;
     if (auto* hub = Controllers::Get<EventController>()) {
         hub->RaiseEvent(m_EventObj, EventParam(&Object()));
     }
@@ -48,10 +50,15 @@ void EventButton::OnClick() {
         if (rect == nullptr) {
             return;
         }
+        // However the pulse ends (a pulse cut short stops part-way), the background is back at the
+        // size it had when it was clicked.
+        m_RestScale = rect->GetTransform().LocalScale();
         m_isTweening = true;
-        engine::Tweens::Scale(*rect, m_ScaleOnClick, 0.1f).SetLoops(2, engine::LoopType::Yoyo).OnComplete([this] {
-            m_isTweening = false;
-        });
+        m_Pulse =
+            engine::Tweens::Scale(*rect, m_ScaleOnClick, 0.1f).SetLoops(2, engine::LoopType::Yoyo).OnKill([this, rect] {
+                m_isTweening = false;
+                rect->GetTransform().SetLocalScale(m_RestScale);
+            });
     }
 }
 

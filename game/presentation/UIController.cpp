@@ -22,6 +22,7 @@
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIEffects.h"
+#include "game/services/AdOverlay.h"
 
 namespace KeloPuzzle {
 
@@ -71,9 +72,9 @@ void UIController::SetListenEvents(EventController* controller, EventsList* even
         return;
     }
     controller->ListenEvent(events->BUTTON_SETTING, [this](EventParam) { ButtonSetting(); });
-    controller->ListenEvent(events->BUTTON_RANK, [](EventParam) { engine::Log::Info("Rank"); });
+    controller->ListenEvent(events->BUTTON_RANK, [](EventParam) { engine::Log::Debug("Rank"); });
     controller->ListenEvent(events->BUTTON_RATE, [this](EventParam) { RateApp(); });
-    controller->ListenEvent(events->BUTTON_SHARE, [](EventParam) { engine::Log::Info("Share"); });
+    controller->ListenEvent(events->BUTTON_SHARE, [](EventParam) { engine::Log::Debug("Share"); });
 }
 
 void UIController::BehaviourStart() {
@@ -138,12 +139,13 @@ void UIController::OpenSetting() {
     }
     // The tutorial and hint buttons drop down from under the settings button.
     UpdateHintButton();
+    // Far enough apart for the label under each.
     if (m_BtnTutorial) {
-        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnTutorial, -160.0f, t).SetEase(Ease::OutBack));
+        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnTutorial, -185.0f, t).SetEase(Ease::OutBack));
         seq.Insert(0.0f, Tweens::Scale(*m_BtnTutorial, 1.0f, t).SetEase(Ease::OutBack));
     }
     if (m_BtnHint) {
-        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnHint, -320.0f, t).SetEase(Ease::OutBack));
+        seq.Insert(0.0f, Tweens::AnchorPosY(*m_BtnHint, -375.0f, t).SetEase(Ease::OutBack));
         seq.Insert(0.0f, Tweens::Scale(*m_BtnHint, 1.0f, t).SetEase(Ease::OutBack));
     }
     // A strip with nothing configured still takes its time, so the state runs the same course.
@@ -192,6 +194,17 @@ void UIController::CloseSetting() {
     });
 }
 
+bool UIController::IsCoveringBoard() const {
+    return m_IsShowSetting || Shown(panelGameOver) || Shown(panelHighScore) || Shown(panelContinue) ||
+           (m_BGShadow && Shown(&m_BGShadow->Object()));
+}
+
+void UIController::FoldSetting() {
+    if (m_IsShowSetting && !m_IsMoving) {
+        CloseSetting();
+    }
+}
+
 // [SECTION] Tutorial and hint settings
 
 void UIController::ReplayTutorial() {
@@ -218,6 +231,11 @@ void UIController::UpdateHintButton() {
     if (m_BtnHint == nullptr) {
         return;
     }
+    auto* face = m_BtnHint->Object().GetComponent<engine::UIImage>();
+    if (face != nullptr && m_HintSprites.size() > 1) {
+        face->Sprite = m_HintSprites[PlayerSettings::IsHintOff() ? 1 : 0];
+        return;
+    }
     // Dimmed while the hint is off.
     const float alpha = PlayerSettings::IsHintOff() ? 0.35f : 1.0f;
     std::vector<engine::UIImage*> images;
@@ -239,6 +257,16 @@ engine::Routine UIController::AutoCloseSetting() {
 // [SECTION] Replay and the shadow
 
 void UIController::Replay() {
+    // The panel's own work ends with it: a count-up whose tween a new game killed would wait for
+    // ever, and a record sequence cut short would leave the replay button refusing.
+    StopRoutine(m_CountRoutine);
+    m_CountRoutine = {};
+    m_CountTween.Kill();
+    isTweening = false;
+    if (m_blackBG && m_blackBG->Object().ActiveSelf()) {
+        m_blackBG->Object().SetActive(false);
+        m_blackBG->Tint = m_BlackColor.WithAlpha(m_BlackAlpha);
+    }
     SetText(m_TextScoreHeader, 0);
     if (panelGameOver) {
         panelGameOver->SetActive(false);
@@ -452,7 +480,7 @@ void UIController::RateApp() {
     case engine::RuntimePlatform::OSXPlayer:
     case engine::RuntimePlatform::Headless:
         // The desktop build has no store page: it says what it would rate.
-        engine::Log::Info("Rate_" + id);
+        engine::Log::Debug("Rate_" + id);
         break;
     case engine::RuntimePlatform::IPhonePlayer:
         break;
@@ -464,6 +492,14 @@ void UIController::RateApp() {
 void UIController::BehaviourUpdate(float) {
     using engine::Input::GetKeyDown;
     using engine::Input::Key;
+    // A full-screen ad owns the keyboard while it shows.
+    if (const AdOverlay* ad = AdOverlay::Current(); ad != nullptr && ad->IsShowing()) {
+        m_Focus = nullptr;
+        if (m_FocusRing && m_FocusRing->Object().ActiveSelf()) {
+            m_FocusRing->Object().SetActive(false);
+        }
+        return;
+    }
     if (GetKeyDown(Key::Escape) && !Shown(panelGameOver) && !Shown(panelHighScore) && !Shown(panelContinue)) {
         const bool wasOpen = m_IsShowSetting;
         const bool wasMoving = m_IsMoving;
@@ -482,8 +518,13 @@ void UIController::BehaviourUpdate(float) {
     if (GetKeyDown(Key::Tab)) {
         MoveFocus(engine::Input::ShiftHeldOnDown(Key::Tab));
     }
-    // The arrows belong to the board's cursor: they take the focus off the buttons.
-    if (GetKeyDown(Key::Left) || GetKeyDown(Key::Right) || GetKeyDown(Key::Up) || GetKeyDown(Key::Down)) {
+    const bool back = GetKeyDown(Key::Left) || GetKeyDown(Key::Up);
+    const bool ahead = GetKeyDown(Key::Right) || GetKeyDown(Key::Down);
+    if (m_IsShowSetting && (back || ahead)) {
+        // The open strip covers the board: the arrows walk its buttons.
+        MoveFocus(back);
+    } else if (back || ahead) {
+        // The arrows belong to the board's cursor: they take the focus off the buttons.
         m_Focus = nullptr;
     }
     if (m_Focus && (GetKeyDown(Key::Enter) || GetKeyDown(Key::Space))) {

@@ -70,6 +70,8 @@ public:
     /// The strip's replay-tutorial and hint on/off buttons (either may be absent).
     engine::UIRect* m_BtnTutorial = nullptr;
     engine::UIRect* m_BtnHint = nullptr;
+    /// The hint button's face: [0] while hints are on, [1] while they are off (else it dims).
+    std::vector<engine::SpritePtr> m_HintSprites;
     /// Clears the tutorial's done flag, so the script runs again at the next game start.
     std::function<void()> m_ResetTutorial;
     engine::UIImage* m_BtnPauseImg = nullptr;
@@ -101,6 +103,11 @@ public:
     void ButtonSetting();
     /// False while the strip slides.
     bool IsAllowRestart() const { return !m_IsMoving; }
+    /// The interface lies over the board and takes its input: a panel, the shade behind one, or
+    /// the settings strip (its extra buttons drop down over the board's top rows).
+    bool IsCoveringBoard() const;
+    /// Folds the strip away if it is open (the end of a game leaves no strip button to press).
+    void FoldSetting();
     void Replay();
     void GameOver();
     engine::Routine AnimTextScore();

@@ -9,15 +9,18 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/art/GameArt.h"
+#include "game/art/NoticeArt.h"
 #include "game/core/EventObject.h"
 #include "game/flow/GamePlayController.h"
 #include "game/presentation/EventButton.h"
+#include "game/presentation/NoticeView.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
 #include "game/presentation/UIEffects.h"
@@ -38,6 +41,8 @@ using engine::Vec2;
 constexpr Color kCaption = Color{0.85f, 0.82f, 1.0f, 1.0f};
 constexpr Color kInk = Color{0.07f, 0.05f, 0.19f, 1.0f};
 constexpr Color kGold = Color{1.0f, 0.86f, 0.42f, 1.0f};
+/// Over the game's interface (0), under the ads (AdOverlay::SORTING_ORDER).
+constexpr int kNoticeSortingOrder = 500;
 
 UIRect* RectOf(engine::Component* c) {
     return c->Object().GetComponent<UIRect>();
@@ -122,13 +127,17 @@ void BuildHeader(Transform& ui, const GameArt& art, const EventsList& events, Hu
     out.SoundOff = &Image(sound->GetTransform(), "Off", {140.0f, 140.0f}, art.Icons.SoundOff)->Object();
     out.SoundOff->SetActive(false);
     // The tutorial replay and the hint switch (their clicks are wired to the interface controller).
-    out.BtnTutorial = RectOf(engine::UI::CreateButton(h, "BtnTutorial", {140.0f, 140.0f}, art.Icons.Play));
+    out.BtnTutorial = RectOf(engine::UI::CreateButton(h, "BtnTutorial", {140.0f, 140.0f}, art.Icons.Tutorial));
     out.BtnTutorial->SetAnchoredPosition({370.0f, 0.0f});
-    engine::UIButton* hintButton = engine::UI::CreateButton(h, "BtnHint", {140.0f, 140.0f}, art.Icons.Rate);
+    engine::UIButton* hintButton = engine::UI::CreateButton(h, "BtnHint", {140.0f, 140.0f}, art.Icons.HintOn);
     out.BtnHint = RectOf(hintButton);
     out.BtnHint->SetAnchoredPosition({370.0f, 0.0f});
-    if (art.HintArrows.size() > 3) {
-        Image(hintButton->GetTransform(), "Arrow", {90.0f, 90.0f}, art.HintArrows[3]);
+    out.HintSprites = {art.Icons.HintOn, art.Icons.HintOff};
+    // Every strip button says what it does, in a line under it.
+    const std::pair<UIRect*, const char*> labels[] = {
+        {out.BtnReplay, "Restart"}, {out.BtnSound, "Sound"}, {out.BtnTutorial, "Tutorial"}, {out.BtnHint, "Hints"}};
+    for (const auto& [button, caption] : labels) {
+        Text(button->GetTransform(), "Label", {180.0f, 40.0f}, caption, 28.0f, {0.0f, -88.0f});
     }
     for (UIRect* folded : {out.BtnReplay, out.BtnSound, out.BtnTutorial, out.BtnHint}) {
         folded->GetTransform().SetLocalScale({0.0f, 0.0f, 0.0f});
@@ -265,6 +274,33 @@ HudParts BuildHud(Transform& ui, const GameArt& art, const EventsList& events) {
     return out;
 }
 
+NoticeView* BuildNoticeBanner(engine::Scene& scene, const GameArt& art, const StringData& strings) {
+    using MainGameLayout::HEADER_HEIGHT;
+    engine::Canvas* canvas = engine::UI::CreateCanvas(
+        scene, "NoticeCanvas", {MainGameLayout::REFERENCE_WIDTH, MainGameLayout::REFERENCE_HEIGHT}, 1.0f);
+    canvas->SortingOrder = kNoticeSortingOrder;
+    Transform& root = canvas->GetTransform();
+    UIImage* card =
+        engine::UI::CreateImage(root, "NoticeCard", {NOTICE_CARD_WIDTH, NOTICE_CARD_HEIGHT}, nullptr, Color::White());
+    card->RaycastTarget = true; // taps on the card stay on it
+    UIRect* rect = RectOf(card);
+    rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    engine::UIButton* close =
+        engine::UI::CreateButton(card->GetTransform(), "BtnClose", {112.0f, 112.0f}, art.Icons.Close);
+    RectOf(close)->SetAnchoredPosition({NOTICE_CARD_WIDTH * 0.5f - NOTICE_CLOSE_ROOM * 0.5f - 4.0f, 6.0f});
+
+    auto* view = canvas->Object().AddComponent<NoticeView>();
+    view->m_Card = card;
+    view->m_Close = close;
+    // Just under the header, over the board's top rows; hidden above the screen.
+    view->m_ShownY = -(HEADER_HEIGHT + 10.0f + NOTICE_CARD_HEIGHT * 0.5f);
+    view->m_HiddenY = NOTICE_CARD_HEIGHT * 0.5f + 20.0f;
+    rect->SetAnchoredPosition({0.0f, view->m_HiddenY});
+    view->m_Strings = &strings;
+    view->m_DrawCard = [](std::string_view text) { return DrawNoticeCard(text); };
+    return view;
+}
+
 void ConfigureGamePlayController(GamePlayController& flow, const HudParts& parts) {
     flow.m_PanelContinue = parts.PanelContinue;
     flow.m_PanelContinueContent = parts.PanelContinueContent;
@@ -295,6 +331,7 @@ void ConfigureUIController(UIController& ui, const HudParts& parts) {
     ui.m_BtnSound = parts.BtnSound;
     ui.m_BtnTutorial = parts.BtnTutorial;
     ui.m_BtnHint = parts.BtnHint;
+    ui.m_HintSprites = parts.HintSprites;
     UIController* controller = &ui;
     if (parts.BtnTutorial != nullptr) {
         if (auto* button = parts.BtnTutorial->Object().GetComponent<engine::UIButton>()) {

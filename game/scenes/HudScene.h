@@ -1,5 +1,6 @@
 // The game scene's heads-up display and panels: the header with its strip, the shadow, the
-// game-over, high-score and continue panels, and the sound controller's sources and clips.
+// game-over, high-score and continue panels, the notice banner, and the sound controller's sources
+// and clips.
 #pragma once
 
 #include <vector>
@@ -20,6 +21,8 @@ namespace KeloPuzzle {
 
 struct GameArt;
 struct EventsList;
+struct StringData;
+class NoticeView;
 class UIController;
 class GamePlayController;
 class SoundController;
@@ -37,6 +40,8 @@ struct HudParts {
     engine::UIRect* BtnSound = nullptr;
     engine::UIRect* BtnTutorial = nullptr;
     engine::UIRect* BtnHint = nullptr;
+    /// The hint button's face while hints are on, and while they are off.
+    std::vector<engine::SpritePtr> HintSprites;
     engine::GameObject* SoundOn = nullptr;
     engine::GameObject* SoundOff = nullptr;
     engine::UIImage* Shadow = nullptr;
@@ -65,6 +70,10 @@ struct HudParts {
 /// Builds the header, the shadow and the panels under the canvas `ui` (in that drawing order,
 /// after whatever is there already). Buttons raise their events from `events`.
 HudParts BuildHud(engine::Transform& ui, const GameArt& art, const EventsList& events);
+
+/// Builds the notice banner on a canvas of its own, over the game's interface and under the ads:
+/// a card under the header with a close button, hidden until a notice is posted.
+NoticeView* BuildNoticeBanner(engine::Scene& scene, const GameArt& art, const StringData& strings);
 
 /// Hands the continue panel's parts to the game flow, which runs the offer.
 void ConfigureGamePlayController(GamePlayController& flow, const HudParts& parts);

@@ -32,6 +32,7 @@
 #include "game/core/EventController.h"
 #include "game/core/GameHooks.h"
 #include "game/flow/GamePlayController.h"
+#include "game/flow/KeyCursor.h"
 #include "game/flow/LoadAndSave.h"
 #include "game/hint/HintController.h"
 #include "game/presentation/SoundController.h"
@@ -381,6 +382,7 @@ private:
 
         m_Hud = BuildHud(ui, art, m_Data->Events);
         BuildHintAndTutorialParts(scene, area, boardUnits);
+        BuildNoticeBanner(scene, art, m_Data->Strings);
     }
 
     // [SECTION] Hint and tutorial parts
@@ -485,8 +487,9 @@ private:
         // The keyboard cursor: the outline of the brick it is on, above the bricks.
         GameObject* cursor = scene.CreateObject("KeyCursor");
         flow->m_KeyCursor = AddSprite(cursor, nullptr, "Effect", 30);
-        flow->m_KeyCursor->Tint = Color{1.0f, 1.0f, 1.0f, 0.95f};
-        flow->m_KeyCursorSprites = m_Data->Art.HintOutlines;
+        flow->m_KeyCursor->Tint = Color::White();
+        flow->m_KeyCursorSprites = m_Data->Art.KeyCursors;
+        cursor->AddComponent<KeyCursor>();
         cursor->SetActive(false);
         // After the board controller: its set-up at the end of the first frame comes before the
         // game start that GAME_INIT begins.

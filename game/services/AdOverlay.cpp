@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -159,6 +160,18 @@ void AdOverlay::Update() {
         if (m_OnRewarded) {
             m_OnRewarded();
         }
+        Close();
+        return;
+    }
+    // The ad owns the keyboard: Esc presses its close or skip button once it shows, and so do
+    // Enter and Space for an interstitial (a stray key never costs a reward). The keys are used
+    // up here, so the game, which reads them later in the frame, sees none of them.
+    using engine::Input::GetKeyDown;
+    using engine::Input::Key;
+    const bool press =
+        GetKeyDown(Key::Escape) || (m_Kind == Kind::Interstitial && (GetKeyDown(Key::Enter) || GetKeyDown(Key::Space)));
+    engine::Input::UseKeys();
+    if (press && CloseButtonShown()) {
         Close();
         return;
     }

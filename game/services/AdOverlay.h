@@ -1,7 +1,7 @@
 // The screens of the desktop ad networks, drawn by the game on a canvas above everything: the
 // full-screen interstitial (close button after a countdown), the full-screen rewarded video
 // (countdown to the reward, a skip button) and the banner strip at the bottom. A full-screen ad
-// takes every touch while it shows.
+// takes every touch and key while it shows (Esc presses its button).
 #pragma once
 
 #include <functional>

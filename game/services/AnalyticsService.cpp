@@ -15,6 +15,7 @@ namespace KeloPuzzle {
 namespace {
 
 std::atomic<bool> s_Enabled{true};
+std::atomic<int> s_MaxEvents{AnalyticsService::kDefaultMaxEvents};
 std::atomic<AnalyticsService*> s_Running{nullptr};
 
 int64_t NowMs() {
@@ -29,6 +30,12 @@ void AnalyticsService::SetEnabled(bool enabled) {
 bool AnalyticsService::Enabled() {
     return s_Enabled;
 }
+void AnalyticsService::SetMaxEvents(int maxEvents) {
+    s_MaxEvents = std::max(1, maxEvents);
+}
+int AnalyticsService::MaxEvents() {
+    return s_MaxEvents;
+}
 AnalyticsService* AnalyticsService::Running() {
     return s_Running;
 }
@@ -37,8 +44,9 @@ void AnalyticsService::Record(const std::string& name, const nlohmann::json& par
     if (!s_Enabled) {
         return;
     }
-    engine::PlayerPrefs::Store().AppendEvent(
-        name, params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), NowMs());
+    engine::PlayerPrefs::Store().AppendEvent(name,
+                                             params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                             NowMs(), size_t(s_MaxEvents.load()));
     if (name == "game_over") {
         if (AnalyticsService* up = s_Running) {
             up->RequestUpload();
@@ -49,6 +57,8 @@ void AnalyticsService::Record(const std::string& name, const nlohmann::json& par
 bool AnalyticsService::SendPending(engine::KeyValueStore& store, const UploadSettings& settings,
                                    const std::atomic<bool>* cancel) {
     for (;;) {
+        // Read before the batch: events dropped while it is on its way go with the next one.
+        const int64_t dropped = store.DroppedEvents();
         std::vector<engine::StoredEvent> events = store.Events(size_t(std::max(1, settings.BatchSize)));
         if (events.empty()) {
             return true;
@@ -62,7 +72,8 @@ bool AnalyticsService::SendPending(engine::KeyValueStore& store, const UploadSet
             }
             list.push_back({{"name", e.Name}, {"params", params}, {"time", e.TimeMs}});
         }
-        nlohmann::json body = {{"app", "tilewise"}, {"version", settings.Version}, {"events", list}};
+        nlohmann::json body = {
+            {"app", "tilewise"}, {"version", settings.Version}, {"dropped", dropped}, {"events", list}};
         std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         HttpResponse r = HttpRequest(settings.Url, &text, settings.TimeoutSeconds, 64 * 1024, cancel);
         if (!r.Is2xx()) {
@@ -71,6 +82,7 @@ bool AnalyticsService::SendPending(engine::KeyValueStore& store, const UploadSet
             return false;
         }
         store.DeleteEventsThrough(events.back().Id);
+        store.ForgetDroppedEvents(dropped);
     }
 }
 

@@ -1,6 +1,8 @@
 // The analytics service: every event is appended to the durable event log of the store (name,
 // parameters as a JSON object, time), and an uploader sends the log to the collector in batches
-// from a worker thread, deleting a batch only once the collector acknowledged it.
+// from a worker thread, deleting a batch only once the collector acknowledged it. The log is
+// capped: past its size the oldest events are dropped, and each batch tells the collector how
+// many were dropped since the last one it acknowledged ("dropped").
 #pragma once
 
 #include <atomic>
@@ -27,6 +29,11 @@ public:
     /// The analytics switch of the settings (on in a fresh process).
     static void SetEnabled(bool enabled);
     static bool Enabled();
+    /// At most this many events wait in the log (kDefaultMaxEvents in a fresh process): beyond
+    /// it the oldest are dropped and counted, and the next upload reports the count.
+    static void SetMaxEvents(int maxEvents);
+    static int MaxEvents();
+    static constexpr int kDefaultMaxEvents = 10000;
 
     struct UploadSettings {
         std::string Url;
@@ -54,7 +61,9 @@ public:
     static AnalyticsService* Running();
 
     /// Sends batches until the log is empty or one fails (or `*cancel` turns true); true when
-    /// nothing failed.
+    /// nothing failed. A batch is {"app", "version", "dropped", "events": [{"name", "params",
+    /// "time"}...]}, where "dropped" counts the events the cap dropped that no acknowledged batch
+    /// has reported.
     static bool SendPending(engine::KeyValueStore& store, const UploadSettings& settings,
                             const std::atomic<bool>* cancel = nullptr);
 

@@ -179,7 +179,9 @@ std::string ResolveUrl(const std::string& configured, const char* envName) {
 } // namespace
 
 std::string FireBaseController::CheckDependencies() const {
-    return m_RemoteUrl.empty() ? "unavailable (no remote settings address)" : "available";
+    // The desktop service is built in: nothing can be missing. An address that is empty (or was
+    // refused) is a setting, and its fetch fails like one that found no network.
+    return "available";
 }
 
 void FireBaseController::Start() {
@@ -187,6 +189,7 @@ void FireBaseController::Start() {
     const ServicesConfig fallback;
     const ServicesConfig& config = m_Config ? *m_Config : fallback;
     KeloPuzzle::AnalyticsService::SetEnabled(config.analyticsEnabled);
+    KeloPuzzle::AnalyticsService::SetMaxEvents(config.analyticsMaxEvents);
     m_RemoteUrl = ResolveUrl(config.remoteConfigUrl, "TILEWISE_REMOTE_CONFIG_URL");
     if (config.analyticsEnabled) {
         KeloPuzzle::AnalyticsService::UploadSettings up;
@@ -202,17 +205,18 @@ void FireBaseController::Start() {
         InitRemoteConfig();
         return;
     }
-    // The desktop "fix" is looking again (an address can't appear meanwhile, so this is the answer).
+    // The desktop "fix" is looking again.
     dependencyStatus = CheckDependencies();
     if (dependencyStatus == "available") {
         InitRemoteConfig();
     } else {
-        engine::Log::Error("Could not resolve all remote settings dependencies: " + dependencyStatus);
+        // No address is the shipped setting, not a fault: the built-in values are the settings.
+        engine::Log::Info("remote settings: " + dependencyStatus + "; the built-in values stay in force");
     }
 }
 
 void FireBaseController::InitRemoteConfig() {
-    engine::Log::Info("InitRemoteConfig");
+    engine::Log::Debug("InitRemoteConfig");
     engine::KeyValueStore& store = engine::PlayerPrefs::Store();
     defaultConfig.clear();
     for (const KeyInfo& k : kKeys) {

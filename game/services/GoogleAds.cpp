@@ -27,7 +27,7 @@ void GoogleAds::RequestBanner(int widthDp, int heightDp) {
         }
     };
     banner->OnAdFailedToLoad = [this](const std::string&) {
-        engine::Log::Info("Banner_OnAdFailedToLoad");
+        engine::Log::Debug("Banner_OnAdFailedToLoad");
         DestroyBanner();
     };
     banner->OnAdOpening = [] {};
@@ -84,7 +84,7 @@ void GoogleAds::ShowInterstitial() {
 }
 
 void GoogleAds::RequestVideoReward() {
-    engine::Log::Info("RequestVideoReward");
+    engine::Log::Debug("RequestVideoReward");
     rewardBasedVideo = &DesktopAds::RewardBasedVideoAd::Instance();
     if (isVideoLoaded) {
         return;
@@ -92,11 +92,11 @@ void GoogleAds::RequestVideoReward() {
     if (!handleRewardedVideoSet) {
         handleRewardedVideoSet = true;
         rewardBasedVideo->OnAdLoaded = [this] {
-            engine::Log::Info("Rewarded video loaded");
+            engine::Log::Debug("Rewarded video loaded");
             isVideoLoaded = true;
         };
         rewardBasedVideo->OnAdFailedToLoad = [this](const std::string& message) {
-            engine::Log::Info("Rewarded video failed to load: " + message);
+            engine::Log::Debug("Rewarded video failed to load: " + message);
             isVideoLoaded = false;
         };
         rewardBasedVideo->OnAdOpening = [] {};

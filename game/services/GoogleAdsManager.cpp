@@ -24,7 +24,7 @@ void GoogleAdsManager::SetUp() {
 void GoogleAdsManager::RequestBanner() {
     SetUp();
     bannerPosition = BannerPosition::Bottom;
-    engine::Log::Info("RequestBanner");
+    engine::Log::Debug("RequestBanner");
     // Density factor: dots per inch / 160, rounded half to even; a factor of 0 counts as 1.
     float density = std::nearbyint(engine::Screen::Dpi() / 160.0f);
     if (!(density >= 1.0f)) {
@@ -32,7 +32,7 @@ void GoogleAdsManager::RequestBanner() {
     }
     const int width = int(float(engine::Screen::Width()) / density);
     const int height = 50;
-    engine::Log::Info("   xxxxxxxxxxxxxxxxxxxxx  " + std::to_string(height));
+    engine::Log::Debug("   xxxxxxxxxxxxxxxxxxxxx  " + std::to_string(height));
     googleAds->RequestBanner(width, height);
 }
 

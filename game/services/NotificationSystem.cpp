@@ -146,11 +146,11 @@ void NotificationSystem::Init() {
     notification = s_Factory();
     notification->Init();
     if (_enableNotify) {
-        engine::Log::Info("enable notification");
+        engine::Log::Debug("enable notification");
         CancelAllNotification();
         SetupNewNotification();
     }
-    engine::Log::Info("Created notification crossplatform android");
+    engine::Log::Debug("Created notification crossplatform android");
 }
 
 void NotificationSystem::SendNotification(int id, const std::string& title, const std::string& content,
@@ -163,9 +163,9 @@ void NotificationSystem::SendNotification(int id, const std::string& title, cons
         if (notification) {
             notification->SendNotification(id, title, content, small_icon, big_icon, delay, hasSound, hasVibrate);
         }
-        engine::Log::Info("Send Notification content : " + content);
+        engine::Log::Debug("Send Notification content : " + content);
     } else {
-        engine::Log::Info("can't start a notification with time <=0");
+        engine::Log::Debug("can't start a notification with time <=0");
     }
 }
 
@@ -173,7 +173,7 @@ void NotificationSystem::CancelNotification(int id) {
     if (notification) {
         notification->CancelNotification(id);
     } else {
-        engine::Log::Info("Cancel notification");
+        engine::Log::Debug("Cancel notification");
     }
 }
 
@@ -219,7 +219,7 @@ void NotificationSystem::ScheduleOnce(const NotificationItem& item) {
         break;
     case NotificationTimeType::DelayDate:
         delay = DelayToDay(item.delayDate, item.exactMinute, item.exactSecond);
-        engine::Log::Info("notification delay " + std::to_string(delay));
+        engine::Log::Debug("notification delay " + std::to_string(delay));
         break;
     case NotificationTimeType::DelayDateInWeek: {
         int d = item.dateInWeek - engine::Application::LocalNow().DayOfWeek;

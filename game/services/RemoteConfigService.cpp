@@ -112,6 +112,23 @@ void RemoteConfigService::FetchAsync(int64_t /*cacheExpirationSeconds*/, std::fu
     if (m_Worker.joinable()) {
         m_Worker.join();
     }
+    if (m_Url.empty()) {
+        // No server is a setting, not a fault: the fetch fails at once and the game goes on with
+        // what it has, as after any failed fetch.
+        {
+            std::lock_guard guard(m_Shared->Mutex);
+            m_Shared->Info.LastFetchStatus = FetchStatus::Failure;
+            m_Shared->Info.LastFetchFailureReason = FetchFailureReason::Error;
+        }
+        m_Shared->Running = false;
+        engine::Log::Info("remote settings: no address is set; keeping the cached and built-in settings");
+        MainLoopQueue::Post([shared = m_Shared, onDone = std::move(onDone)] {
+            if (shared->Alive) {
+                onDone(FetchTaskState::Faulted);
+            }
+        });
+        return;
+    }
     {
         std::lock_guard guard(m_Shared->Mutex);
         m_Shared->Info.LastFetchStatus = FetchStatus::Pending;

@@ -42,7 +42,8 @@ public:
 
     void SetDefaults(std::map<std::string, ConfigDefault> defaults);
     /// Fetches the document on a worker thread; `onDone` runs on the main loop (MainLoopQueue).
-    /// A fetch while one is running is refused (onDone gets Canceled at once). The cache
+    /// A fetch while one is running is refused (onDone gets Canceled at once). Without an address
+    /// the fetch fails at once (Faulted, status Failure for an error), asking no one. The cache
     /// expiration is accepted for the service's shape: every fetch asks the server.
     void FetchAsync(int64_t cacheExpirationSeconds, std::function<void(FetchTaskState)> onDone);
     ConfigInfo Info() const;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -115,14 +116,66 @@ void Rumo_AdManager::ShowIntertitial(bool forceShow, Action onClosed, const std:
         return;
     }
     timeStamp = now;
-    if (!adsEnabled || !FireBaseController::display_intertitial_ads_value || !IsInterstitialLoaded() ||
-        googleAdsManager == nullptr) {
+    if (!adsEnabled || !FireBaseController::display_intertitial_ads_value || googleAdsManager == nullptr) {
         return;
     }
+    if (!IsInterstitialLoaded()) {
+        // The opening ad is asked for before the network can have loaded one: it waits a little.
+        if (forceShow && !m_WaitingForced) {
+            StartRoutine(ShowWhenLoaded(std::move(onClosed), eventName));
+        }
+        return;
+    }
+    ShowLoadedIntertitial(std::move(onClosed), eventName);
+}
+
+void Rumo_AdManager::ShowLoadedIntertitial(Action onClosed, const std::string& eventName) {
     justShowInters = true;
     _onIntertitialClosed = std::move(onClosed);
     Guard([this] { googleAdsManager->ShowInterstitial(); });
     FireBaseController::LogEvent("ShowInterstitials", "placement_name", eventName);
+}
+
+namespace {
+/// The player pressed the pointer or a key this frame: they have begun, and an ad now would
+/// land in the middle of what they are doing.
+bool PlayerActed() {
+    if (engine::Input::GetMouseButtonDown(0)) {
+        return true;
+    }
+    for (int k = 0; k < int(engine::Input::Key::Count); ++k) {
+        if (engine::Input::GetKeyDown(engine::Input::Key(k))) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+engine::Routine Rumo_AdManager::ShowWhenLoaded(Action onClosed, std::string eventName) {
+    m_WaitingForced = true;
+    const double until = engine::Time::UnscaledTime() + double(kForcedLoadWaitSeconds);
+    for (;;) {
+        if (PlayerActed()) {
+            engine::Log::Info(eventName + ": the player began before the interstitial loaded; not shown");
+            break;
+        }
+        // Another ad went on show meanwhile (a rewarded video): this one is not stacked on it.
+        if (justShowInters || !adsEnabled || !FireBaseController::display_intertitial_ads_value) {
+            break;
+        }
+        if (IsInterstitialLoaded()) {
+            ShowLoadedIntertitial(std::move(onClosed), eventName);
+            break;
+        }
+        if (engine::Time::UnscaledTime() >= until) {
+            engine::Log::Info(eventName + ": no interstitial loaded within " +
+                              std::to_string(int(kForcedLoadWaitSeconds)) + " s; not shown");
+            break;
+        }
+        co_await engine::NextFrame{};
+    }
+    m_WaitingForced = false;
 }
 
 void Rumo_AdManager::OnInterstitialAdClosed() {
@@ -187,9 +240,9 @@ void Rumo_AdManager::ShowVideo(const std::string& /*eventName*/, Action onClosed
                     ads->isRewardedAdsFinished = true;
                 }
             } else if (result == ShowResult::Skipped) {
-                engine::Log::Info("Ad skipped. Son, I am dissapointed in you");
+                engine::Log::Debug("Ad skipped. Son, I am dissapointed in you");
             } else {
-                engine::Log::Info("I swear this has never happened to me before");
+                engine::Log::Debug("I swear this has never happened to me before");
             }
             ClearJustShowIntersLater();
             if (ads != nullptr) {

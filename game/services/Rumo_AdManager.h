@@ -39,7 +39,15 @@ public:
     static bool IsBannerLoaded();
     static bool IsInterstitialLoaded();
     void RequestIntertitial();
+    /// Shows an interstitial at placement `eventName` if the pacing allows. A forced one (the
+    /// opening "start_app") that has not loaded yet is shown when it loads, within
+    /// kForcedLoadWaitSeconds of real time, unless the player presses or types anything first.
     void ShowIntertitial(bool forceShow, Action onClosed, const std::string& eventName);
+    /// How long a forced interstitial waits for its load: twice the shipped network's load and
+    /// more, while the player is still taking in the opening board.
+    static constexpr float kForcedLoadWaitSeconds = 3.0f;
+    /// A forced interstitial is waiting for its load.
+    bool IsWaitingForInterstitial() const { return m_WaitingForced; }
     void OnInterstitialAdClosed();
     static void RequestVideo();
     static bool IsVideoLoaded();
@@ -56,6 +64,8 @@ public:
 
 private:
     engine::Routine RewardedOutcome();
+    engine::Routine ShowWhenLoaded(Action onClosed, std::string eventName);
+    void ShowLoadedIntertitial(Action onClosed, const std::string& eventName);
     engine::Routine RequestIntertitialLater();
     engine::Routine ClearJustShowInters();
     /// Runs a network A call; an exception only logs its message. False when one was thrown.
@@ -64,4 +74,5 @@ private:
     Action _onIntertitialClosed;
     Action _onRewardedClosed;
     Action _onRewardedSkipped;
+    bool m_WaitingForced = false;
 };

@@ -90,6 +90,9 @@ int ServicesCommands::Run(const std::filesystem::path& dataDir, std::ostream& ou
                                     : params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             out << UtcText(e.TimeMs) << '\t' << NameText(e.Name) << '\t' << shown << '\n';
         }
+        if (const int64_t dropped = store.DroppedEvents(); dropped > 0) {
+            err << dropped << " older events were dropped from the full log; the next upload reports how many\n";
+        }
     } else {
         for (const auto& r : ToolsExtend::DesktopNotification::Scheduled()) {
             out << r.id << '\t' << LocalText(r.fireTime) << '\t' << Quoted(r.title) << '\t' << Quoted(r.content)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "game/core/Data/DataRecords.h"
 #include "game/core/Data/JsonFile.h"
 #include "game/services/HttpClient.h"
 
@@ -141,6 +142,7 @@ ServicesConfig LoadServicesConfig(const std::filesystem::path& path) {
     config.analyticsEnabled = f.Bool("analyticsEnabled");
     config.networkTimeoutSeconds = f.Float("networkTimeoutSeconds", 0.1f, 60.0f);
     config.analyticsBatchSize = f.Int("analyticsBatchSize", 1, 10000);
+    config.analyticsMaxEvents = f.Int("analyticsMaxEvents", 10, 1000000);
     const nlohmann::json& tests = f.Member("abTestConfigs");
     if (!tests.is_array()) {
         f.Fail("abTestConfigs", "a list of A/B tests", &tests);
@@ -175,4 +177,23 @@ ServicesConfig LoadServicesConfig(const std::filesystem::path& path) {
     config.ads = LoadAdSettings(path.parent_path() / "ads.json");
     config.notifications = LoadNotificationSettings(path.parent_path() / "notifications.json");
     return config;
+}
+
+void CheckHintDelayTest(const KeloPuzzle::HintData& hint, const ServicesConfig& services) {
+    if (hint.HintDelayTest.empty()) {
+        return;
+    }
+    // The last test of a name is the one registered.
+    const ABTestConfig* test = nullptr;
+    for (const ABTestConfig& t : services.abTestConfigs) {
+        if (t.KeyName == hint.HintDelayTest) {
+            test = &t;
+        }
+    }
+    if (test != nullptr && test->ListEventsAB.size() != hint.HintDelayByGroup.size()) {
+        throw KeloPuzzle::DataError("hint.json: field \"HintDelayByGroup\": expected one delay for each of the " +
+                                    std::to_string(test->ListEventsAB.size()) + " groups of the A/B test \"" +
+                                    test->KeyName + "\" in services.json, got " +
+                                    std::to_string(hint.HintDelayByGroup.size()));
+    }
 }

@@ -46,7 +46,8 @@ struct ServicesConfig {
     /// The privacy-policy page the loading screen links to (an https or http address).
     std::string privacyPolicyUrl;
 
-    /// The remote-settings document; empty: the service is unavailable (defaults and cache only).
+    /// The remote-settings document; empty: nothing is fetched, and the game goes on with its
+    /// cached and built-in settings as after a failed fetch.
     std::string remoteConfigUrl;
     /// The analytics collector; empty: events are recorded but never sent.
     std::string analyticsUrl;
@@ -56,6 +57,8 @@ struct ServicesConfig {
     float networkTimeoutSeconds = 5.0f;
     /// Events per upload.
     int analyticsBatchSize = 100;
+    /// Events the log keeps at most while they wait for the collector (the oldest go first).
+    int analyticsMaxEvents = 10000;
 
     AdSettings ads;
     NotificationSettings notifications;
@@ -64,3 +67,11 @@ struct ServicesConfig {
 /// Reads and checks services.json and, next to it, ads.json and notifications.json; throws
 /// KeloPuzzle::DataError naming the file and the field.
 ServicesConfig LoadServicesConfig(const std::filesystem::path& file);
+
+namespace KeloPuzzle {
+struct HintData;
+}
+/// The hint's delay experiment against the A/B tests: when hint.json's HintDelayTest is one of
+/// services.json's tests, it gives one delay for each of the test's groups. A test that is not
+/// configured leaves the delay at HintDelayTime. Throws KeloPuzzle::DataError naming hint.json.
+void CheckHintDelayTest(const KeloPuzzle::HintData& hint, const ServicesConfig& services);

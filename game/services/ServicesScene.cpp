@@ -66,6 +66,7 @@ void ResetServicesForTests() {
     DesktopAds::Sdk::Reset();
     ToolsExtend::NotificationSystem::ResetForTests();
     AnalyticsService::SetEnabled(true);
+    AnalyticsService::SetMaxEvents(AnalyticsService::kDefaultMaxEvents);
     FireBaseController::ResetValues(AdSettings{});
 }
 

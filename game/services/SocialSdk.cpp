@@ -5,7 +5,7 @@
 
 void SocialSdk::Init(const std::function<void()>& onInitialized) {
     s_Initialized = true;
-    engine::Log::Info("social: initialised (desktop)");
+    engine::Log::Debug("social: initialised (desktop)");
     if (onInitialized) {
         onInitialized();
     }
@@ -13,5 +13,5 @@ void SocialSdk::Init(const std::function<void()>& onInitialized) {
 
 void SocialSdk::ActivateApp() {
     ++s_Activations;
-    engine::Log::Info("social: app activation reported");
+    engine::Log::Debug("social: app activation reported");
 }

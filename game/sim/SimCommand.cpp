@@ -30,6 +30,7 @@ int SimCommand::Run(const std::filesystem::path& assetsDir, std::istream& in, st
     try {
         launch.Data = LoadGameDataFiles(assetsDir);
         launch.Services = LoadServicesConfig(assetsDir / "services.json");
+        CheckHintDelayTest(launch.Data.Hint, launch.Services);
     } catch (const DataError& e) {
         err << "sim: " << e.what() << '\n';
         return 2;

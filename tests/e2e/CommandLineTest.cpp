@@ -1,10 +1,12 @@
 // The game binary as a player or packager meets it: help, version, bad options, broken data files
 // (message and exit code), a headless run with a screenshot, the prefs command on its store, and
 // the store's guards (read-only inspection, unreadable secure entries, a second running copy), the
-// scenario runner on a file and on bad input, and the state file of a headless run.
+// scenario runner on a file and on bad input, the state file of a headless run, the notice a run
+// without any font shows, the one line without a display, and the log file.
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,12 +15,15 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -323,11 +328,14 @@ TEST(CommandLineTest, ASecondCopyOnTheSameDataFolderSaysSoAndSavesNothing) {
     ::close(fd);
     EXPECT_EQ(second.Code, 0) << second.Output;
     EXPECT_NE(second.Output.find("another copy of tilewise is running"), std::string::npos) << second.Output;
+    EXPECT_NE(second.Output.find("notice shown: Another copy of Tilewise is running"), std::string::npos)
+        << "the window says so too: " << second.Output;
     EXPECT_FALSE(fs::exists(data / engine::PlayerPrefs::FileName));
 
     Result alone = RunGame("--headless --seconds 3 --data-dir '" + data.string() + "'", home.Dir());
     EXPECT_EQ(alone.Code, 0) << alone.Output;
     EXPECT_EQ(alone.Output.find("another copy"), std::string::npos) << alone.Output;
+    EXPECT_EQ(alone.Output.find("notice shown"), std::string::npos) << alone.Output;
     EXPECT_TRUE(fs::exists(data / engine::PlayerPrefs::FileName));
 }
 
@@ -479,6 +487,40 @@ TEST(CommandLineTest, AHeadlessRunKeepsTheStateFileWithTheBoardAndItsRectangles)
     EXPECT_NE(bad.Output.find("--state-file: expected a file in an existing folder"), std::string::npos) << bad.Output;
 }
 
+TEST(CommandLineTest, WithoutAnyFontTheNoticeSaysSoInLettersThatNeedNone) {
+    TempHome home;
+    // A font setup that knows no font at all.
+    const fs::path conf = home.Dir() / "fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << (home.Dir() / "fc").string()
+                        << "</cachedir></fontconfig>\n";
+    const fs::path shot = home.Dir() / "shot.png";
+    std::string command = "FONTCONFIG_FILE='" + conf.string() + "' '";
+    command += TILEWISE_BINARY;
+    command += "' --headless --seconds 3 --seed 5 --data-dir '" + (home.Dir() / "data").string() + "' --screenshot '" +
+               shot.string() + "'";
+    Result run = RunCommand(command, home.Dir());
+    EXPECT_EQ(run.Code, 0) << run.Output;
+    EXPECT_NE(run.Output.find("no font found"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("notice shown: No font found"), std::string::npos) << run.Output;
+
+    // The card's text is drawn all the same: light letters on the dark card, right of its sign.
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
+    int light = 0;
+    for (int y = 230; y < 370; ++y) {
+        const auto* row = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
+        for (int x = 230; x < 880; ++x) {
+            const uint8_t* p = row + x * 4;
+            light += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(picture);
+    EXPECT_GT(light, 1500) << "the notice's text should show without a font";
+}
+
 namespace {
 
 nlohmann::json ReadStateFile(const fs::path& path) {
@@ -517,4 +559,71 @@ TEST(CommandLineTest, TheRunnerWithAGamesSeedOpensOnTheBoardThatGameShowed) {
             EXPECT_EQ(lines[0][key], played[key]) << key;
         }
     }
+}
+
+TEST(CommandLineTest, WithoutADisplayTheGameSaysSoInOneLineAndExits) {
+    TempHome home;
+    // No display of any kind: no X or Wayland address, no runtime folder where a Wayland socket
+    // could be found by its default name.
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
+    struct Case {
+        std::string Driver; // what SDL_VIDEODRIVER says ("" unset)
+        std::string Reason;
+    };
+    const std::vector<Case> cases = {
+        {"", "(DISPLAY and WAYLAND_DISPLAY are not set)"},
+        {"x11", "(SDL_VIDEODRIVER=x11: "},
+    };
+    for (const Case& c : cases) {
+        const std::string driver = c.Driver.empty() ? "-u SDL_VIDEODRIVER " : "SDL_VIDEODRIVER=" + c.Driver + " ";
+        Result r = RunCommand(noDisplay + driver + "'" + TILEWISE_BINARY + "' --frames 1", home.Dir());
+        if (c.Driver.empty() && r.Code == 0) {
+            // Never on SDL's invisible drivers unless they were asked for.
+            EXPECT_EQ(r.Output.find(" on offscreen,"), std::string::npos) << r.Output;
+            EXPECT_EQ(r.Output.find(" on dummy,"), std::string::npos) << r.Output;
+            ASSERT_NE(r.Output.find("window "), std::string::npos) << r.Output;
+            GTEST_SKIP() << "this machine shows windows without X or Wayland (a console display)";
+        }
+        EXPECT_EQ(r.Code, 1) << c.Driver << ": " << r.Output;
+        EXPECT_EQ(std::count(r.Output.begin(), r.Output.end(), '\n'), 1) << c.Driver << ": " << r.Output;
+        EXPECT_EQ(r.Output.rfind("error: no display to open the window on " + c.Reason, 0), 0u) << r.Output;
+        EXPECT_NE(r.Output.find("tilewise --headless runs without a window\n"), std::string::npos) << r.Output;
+    }
+}
+
+TEST(CommandLineTest, TheLogHasATimeOnEveryLineAndRelativeBaseFoldersAreIgnored) {
+    TempHome home;
+    const fs::path cwd = home.Dir() / "cwd";
+    fs::create_directories(cwd);
+    // Relative XDG base folders are not base folders: the defaults under HOME are used.
+    Result run = RunCommand("sh -c \"cd '" + cwd.string() + "' && exec env HOME='" + home.Dir().string() +
+                                "' XDG_STATE_HOME=state XDG_DATA_HOME=data '" + TILEWISE_BINARY +
+                                "' --headless --seconds 3 --seed 5\"",
+                            home.Dir());
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    EXPECT_TRUE(fs::is_empty(cwd));
+    EXPECT_TRUE(fs::exists(home.Dir() / ".local" / "share" / "tilewise" / engine::PlayerPrefs::FileName));
+    const fs::path logFile = home.Dir() / ".local" / "state" / "tilewise" / "tilewise.log";
+    ASSERT_TRUE(fs::exists(logFile));
+
+    // The shipped settings are no fault, and the developer detail stays in the file.
+    EXPECT_EQ(run.Output.find("error:"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find("debug:"), std::string::npos) << run.Output;
+    std::ifstream in(logFile);
+    std::string line, text;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        text += line + '\n';
+        // 2026-03-04 12:00:00.000
+        ASSERT_GE(line.size(), 24u) << line;
+        for (size_t i = 0; i < 23; ++i) {
+            const char want = std::string_view("dddd-dd-dd dd:dd:dd.ddd")[i];
+            EXPECT_TRUE(want == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 : line[i] == want) << line;
+        }
+    }
+    EXPECT_GE(lines, 3);
+    EXPECT_NE(text.find(" starting\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" debug:    xxxxxxxxxxxxxxxxxxxxx  50\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("error:"), std::string::npos) << text;
 }

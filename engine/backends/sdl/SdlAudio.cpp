@@ -4,11 +4,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if defined(__linux__)
+#include <cstdarg>
+#include <cstdio>
+#include <dlfcn.h>
+#endif
 
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
@@ -21,6 +29,69 @@ constexpr int DeviceChannels = 2;
 constexpr int ChunkFrames = 1024;
 constexpr int InitialChannels = 32;
 constexpr int MaxChannels = 256;
+
+#if defined(__linux__)
+// ALSA's own messages (on a machine without sound: dozens, as SDL opens and lists devices) are
+// kept off stderr; what they come to is the game's one line, and the log file gets their count and
+// the one that counts most (the last outside the configuration's evaluation, "Unknown PCM default").
+struct AlsaMessages {
+    std::mutex Mutex;
+    int Count = 0;
+    std::string Telling;
+};
+
+AlsaMessages& Alsa() {
+    static AlsaMessages* messages = new AlsaMessages; // ALSA may still call while the program ends
+    return *messages;
+}
+
+void KeepAlsaMessage(const char* file, int line, const char* function, int err, const char* format, ...) {
+    (void)line;
+    (void)function;
+    (void)err;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    AlsaMessages& a = Alsa();
+    std::lock_guard lock(a.Mutex);
+    ++a.Count;
+    if (a.Telling.empty() || !file || std::string_view(file).rfind("conf", 0) != 0) {
+        a.Telling = text;
+    }
+}
+
+// SDL opens ALSA by this name too, so both use the one library and its one handler.
+void RouteAlsaMessagesToTheLog() {
+    static const bool routed = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) {
+            return false;
+        }
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        // The library stays loaded: its handler is this file's function.
+        return set && set(&KeepAlsaMessage) == 0;
+    }();
+    (void)routed;
+}
+
+void LogAlsaMessages() {
+    AlsaMessages& a = Alsa();
+    std::lock_guard lock(a.Mutex);
+    if (a.Count > 0) {
+        Log::Debug(Log::Str("audio: ALSA said ", a.Count, a.Count == 1 ? " thing" : " things", " of its own (\"",
+                            a.Telling, "\")"));
+        a.Count = 0;
+        a.Telling.clear();
+    }
+}
+#else
+void RouteAlsaMessagesToTheLog() {}
+void LogAlsaMessages() {}
+#endif
 
 class SdlAudioBackend final : public AudioBackend {
 public:
@@ -43,6 +114,7 @@ public:
 
     /// False with `error` set when no device could be opened (nothing is left open then).
     bool Open(std::string& error) {
+        RouteAlsaMessagesToTheLog();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;
@@ -90,7 +162,7 @@ public:
         if (channel < 0) {
             if (!m_WarnedFull) {
                 m_WarnedFull = true;
-                Log::Info(Log::Str("audio: all ", MaxChannels, " channels busy, dropping sounds"));
+                Log::Warning(Log::Str("audio: all ", MaxChannels, " channels busy, dropping sounds"));
             }
             return false;
         }
@@ -255,10 +327,12 @@ private:
 std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
     auto sdl = std::make_unique<SdlAudioBackend>();
     std::string error;
-    if (sdl->Open(error)) {
+    const bool open = sdl->Open(error);
+    LogAlsaMessages();
+    if (open) {
         return sdl;
     }
-    Log::Info(Log::Str("audio: no sound device (", error.empty() ? "unknown error" : error, "), running silent"));
+    Log::Warning(Log::Str("audio: no sound device (", error.empty() ? "unknown error" : error, "), running silent"));
     return std::make_unique<SilentAudioBackend>();
 }
 

@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Notices.h"
 
 namespace engine {
 namespace {
@@ -62,10 +63,12 @@ SdlFontRasterizer::~SdlFontRasterizer() {
     }
 }
 
+// Every warning means texts are not drawn: the player is told in the window too (without text).
 void SdlFontRasterizer::Warn(const std::string& message) {
     if (!m_Warned) {
         m_Warned = true;
         Log::Error(message);
+        Notices::Post(NoticeKeys::NoFont);
     }
 }
 

@@ -147,7 +147,84 @@ bool OpenGlRunsInSoftware(SDL_Window* window) {
 #endif
 }
 
+std::string EnvText(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// SDL's drivers that show nothing a person can see.
+bool Invisible(const char* driver) {
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
+// Takes one reference on SDL video (released with SDL_QuitSubSystem): on the driver the user named
+// in SDL_VIDEODRIVER, else on the first visible one that starts. False with the reason otherwise.
+bool StartVideo(const std::string& appId, std::string& why) {
+    if (!appId.empty()) {
+        // SDL 2.26 takes the window class from the environment only, when video starts. A value
+        // the user set stays.
+        setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+    }
+    const std::string named = EnvText("SDL_VIDEODRIVER");
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || !named.empty()) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+        why = "SDL_VIDEODRIVER=" + named + ": " + SDL_GetError();
+        return false;
+    }
+    std::string x11Error, waylandError;
+    bool started = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers() && !started; ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        // Without a runtime folder (or a socket's full path) there is no Wayland socket to find,
+        // and libwayland would say so on stderr in its own words.
+        if (!driver || Invisible(driver) ||
+            (std::strcmp(driver, "wayland") == 0 && EnvText("XDG_RUNTIME_DIR").empty() &&
+             EnvText("WAYLAND_DISPLAY").rfind('/', 0) != 0)) {
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!started && std::strcmp(driver, "x11") == 0) {
+            x11Error = SDL_GetError();
+        } else if (!started && std::strcmp(driver, "wayland") == 0) {
+            waylandError = SDL_GetError();
+        }
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) {
+        return true;
+    }
+    const std::string x11 = EnvText("DISPLAY"), wayland = EnvText("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty()) {
+        why = "DISPLAY and WAYLAND_DISPLAY are not set";
+    } else {
+        const std::string& error = x11.empty() ? waylandError : x11Error;
+        why = "cannot reach " + (x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11);
+        why += error.empty() ? std::string() : ": " + error;
+    }
+    return false;
+}
+
 } // namespace
+
+SdlVideo::~SdlVideo() {
+    if (m_Started) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool SdlVideo::Start(const std::string& appId) {
+    if (m_Started) {
+        return true;
+    }
+    m_Error.clear();
+    m_Started = StartVideo(appId, m_Error);
+    return m_Started;
+}
 
 struct SdlPlatform::Impl {
     Engine* Owner = nullptr;
@@ -185,6 +262,7 @@ struct SdlPlatform::Impl {
     bool Minimised = false;
     bool Hidden = false;
     bool Focused = true;
+    bool FocusSent = true;
     bool Background = false;
     bool Paused = false;
     bool QuitPending = false;
@@ -326,12 +404,8 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Losing focus pauses the game; it should not also drop out of fullscreen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (!options.AppId.empty()) {
-        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", options.AppId.c_str());
-        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", options.AppId.c_str());
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return m->Fail(std::string("window: SDL video cannot start: ") + SDL_GetError());
+    if (std::string why; !StartVideo(options.AppId, why)) {
+        return m->Fail("window: no display to open it on (" + why + ")");
     }
     m->VideoStarted = true;
     // A puzzle at rest is not a video: the screensaver may come (SDL blocks it by default).
@@ -450,14 +524,15 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
     m->Owner = &engine;
     m->Redraw = true;
     m->Minimised = m->Hidden = m->Background = false;
-    m->Focused = true;
+    m->Focused = m->FocusSent = true;
     m->Paused = m->QuitPending = m->QuitSent = m->HasFinger = false;
     engine.SetRenderingEnabled(true);
     engine.System<RenderSystem>().SetBackend(this);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(m->Window, &ww, &wh);
-    Log::Info(Log::Str("window ", ww, "x", wh, ", logical ", m->LogicalW, "x", m->LogicalH, ", renderer ",
-                       m->RendererName, m->Software ? " (software)" : ""));
+    const char* video = SDL_GetCurrentVideoDriver();
+    Log::Info(Log::Str("window ", ww, "x", wh, " on ", video ? video : "?", ", logical ", m->LogicalW, "x", m->LogicalH,
+                       ", renderer ", m->RendererName, m->Software ? " (software)" : ""));
     return true;
 }
 
@@ -511,7 +586,7 @@ void SdlPlatform::Impl::ToggleFullscreen() {
     RememberWindowed();
     const bool want = !Fullscreen;
     if (SDL_SetWindowFullscreen(Window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Info(Log::Str("window: cannot switch fullscreen: ", SDL_GetError()));
+        Log::Warning(Log::Str("window: cannot switch fullscreen: ", SDL_GetError()));
         return;
     }
     Fullscreen = want;
@@ -719,8 +794,14 @@ void SdlPlatform::Impl::UpdateLifecycle() {
     if (!engine) {
         return;
     }
+    // On a desktop the window at the back is still the game on show: only a hidden or minimised
+    // window is paused, as an app in a phone's background is. Losing the focus is told apart.
     const bool invisible = Minimised || Hidden || Background;
-    const bool paused = invisible || !Focused;
+    const bool paused = invisible;
+    if (Focused != FocusSent) {
+        FocusSent = Focused;
+        engine->NotifyFocus(Focused);
+    }
     if (paused != Paused) {
         Paused = paused;
         engine->NotifyPause(paused);

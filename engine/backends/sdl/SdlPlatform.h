@@ -43,6 +43,28 @@ struct WindowOptions {
     std::string AppId;
 };
 
+/// SDL video on a display a person can see, held for as long as the object lives: the driver the
+/// user named in SDL_VIDEODRIVER, else the first of SDL's drivers that reaches a display. SDL's
+/// invisible ones (offscreen, dummy) are used only when named. SdlPlatform::Open starts video
+/// itself; starting it first finds out early, before anything else is set up, that there is no
+/// display.
+class SdlVideo {
+public:
+    SdlVideo() = default;
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+
+    /// `appId` names the desktop's windows of this program (X11 class, Wayland app id); SDL reads
+    /// it when video starts. False with a one-line reason (see Error) when no display is reached.
+    bool Start(const std::string& appId);
+    const std::string& Error() const { return m_Error; }
+
+private:
+    bool m_Started = false;
+    std::string m_Error;
+};
+
 class SdlPlatform final : public RenderBackend {
 public:
     SdlPlatform();

@@ -121,6 +121,11 @@ double TextWidth(cairo_t* cr, std::string_view text, double fontSize) {
     return ext.width;
 }
 
+void SelectArtFont(cairo_t* cr, double fontSize) {
+    cairo_select_font_face(cr, FONT_FAMILY, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, fontSize);
+}
+
 void LinearSource(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     for (const Stop& s : stops) {

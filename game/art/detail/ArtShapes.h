@@ -34,6 +34,9 @@ void BoltPath(cairo_t* cr, double cx, double cy, double r);
 void CenteredTextPath(cairo_t* cr, std::string_view text, double cx, double cy, double fontSize);
 /// Width of the ink of text at that size.
 double TextWidth(cairo_t* cr, std::string_view text, double fontSize);
+/// Makes the art's face (bold DejaVu Sans) at that size current. Cairo draws with a built-in face
+/// of its own when the system has no font at all, so art text shows in any case.
+void SelectArtFont(cairo_t* cr, double fontSize);
 
 /// Linear gradient from (x0, y0) to (x1, y1) through the stops; made current source.
 struct Stop {

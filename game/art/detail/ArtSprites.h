@@ -27,6 +27,8 @@ engine::SpritePtr DrawPreviewPiece(const ArtSettings& s, int size);
 engine::SpritePtr DrawDeadOverlay(const ArtSettings& s, int size);
 engine::SpritePtr DrawLightning(const ArtSettings& s, int size);
 engine::SpritePtr DrawHintOutline(const ArtSettings& s, int size);
+/// The keyboard cursor over a brick: a solid gold outline with corner brackets.
+engine::SpritePtr DrawKeyCursor(const ArtSettings& s, int size);
 engine::SpritePtr DrawHintArrow(const ArtSettings& s, int color);
 /// A one-cell brick of that colour with its top-left corner at (x, y), `cell` pixels square
 /// (for pictures that show bricks, like the title banner).
@@ -55,7 +57,7 @@ void BannerText(cairo_t* cr, std::string_view text, double cx, double cy, double
 /// The two notched tails of a ribbon `width` wide, from `top` to `bottom`, reaching `depth` in
 /// from each side with the notch cut to `notch`; outlined in ink and filled with `fill`.
 void RibbonTails(cairo_t* cr, double width, double top, double bottom, double depth, double notch, ArtColor fill);
-enum class Icon { Settings, SoundOn, SoundOff, Replay, Rate, Share, Rank, Close, Play };
+enum class Icon { Settings, SoundOn, SoundOff, Replay, Rate, Share, Rank, Close, Play, Tutorial, HintOn, HintOff };
 engine::SpritePtr DrawButton(bool pressed);
 engine::SpritePtr DrawIconButton(Icon icon);
 engine::SpritePtr DrawPanel();

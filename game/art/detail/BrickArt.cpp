@@ -395,6 +395,53 @@ engine::SpritePtr DrawHintOutline(const ArtSettings& s, int size) {
     return FinishSprite(canvas, s.BrickPixelsPerUnit(), "hint_" + SizeName(size));
 }
 
+engine::SpritePtr DrawKeyCursor(const ArtSettings& s, int size) {
+    const double u = s.PixelsPerCell;
+    const int cells = size + 1;
+    ArtCanvas canvas(cells * s.PixelsPerCell, s.PixelsPerCell);
+    cairo_t* cr = canvas.Cr();
+    // Unlike the hint's white dashes: one solid gold line round the brick, with heavy brackets on
+    // its corners, each on a dark edge so it reads on every brick colour (the yellow one too).
+    const Box body = BrickBody(u, cells).Inset(0.01 * u);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    body.Path(cr);
+    cairo_set_line_width(cr, 0.085 * u);
+    SetSource(cr, Palette::INK.WithAlpha(0.85));
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 0.04 * u);
+    SetSource(cr, Palette::GOLD);
+    cairo_stroke(cr);
+
+    const Box b = BrickBody(u, cells).Inset(0.045 * u);
+    const double arm = std::min(0.2 * u, b.W * 0.3), r = b.R;
+    auto brackets = [&] {
+        // Each corner: down the side, round the corner, along the edge.
+        const double x0 = b.X, y0 = b.Y, x1 = b.X + b.W, y1 = b.Y + b.H;
+        cairo_move_to(cr, x0, y0 + r + arm);
+        cairo_arc(cr, x0 + r, y0 + r, r, PI, 1.5 * PI);
+        cairo_line_to(cr, x0 + r + arm, y0);
+        cairo_move_to(cr, x1 - r - arm, y0);
+        cairo_arc(cr, x1 - r, y0 + r, r, 1.5 * PI, 2 * PI);
+        cairo_line_to(cr, x1, y0 + r + arm);
+        cairo_move_to(cr, x1, y1 - r - arm);
+        cairo_arc(cr, x1 - r, y1 - r, r, 0, 0.5 * PI);
+        cairo_line_to(cr, x1 - r - arm, y1);
+        cairo_move_to(cr, x0 + r + arm, y1);
+        cairo_arc(cr, x0 + r, y1 - r, r, 0.5 * PI, PI);
+        cairo_line_to(cr, x0, y1 - r - arm);
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    brackets();
+    cairo_set_line_width(cr, 0.13 * u);
+    SetSource(cr, Palette::INK.WithAlpha(0.9));
+    cairo_stroke(cr);
+    brackets();
+    cairo_set_line_width(cr, 0.08 * u);
+    SetSource(cr, Lighter(Palette::GOLD, 0.35));
+    cairo_stroke(cr);
+    return FinishSprite(canvas, s.BrickPixelsPerUnit(), "cursor_" + SizeName(size));
+}
+
 engine::SpritePtr DrawHintArrow(const ArtSettings& s, int color) {
     const double u = s.PixelsPerCell;
     ArtCanvas canvas(s.PixelsPerCell, s.PixelsPerCell);

@@ -126,6 +126,54 @@ void GlyphPath(cairo_t* cr, Icon icon, double cx, double cy, double g, ArtColor 
         cairo_stroke_preserve(cr);
         cairo_fill(cr);
         break;
+    case Icon::Tutorial:
+        // "How to play": a question mark.
+        CenteredTextPath(cr, "?", cx, cy, g * 1.9);
+        cairo_set_line_width(cr, g * 0.08);
+        cairo_stroke_preserve(cr);
+        cairo_fill(cr);
+        break;
+    case Icon::HintOn:
+    case Icon::HintOff: {
+        // A light bulb: the glass, its neck and two bands of the screw base. Drawn in a group of
+        // its own, so the gap cut beside the off stroke cuts the glyph and not the button.
+        cairo_push_group(cr);
+        const double by = cy - g * 0.22;
+        Circle(cr, cx, by, g * 0.5);
+        Polygon(cr, {{cx - g * 0.36, by + g * 0.3},
+                     {cx + g * 0.36, by + g * 0.3},
+                     {cx + g * 0.24, by + g * 0.66},
+                     {cx - g * 0.24, by + g * 0.66}});
+        cairo_fill(cr);
+        RoundedRect(cr, cx - g * 0.26, by + g * 0.72, g * 0.52, g * 0.14, g * 0.06);
+        RoundedRect(cr, cx - g * 0.2, by + g * 0.92, g * 0.4, g * 0.12, g * 0.06);
+        cairo_fill(cr);
+        cairo_set_line_width(cr, g * 0.13);
+        if (icon == Icon::HintOn) {
+            // Its light: short rays above and beside the glass.
+            for (double a : {-PI / 2, -PI / 2 - 0.75, -PI / 2 + 0.75, -PI, 0.0}) {
+                const double r0 = g * 0.68, r1 = g * 0.9;
+                cairo_move_to(cr, cx + std::cos(a) * r0, by + std::sin(a) * r0);
+                cairo_line_to(cr, cx + std::cos(a) * r1, by + std::sin(a) * r1);
+            }
+            cairo_stroke(cr);
+        } else {
+            // Off: struck through, the stroke parted from the bulb by a gap.
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_set_line_width(cr, g * 0.36);
+            cairo_move_to(cr, cx - g * 0.8, cy - g * 0.8);
+            cairo_line_to(cr, cx + g * 0.8, cy + g * 0.8);
+            cairo_stroke(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_set_line_width(cr, g * 0.16);
+            cairo_move_to(cr, cx - g * 0.8, cy - g * 0.8);
+            cairo_line_to(cr, cx + g * 0.8, cy + g * 0.8);
+            cairo_stroke(cr);
+        }
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+        break;
+    }
     }
 }
 
@@ -149,6 +197,12 @@ const char* IconName(Icon icon) {
         return "close";
     case Icon::Play:
         return "play";
+    case Icon::Tutorial:
+        return "tutorial";
+    case Icon::HintOn:
+        return "hint_on";
+    case Icon::HintOff:
+        return "hint_off";
     }
     return "icon";
 }

@@ -5,6 +5,15 @@
 
 namespace KeloPuzzle {
 
+const std::string* StringData::NoticeText(std::string_view key) const {
+    for (const auto& [name, text] : notices) {
+        if (name == key) {
+            return &text;
+        }
+    }
+    return nullptr;
+}
+
 engine::GameObject* PrefabsData::GetPrefabBySize(int size) const {
     switch (size) {
     case 0:
@@ -67,6 +76,9 @@ engine::SpritePtr HintData::GetHintSprBySize(int size) const {
 }
 engine::SpritePtr HintData::GetArrowSprByColor(int colorID) const {
     return Wrapped(ArrowSprs, colorID);
+}
+float HintData::DelayForGroup(int group) const {
+    return group >= 0 && size_t(group) < HintDelayByGroup.size() ? HintDelayByGroup[size_t(group)] : HintDelayTime;
 }
 
 } // namespace KeloPuzzle

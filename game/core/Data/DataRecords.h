@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -71,7 +73,7 @@ struct GamePlayData {
     std::vector<int> arrDifficultLevel1, arrDifficultLevel2, arrDifficultLevel3;
 };
 
-/// Keys of the stored values.
+/// Keys of the stored values, and the texts of the notices the player is shown.
 struct StringData {
     std::string keyHighScore;
     std::string keySaveGame;
@@ -79,6 +81,11 @@ struct StringData {
     std::string keyTutorial;
     std::string keyNumberPlay;
     std::string keyDurationTime;
+    /// One short text per notice key (engine::NoticeKeys), in the order of the file.
+    std::vector<std::pair<std::string, std::string>> notices;
+
+    /// The text of the notice `key`, or nullptr when it has none.
+    const std::string* NoticeText(std::string_view key) const;
 };
 
 struct SpriteData {
@@ -109,6 +116,10 @@ struct CurveKey {
 
 struct HintData {
     float HintDelayTime = 5.0f;
+    /// The A/B test whose group picks the idle delay (empty: none), and each group's delay in
+    /// seconds, by group number.
+    std::string HintDelayTest;
+    std::vector<float> HintDelayByGroup;
     std::vector<CurveKey> HintCurve;
     std::vector<engine::SpritePtr> HintSprs;  ///< by brick size
     std::vector<engine::SpritePtr> ArrowSprs; ///< by brick colour
@@ -116,6 +127,9 @@ struct HintData {
     /// @warning needs a non-empty list and a non-negative size.
     engine::SpritePtr GetHintSprBySize(int size) const;
     engine::SpritePtr GetArrowSprByColor(int colorID) const;
+    /// The idle delay of a group of HintDelayTest; HintDelayTime for no group (-1) or one
+    /// without a delay of its own.
+    float DelayForGroup(int group) const;
 };
 
 struct BrickDataTut {

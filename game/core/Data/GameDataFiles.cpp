@@ -1,14 +1,26 @@
 // Checked loading of the data files.
 #include "game/core/Data/GameDataFiles.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
+#include "engine/platform/Notices.h"
 #include "game/persistence/JsonRead.h"
 
 namespace KeloPuzzle {
 
 namespace {
+
+/// The longest notice text: two lines of the banner at its smallest type.
+constexpr size_t kMaxNoticeLength = 100;
+
+/// Characters of a UTF-8 text (the parser has checked the encoding).
+size_t CodePoints(const std::string& text) {
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+}
 
 BoardData LoadBoard(const JsonFile& f) {
     BoardData d;
@@ -41,6 +53,32 @@ StringData LoadStrings(const JsonFile& f) {
             f.Fail(name, "a key distinct from the other keys, but \"" + *target + "\" is used twice");
         }
     }
+    // The notices the platform can post, each with a text short enough for the notice banner.
+    const nlohmann::json& notices = f.Member("notices");
+    std::string known;
+    for (std::string_view key : engine::NoticeKeys::All) {
+        known += (known.empty() ? "" : ", ") + std::string(key);
+    }
+    if (!notices.is_object()) {
+        f.Fail("notices", "an object with a text for each of " + known, &notices);
+    }
+    for (const auto& [name, text] : notices.items()) {
+        const std::string field = "notices." + name;
+        if (std::find(engine::NoticeKeys::All.begin(), engine::NoticeKeys::All.end(), name) ==
+            engine::NoticeKeys::All.end()) {
+            f.Fail(field, "one of " + known + ", not an unknown notice");
+        }
+        if (!text.is_string() || text.get_ref<const std::string&>().empty() ||
+            CodePoints(text.get_ref<const std::string&>()) > kMaxNoticeLength) {
+            f.Fail(field, "a text of 1 to " + std::to_string(kMaxNoticeLength) + " characters", &text);
+        }
+        d.notices.emplace_back(name, text.get<std::string>());
+    }
+    for (std::string_view key : engine::NoticeKeys::All) {
+        if (d.NoticeText(key) == nullptr) {
+            f.Fail("notices." + std::string(key), "the field to be present", nullptr);
+        }
+    }
     return d;
 }
 
@@ -71,7 +109,25 @@ EffectData LoadEffects(const JsonFile& f) {
 
 HintData LoadHint(const JsonFile& f) {
     HintData d;
-    d.HintDelayTime = f.Float("HintDelayTime", 0.0f, 600.0f);
+    constexpr float kMaxDelay = 600.0f;
+    d.HintDelayTime = f.Float("HintDelayTime", 0.0f, kMaxDelay);
+    // An experiment on the delay: the A/B test's name and one delay per group (both or neither).
+    if (f.Root().contains("HintDelayTest") || f.Root().contains("HintDelayByGroup")) {
+        d.HintDelayTest = f.String("HintDelayTest", false);
+        const nlohmann::json& delays = f.Member("HintDelayByGroup");
+        const std::string expected = "a list of one delay per group, each a number from 0 to 600";
+        if (!delays.is_array() || delays.empty()) {
+            f.Fail("HintDelayByGroup", expected, &delays);
+        }
+        for (size_t i = 0; i < delays.size(); ++i) {
+            const nlohmann::json& v = delays[i];
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0 ||
+                v.get<double>() > double(kMaxDelay)) {
+                f.Fail("HintDelayByGroup[" + std::to_string(i) + "]", expected, &v);
+            }
+            d.HintDelayByGroup.push_back(v.get<float>());
+        }
+    }
     const nlohmann::json& curve = f.Member("HintCurve");
     if (!curve.is_array() || curve.size() < 2) {
         f.Fail("HintCurve", "a list of at least two keys {time, value, inTangent, outTangent}", &curve);

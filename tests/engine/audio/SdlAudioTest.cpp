@@ -1,4 +1,4 @@
-// The SDL_mixer backend opens SDL's dummy device, and falls back to silence when it can't open.
+// The SDL_mixer backend opens SDL's dummy device, and falls back to silence, in one line, when it can't open.
 #include "engine/backends/sdl/SdlAudio.h"
 
 #include <cstdlib>
@@ -107,6 +107,18 @@ TEST_F(SdlAudioTest, MissingDeviceFallsBackToSilenceWithOneLogLine) {
     // The device can still be opened afterwards: the failed attempt left nothing half-open.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(CreateSdlAudioBackend()->Name(), "sdl");
+}
+
+TEST_F(SdlAudioTest, WithoutASoundCardStderrHasTheGamesOneLineAndNotAlsasOwn) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::testing::internal::CaptureStderr();
+    auto backend = CreateSdlAudioBackend();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (backend->Name() == "sdl") {
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    EXPECT_EQ(err.rfind("warning: audio: no sound device (", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 }
 
 } // namespace

@@ -47,6 +47,7 @@ class LifecycleProbe : public ComponentOf<LifecycleProbe, Behaviour> {
 public:
     std::vector<std::string>* Log = nullptr;
     void OnApplicationPause(bool paused) override { Log->push_back(paused ? "pause" : "resume"); }
+    void OnApplicationFocus(bool focused) override { Log->push_back(focused ? "focus" : "blur"); }
     void OnApplicationQuit() override { Log->push_back("quit"); }
 };
 
@@ -87,10 +88,21 @@ TEST_F(WindowTest, WindowEventsDrivePauseRenderingAndQuit) {
     }
     EXPECT_EQ(Render().FramesPresented(), presented + 2);
 
+    // Another window in front is no pause: the game plays on and comes back without a resume.
     PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(id + 100, SDL_WINDOWEVENT_FOCUS_GAINED); // another window's: ignored
     window.PumpEvents();
     EXPECT_TRUE(H.GetEngine().RenderingEnabled()) << "an unfocused window still draws";
+    EXPECT_FALSE(H.GetEngine().IsPaused());
+    EXPECT_FALSE(H.GetEngine().IsFocused());
+    PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
+    window.PumpEvents();
+    // Hidden is paused like minimised, whatever the focus does on the way.
+    PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(id, SDL_WINDOWEVENT_HIDDEN);
+    window.PumpEvents();
+    EXPECT_TRUE(H.GetEngine().IsPaused());
+    PushWindowEvent(id, SDL_WINDOWEVENT_SHOWN);
     PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
     window.PumpEvents();
     SDL_Event quit{};
@@ -99,7 +111,8 @@ TEST_F(WindowTest, WindowEventsDrivePauseRenderingAndQuit) {
     PushWindowEvent(id, SDL_WINDOWEVENT_CLOSE);
     window.PumpEvents();
     EXPECT_TRUE(H.GetEngine().QuitRequested());
-    EXPECT_EQ(log, (std::vector<std::string>{"pause", "resume", "pause", "resume", "quit"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "resume", "blur", "focus", "blur", "pause", "focus", "resume",
+                                             "quit"}));
 }
 
 TEST_F(WindowTest, PointerEventsArriveInLogicalPixelsFromTheBottom) {

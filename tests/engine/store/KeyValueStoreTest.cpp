@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -16,6 +17,8 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Notices.h"
+#include "tests/support/engine/FailingDisk.h"
 
 namespace fs = std::filesystem;
 using engine::KeyValueStore;
@@ -286,6 +289,38 @@ TEST(KeyValueStore, EventLogKeepsOrderSurvivesAKillAndDeletesThroughAnId) {
     EXPECT_EQ(store->EventCount(), int64_t(events.size()) - 10);
 }
 
+TEST(KeyValueStore, ACappedLogDropsTheOldestAndCountsThemInTheSameCommit) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite3";
+    {
+        auto store = KeyValueStore::Open(file);
+        for (int i = 0; i < 5; ++i) {
+            std::string name = "e"; // piece by piece: g++ 12 at -O3 warns falsely on a literal + string
+            name += std::to_string(i);
+            EXPECT_GT(store->AppendEvent(name, "{}", i, 3), 0);
+        }
+        EXPECT_EQ(store->EventCount(), 3);
+        EXPECT_EQ(store->Events().front().Name, "e2");
+        EXPECT_EQ(store->DroppedEvents(), 2);
+        store->AppendEvent("free", "{}", 9); // no cap: nothing dropped
+        EXPECT_EQ(store->EventCount(), 4);
+        EXPECT_EQ(store->DroppedEvents(), 2);
+        store->AppendEvent("e5", "{}", 10, 2);
+        EXPECT_EQ(store->DroppedEvents(), 5);
+    }
+    // Kept in the file, readable without write access, and forgotten only as far as reported.
+    std::string error;
+    auto readOnly = KeyValueStore::OpenReadOnly(file, error);
+    ASSERT_NE(readOnly, nullptr) << error;
+    EXPECT_EQ(readOnly->DroppedEvents(), 5);
+    readOnly.reset();
+    auto store = KeyValueStore::Open(file);
+    store->ForgetDroppedEvents(2);
+    EXPECT_EQ(store->DroppedEvents(), 3);
+    store->ForgetDroppedEvents(10);
+    EXPECT_EQ(store->DroppedEvents(), 0);
+}
+
 TEST(KeyValueStore, AForeignEventsTableIsRefused) {
     TempDir dir;
     const fs::path file = dir.Path() / "prefs.sqlite3";
@@ -316,4 +351,72 @@ TEST(PlayerPrefs, DefaultStoreIsInMemoryUntilADataDirIsOpened) {
     PlayerPrefs::Save();
     PlayerPrefs::Close();
     EXPECT_EQ(KeyValueStore::Open(dir.Path() / PlayerPrefs::FileName)->GetFloat("f"), 1.5f);
+}
+
+TEST(KeyValueStore, AStoreThatCantSaveTellsThePlayerWhyOnce) {
+    using engine::testing::DiskFault;
+    using engine::testing::ScopedDiskFault;
+    namespace Keys = engine::NoticeKeys;
+    struct Case {
+        const char* name;
+        DiskFault fault;
+        bool existing;   ///< the store file was made before the fault
+        bool whenOpened; ///< the fault is there when the store opens (else from the first write on)
+        std::string_view notice;
+    };
+    const Case cases[] = {
+        {"new store in a read-only folder", DiskFault::ReadOnly, false, true, Keys::StoreReadOnly},
+        {"saved store in a read-only folder", DiskFault::ReadOnly, true, true, Keys::StoreReadOnly},
+        {"folder made read-only while playing", DiskFault::ReadOnly, true, false, Keys::StoreReadOnly},
+        {"disk full while playing", DiskFault::Full, true, false, Keys::DiskFull},
+        {"disk full before the first save", DiskFault::Full, false, true, Keys::DiskFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.Path() / "prefs.sqlite3";
+        if (c.existing) {
+            KeyValueStore::Open(file)->SetInt("best", 40);
+        }
+        engine::Notices::Reset();
+        engine::Log::Capture log;
+        engine::Log::SetQuiet(true);
+        {
+            std::unique_ptr<ScopedDiskFault> fault;
+            if (c.whenOpened) {
+                fault = std::make_unique<ScopedDiskFault>(c.fault);
+            }
+            auto store = KeyValueStore::Open(file);
+            if (!c.whenOpened) {
+                EXPECT_TRUE(store->IsPersistent());
+                EXPECT_FALSE(engine::Notices::Pending()) << "a store that works says nothing";
+                fault = std::make_unique<ScopedDiskFault>(c.fault);
+            }
+            for (int i = 0; i < 5; ++i) {
+                store->SetInt("best" + std::to_string(i), 50 + i);
+            }
+            store->Save();
+        }
+        engine::Log::SetQuiet(false);
+        EXPECT_EQ(engine::Notices::Pending(), std::string(c.notice)) << log.Text();
+        engine::Notices::Dismiss(c.notice);
+        EXPECT_FALSE(engine::Notices::Pending()) << "one notice for all the failed writes";
+        if (c.existing) {
+            EXPECT_EQ(KeyValueStore::Open(file)->GetInt("best", 0), 40) << "what was saved before stays";
+        }
+    }
+    engine::Notices::Reset();
+}
+
+TEST(KeyValueStore, AnUnusableStoreFilePostsItsNotice) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite3";
+    std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+    engine::Notices::Reset();
+    engine::Log::SetQuiet(true);
+    auto store = KeyValueStore::Open(file);
+    engine::Log::SetQuiet(false);
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_EQ(engine::Notices::Pending(), std::string(engine::NoticeKeys::StoreUnusable));
+    engine::Notices::Reset();
 }

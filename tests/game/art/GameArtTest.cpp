@@ -102,6 +102,45 @@ TEST_F(GameArtTest, EverySpriteIsDrawnAndNamedOnce) {
     EXPECT_EQ(Art().HintArrows.size(), size_t(ART_BRICK_COLORS));
 }
 
+TEST_F(GameArtTest, TheKeyboardCursorIsSolidGoldWhereTheHintTargetIsDashedWhite) {
+    // Opaque pixels by look: gold (warm, little blue) and white.
+    auto count = [](const engine::SpritePtr& sprite, int& gold, int& white) {
+        const Image tex = Unpacked(*sprite->Tex);
+        gold = white = 0;
+        for (size_t i = 0; i < tex.Pixels.size(); i += 4) {
+            const int r = tex.Pixels[i], g = tex.Pixels[i + 1], b = tex.Pixels[i + 2], a = tex.Pixels[i + 3];
+            if (a > 200) {
+                gold += r > 200 && g > 150 && b < 140 ? 1 : 0;
+                white += r > 225 && g > 225 && b > 225 ? 1 : 0;
+            }
+        }
+    };
+    for (int size = 0; size < ART_BRICK_SIZES; ++size) {
+        SCOPED_TRACE(size);
+        int cursorGold = 0, cursorWhite = 0, hintGold = 0, hintWhite = 0;
+        count(Art().KeyCursors[size], cursorGold, cursorWhite);
+        count(Art().HintOutlines[size], hintGold, hintWhite);
+        EXPECT_GT(cursorGold, 20 * cursorWhite + 100);
+        EXPECT_EQ(hintGold, 0);
+        EXPECT_GT(hintWhite, 100);
+        // The cursor's line runs round without a break: the middle of its top edge is lit.
+        const Image tex = Unpacked(*Art().KeyCursors[size]->Tex);
+        bool lit = false;
+        for (int y = 0; y < tex.Height / 8; ++y) {
+            lit = lit || PixelAt(tex, tex.Width / 2, y)[3] > 200;
+        }
+        EXPECT_TRUE(lit);
+    }
+    // The strip's new buttons have faces of their own.
+    const IconButtonArt& icons = Art().Icons;
+    for (const engine::SpritePtr& face : {icons.Tutorial, icons.HintOn, icons.HintOff}) {
+        for (const engine::SpritePtr& other : {icons.Play, icons.Rate, icons.Replay}) {
+            EXPECT_NE(Unpacked(*face->Tex).Pixels, Unpacked(*other->Tex).Pixels) << face->Name << " " << other->Name;
+        }
+    }
+    EXPECT_NE(Unpacked(*icons.HintOn->Tex).Pixels, Unpacked(*icons.HintOff->Tex).Pixels);
+}
+
 TEST(GameArtGeometryTest, BrickSpacePiecesFillTheirCellsExactly) {
     struct Case {
         ArtSettings Settings;
@@ -123,6 +162,7 @@ TEST(GameArtGeometryTest, BrickSpacePiecesFillTheirCellsExactly) {
             pieces.push_back(art.DeadOverlays[size]);
             pieces.push_back(art.Lightnings[size]);
             pieces.push_back(art.HintOutlines[size]);
+            pieces.push_back(art.KeyCursors[size]);
             for (const engine::SpritePtr& sprite : pieces) {
                 SCOPED_TRACE(sprite->Name);
                 EXPECT_FLOAT_EQ(sprite->WorldSize().x, width);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/services/ServicesConfig.h"
+
 using namespace KeloPuzzle;
 namespace fs = std::filesystem;
 
@@ -128,6 +130,21 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
          [](Json& j) { j["keySaveGame"] = ""; },
          nullptr,
          {"strings.json", "\"keySaveGame\"", "non-empty string"}},
+        {"missing notice text",
+         "strings.json",
+         [](Json& j) { j["notices"].erase("DiskFull"); },
+         nullptr,
+         {"strings.json", "\"notices.DiskFull\"", "present"}},
+        {"unknown notice",
+         "strings.json",
+         [](Json& j) { j["notices"]["DiskFul"] = "Can't save."; },
+         nullptr,
+         {"strings.json", "\"notices.DiskFul\"", "one of AnotherCopy, StoreReadOnly"}},
+        {"notice too long for the banner",
+         "strings.json",
+         [](Json& j) { j["notices"]["NoFont"] = std::string(101, 'x'); },
+         nullptr,
+         {"strings.json", "\"notices.NoFont\"", "1 to 100 characters"}},
         {"too few tutorial rows",
          "tutorial.json",
          [](Json& j) { j["dataTut"].erase(j["dataTut"].begin()); },
@@ -153,6 +170,16 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
          [](Json& j) { j["HintCurve"][2]["time"] = 0.25; },
          nullptr,
          {"hint.json", "\"HintCurve[2]\"", "ascending"}},
+        {"negative group delay",
+         "hint.json",
+         [](Json& j) { j["HintDelayByGroup"][1] = -1; },
+         nullptr,
+         {"hint.json", "\"HintDelayByGroup[1]\"", "from 0 to 600"}},
+        {"delay test without delays",
+         "hint.json",
+         [](Json& j) { j.erase("HintDelayByGroup"); },
+         nullptr,
+         {"hint.json", "\"HintDelayByGroup\"", "present"}},
         {"missing file", "hint.json", nullptr, nullptr, {"hint.json", "cannot read"}},
     };
     for (const Case& c : cases) {
@@ -172,6 +199,33 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
                 << c.Name << ": \"" << expected << "\" not in: " << message;
         }
     }
+}
+
+TEST(GameDataFilesTest, TheHintDelayTestGivesADelayToEachGroupOfItsABTest) {
+    GameDataFiles d = LoadGameDataFiles(DefaultAssetsDir());
+    ServicesConfig services = LoadServicesConfig(DefaultAssetsDir() / "services.json");
+    // Shipped: the control group keeps the plain delay, the other waits longer.
+    EXPECT_EQ(d.Hint.HintDelayTest, "HintDelayTest");
+    ASSERT_EQ(d.Hint.HintDelayByGroup.size(), 2u);
+    EXPECT_FLOAT_EQ(d.Hint.DelayForGroup(0), d.Hint.HintDelayTime);
+    EXPECT_GT(d.Hint.DelayForGroup(1), d.Hint.HintDelayTime);
+    EXPECT_FLOAT_EQ(d.Hint.DelayForGroup(-1), d.Hint.HintDelayTime);
+    EXPECT_FLOAT_EQ(d.Hint.DelayForGroup(2), d.Hint.HintDelayTime);
+    EXPECT_NO_THROW(CheckHintDelayTest(d.Hint, services));
+    // A delay for a group the test does not have (or one missing) is refused; a test that is not
+    // configured is no experiment, and the delays are not checked against it.
+    d.Hint.HintDelayByGroup.push_back(12.0f);
+    try {
+        CheckHintDelayTest(d.Hint, services);
+        ADD_FAILURE() << "three delays for two groups were accepted";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "hint.json: field \"HintDelayByGroup\": expected one delay for each of the 2 groups"),
+                  std::string::npos)
+            << e.what();
+    }
+    services.abTestConfigs.clear();
+    EXPECT_NO_THROW(CheckHintDelayTest(d.Hint, services));
 }
 
 TEST(GameDataFilesTest, SpawnTableMayBeGivenAsJsonText) {

@@ -16,9 +16,12 @@
 #include "engine/platform/Application.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
+#include "game/core/ComponentMap.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
@@ -29,6 +32,7 @@
 #include "game/persistence/SaveGameData.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
+#include "game/services/AdOverlay.h"
 #include "game/services/ServicesManager.h"
 #include "tests/support/game/GameHarness.h"
 
@@ -100,6 +104,30 @@ std::vector<BrickSpec> Tower(int top) {
 
 void RaiseEvent(EventObject* EventsList::*which) {
     Controllers::Get<EventController>()->RaiseEvent(Controllers::Get<EventsList>()->*which, EventParam(nullptr));
+}
+
+/// Presses and releases the pointer on an interface object where a player would.
+void Click(GameHarness& game, const engine::GameObject& button) {
+    const engine::Vec3 at = button.GetTransform().Position();
+    game.PressAt({at.x, at.y});
+    game.Step();
+    game.ReleaseAt({at.x, at.y});
+    game.Step();
+}
+
+/// The child of `root` with this name, at any depth, or null.
+engine::GameObject* Child(engine::GameObject& root, const std::string& name) {
+    engine::Transform& t = root.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) {
+        engine::GameObject& c = t.GetChild(i)->Object();
+        if (c.Name() == name) {
+            return &c;
+        }
+        if (engine::GameObject* found = Child(c, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 TEST(GameFlowInput, PicksOnlyIdleBoardBricksAndDragsWithinTheLimits) {
@@ -223,6 +251,164 @@ TEST(GameFlowKeyboard, EscapePutsTheHeldBrickBackAndPushesNothing) {
     ASSERT_TRUE(game.RunUntilRest());
     EXPECT_EQ(game.Row(0), (std::vector<BrickSpec>{{0, 2, 0, 1}}));
     EXPECT_EQ(game.Row(-1).size(), 1u) << "a brick put back is no move";
+}
+
+TEST(GameFlowKeyboard, EscapePutsABrickHeldWithThePointerBackAndOpensNoStrip) {
+    using K = engine::Input::Key;
+    GameHarness game{OwnBoard()};
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {2, 3, -1, 4}}));
+    const Rec::GamePlay& play = Components::GamePlay();
+    const UIController& ui = *Controllers::Get<UIController>();
+    const engine::Vec2 from = game.BrickCenter(0, 2);
+    game.PressAt(from);
+    game.Step();
+    game.MoveTo(from + engine::Vec2{2.5f, 0.0f});
+    game.Step(1, 0.05f);
+    ASSERT_EQ(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+    Key(game, K::Escape);
+    EXPECT_NE(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+    game.ReleaseAt(from + engine::Vec2{2.5f, 0.0f});
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(game.Row(0), (std::vector<BrickSpec>{{0, 2, 0, 1}}));
+    EXPECT_EQ(game.Row(-1).size(), 1u) << "a brick put back is no move";
+    EXPECT_FALSE(ui.IsShowSetting()) << "the Esc that puts a brick back does nothing else";
+}
+
+TEST(GameFlowKeyboard, TheCursorStaysOnRowsWithBricksAndFollowsItsBrickThroughAPushAndAClear) {
+    using K = engine::Input::Key;
+    GameHarness game{OwnBoard()};
+    // Row 0: cols 0-3 and 5-7 (col 4 open); row 1: a brick at 6; row 2: a brick at 6.
+    ASSERT_TRUE(game.BuildBoard({{3, 0, 0, 1}, {2, 5, 0, 2}, {0, 6, 1, 3}, {0, 6, 2, 4}, {2, 3, -1, 4}}));
+    GamePlayController& flow = *Controllers::Get<GamePlayController>();
+    const engine::GameObject& cursor = flow.m_KeyCursor->Object();
+    // The cursor shows right over a brick: the one it names at rest, and mid-move the one it was
+    // on when the frame began (a brick the board takes this frame, it leaves the next).
+    auto onABrick = [&](bool named) {
+        ComponentMap<Rec::Brick>& map = Components::MapBrick();
+        const engine::Vec3 at = cursor.GetTransform().Position();
+        for (int id : *map.GetArrayObjID()) {
+            const Rec::Brick& b = map.Get(id);
+            const bool same = b.row == flow.KeyCursorRow() && b.colStart == flow.KeyCursorCol();
+            if ((same || !named) && at.x == b.transform->Position().x && at.y == b.transform->Position().y) {
+                return cursor.ActiveSelf();
+            }
+        }
+        return false;
+    };
+    auto onItsBrick = [&] { return onABrick(true); };
+    Key(game, K::Up); // shows the cursor on the bottom row's first brick
+    EXPECT_EQ(flow.KeyCursorRow(), 0);
+    EXPECT_EQ(flow.KeyCursorCol(), 0);
+    // Up stops on the top brick of the stack, never on the empty rows above it.
+    for (int i = 0; i < 5; ++i) {
+        Key(game, K::Up);
+    }
+    EXPECT_EQ(flow.KeyCursorRow(), 2);
+    EXPECT_EQ(flow.KeyCursorCol(), 6);
+    EXPECT_TRUE(onItsBrick());
+    for (int i = 0; i < 4; ++i) {
+        Key(game, K::Down);
+    }
+    EXPECT_EQ(flow.KeyCursorRow(), 0);
+    EXPECT_EQ(flow.KeyCursorCol(), 5) << "down lands on the brick under the middle of the last";
+    // The top brick into the gap with the keys: it falls, row 0 clears with it, the stack falls
+    // and a row comes in; the cursor stays on a brick all the way.
+    for (int i = 0; i < 2; ++i) {
+        Key(game, K::Up);
+    }
+    ASSERT_EQ(flow.KeyCursorRow(), 2);
+    Key(game, K::Space);
+    Key(game, K::Left);
+    Key(game, K::Left);
+    Key(game, K::Enter);
+    ASSERT_NE(Components::GamePlay().gamePlayStage, Rec::GamePlayStage::DRAGING);
+    for (int f = 0; f < 600 && !game.IsAtRest(); ++f) {
+        game.Step();
+        ASSERT_TRUE(onABrick(false)) << "frame " << f;
+    }
+    ASSERT_TRUE(game.IsAtRest());
+    EXPECT_GT(Components::Player().score, 0) << "the row cleared";
+    // The cursor's brick went with the row: it stands on the brick nearest to where it was.
+    EXPECT_TRUE(onItsBrick());
+}
+
+TEST(GameFlowCover, AnAdAPanelOrTheOpenStripOverTheBoardTakesEveryDragAndKey) {
+    using K = engine::Input::Key;
+    GameHarness game{OwnBoard()};
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {2, 3, -1, 4}}));
+    const Rec::GamePlay& play = Components::GamePlay();
+    AdOverlay& ad = *AdOverlay::Current();
+    UIController& ui = *Controllers::Get<UIController>();
+    struct Cover {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Cover covers[] = {
+        {"interstitial", [&] { ad.ShowInterstitial(30.0f, nullptr); }},
+        {"rewarded video", [&] { ad.ShowRewarded(30.0f, nullptr, nullptr); }},
+        {"continue panel",
+         [&] {
+             ui.panelContinue->SetActive(true);
+             ui.ShowShadow();
+         }},
+        {"settings strip", [&] { Click(game, ui.m_BtnPauseImg->Object()); }},
+    };
+    for (const Cover& c : covers) {
+        SCOPED_TRACE(c.name);
+        const int steps = play.playStep;
+        c.show();
+        game.StepSeconds(0.5f);
+        // The brick at the bottom shows beside the ad's card; a drag on it and the keys move nothing.
+        game.DragBrick(0, 2, 3.0f);
+        Key(game, K::Space);
+        Key(game, K::Space);
+        Key(game, K::Right);
+        Key(game, K::Enter);
+        game.StepSeconds(0.5f);
+        EXPECT_EQ(game.Row(0), (std::vector<BrickSpec>{{0, 2, 0, 1}}));
+        EXPECT_EQ(play.playStep, steps) << "no move";
+        EXPECT_EQ(game.Row(-1).size(), 1u) << "no row came in";
+        EXPECT_NE(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+        ui.panelContinue->SetActive(false);
+        ui.HideShadow();
+        ad.ShowInterstitial(0.0f, nullptr); // the close button at once: closed with a key
+        game.Step();
+        Key(game, K::Escape);
+        ASSERT_FALSE(ad.IsShowing());
+        game.StepSeconds(3.5f); // the strip has closed by itself
+        ASSERT_FALSE(ui.IsShowSetting());
+    }
+    // A brick held when an ad comes goes back, and its release under the ad is no move.
+    const engine::Vec2 from = game.BrickCenter(0, 2);
+    game.PressAt(from);
+    game.Step();
+    game.MoveTo(from + engine::Vec2{2.5f, 0.0f});
+    game.Step(1, 0.05f);
+    ASSERT_EQ(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
+    ad.ShowInterstitial(5.0f, nullptr);
+    game.Step();
+    game.ReleaseAt(from + engine::Vec2{2.5f, 0.0f});
+    game.StepSeconds(1.0f);
+    EXPECT_EQ(game.Row(0), (std::vector<BrickSpec>{{0, 2, 0, 1}}));
+    EXPECT_EQ(game.Row(-1).size(), 1u);
+    game.StepSeconds(4.5f);
+    ASSERT_TRUE(ad.CloseButtonShown());
+    Key(game, K::Escape);
+    ASSERT_FALSE(ad.IsShowing());
+    // With the cursor on a brick, the Enter that closes an ad picks nothing under it.
+    Key(game, K::Up);
+    ASSERT_EQ(Controllers::Get<GamePlayController>()->KeyCursorRow(), 0);
+    ad.ShowInterstitial(0.0f, nullptr);
+    game.Step();
+    Key(game, K::Enter);
+    EXPECT_FALSE(ad.IsShowing());
+    EXPECT_EQ(play.gamePlayStage, Rec::GamePlayStage::NONE);
+    // With nothing over it, the same drag moves the brick.
+    game.DragBrick(0, 2, 3.0f);
+    ASSERT_TRUE(game.RunUntilRest());
+    const Rec::Brick* moved = game.BrickAt(1, 5);
+    ASSERT_NE(moved, nullptr) << "moved to column 5, then pushed up a row";
+    EXPECT_EQ(moved->color, 1);
 }
 
 TEST(GameFlowBoard, AnElectroBrickInAFullRowPlaysTheLightningOnce) {
@@ -368,6 +554,118 @@ TEST(GameFlowRestart, AHeaderReplayWhileSettlingDoesNothingAndAtRestStartsANewGa
     EXPECT_EQ(Components::Player().score, 0);
     EXPECT_EQ(game.Row(0).size() + game.Row(1).size() > 0, true) << "a new opening board";
     EXPECT_EQ(Plays(game, SoundList::RESTART), 1);
+}
+
+/// Every brick on the board shows and none is marked to go.
+bool AllBricksShow() {
+    ComponentMap<Rec::Brick>& map = Components::MapBrick();
+    for (int id : *map.GetArrayObjID()) {
+        const Rec::Brick& b = map.Get(id);
+        if (b.row >= 0 && (b.isDestroy || b.transform == nullptr || !b.transform->Object().ActiveInHierarchy())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(GameFlowRestart, TheHeaderReplayIsRefusedWhileAGameEndsAndTheNextGameKeepsItsBricks) {
+    GameHarness game{OwnBoard()};
+    UIController& ui = *Controllers::Get<UIController>();
+    const Rec::GamePlay& play = Components::GamePlay();
+    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
+    Click(game, ui.m_BtnPauseImg->Object());
+    game.StepSeconds(0.4f);
+    ASSERT_TRUE(ui.IsShowSetting());
+    game.Settle(false); // the stack stands at the top: the game ends, and the strip folds away
+    game.StepSeconds(0.1f);
+    ASSERT_EQ(play.gameStage, Rec::GameStage::GAME_OVER);
+    Click(game, ui.m_BtnReplay->Object()); // caught before it is gone
+    game.Step();
+    EXPECT_EQ(play.gameStage, Rec::GameStage::GAME_OVER) << "no new game under the game-over sequence";
+    EXPECT_EQ(Plays(game, SoundList::RESTART), 0);
+    // The end runs to its panel; the panel's replay starts a game that nothing of the old one touches.
+    game.StepSeconds(4.0f);
+    ASSERT_TRUE(ui.panelGameOver->ActiveSelf());
+    engine::GameObject* replay = Child(*ui.panelGameOver, "BtnReplay");
+    ASSERT_NE(replay, nullptr);
+    Click(game, *replay);
+    game.StepSeconds(1.0f);
+    ASSERT_TRUE(game.RunUntilRest());
+    ASSERT_EQ(play.gameStage, Rec::GameStage::GAME_PLAYING);
+    const std::vector<BrickSpec> opening = game.Bricks();
+    ASSERT_FALSE(opening.empty());
+    game.StepSeconds(5.0f);
+    EXPECT_EQ(game.Bricks(), opening);
+    EXPECT_TRUE(AllBricksShow());
+    EXPECT_FALSE(ui.panelGameOver->ActiveSelf());
+    EXPECT_EQ(play.gameStage, Rec::GameStage::GAME_PLAYING);
+}
+
+TEST(GameFlowRestart, ANewGameStopsTheLastGamesEndWhereverItWas) {
+    GameHarness game{OwnBoard()};
+    UIController& ui = *Controllers::Get<UIController>();
+    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
+    game.Settle(false);
+    game.StepSeconds(0.6f); // the game-over sequence greys the board out
+    ASSERT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
+    // No button offers this now; the replay event is what every restart goes through.
+    RaiseEvent(&EventsList::REPLAY_IN_HIGHSCORE);
+    game.StepSeconds(0.5f);
+    const std::vector<BrickSpec> opening = game.Bricks();
+    ASSERT_FALSE(opening.empty());
+    game.StepSeconds(5.0f);
+    EXPECT_EQ(game.Bricks(), opening);
+    EXPECT_TRUE(AllBricksShow());
+    EXPECT_FALSE(ui.panelGameOver->ActiveSelf());
+    EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
+    const engine::Transform* bricks = Controllers::Get<IBrickSpawner>()->BoardBrick();
+    EXPECT_EQ(bricks->LocalPosition(), engine::Vec3{}) << "the board is back from its shake";
+}
+
+TEST(GameFlowRestart, AReplayWhileTheFinalScoreCountsUpLeavesNothingRunning) {
+    GameHarness game{OwnBoard()};
+    UIController& ui = *Controllers::Get<UIController>();
+    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
+    Components::Player().score = 900; // a count-up long enough to be cut
+    Components::Player().bestScore = Components::Player().oldBestScore = 5000;
+    game.Settle(false);
+    for (int f = 0; f < 600 && !ui.panelGameOver->ActiveSelf(); ++f) {
+        game.Step();
+    }
+    ASSERT_TRUE(ui.panelGameOver->ActiveSelf());
+    game.StepSeconds(0.4f);
+    engine::GameObject* replay = Child(*ui.panelGameOver, "BtnReplay");
+    ASSERT_NE(replay, nullptr);
+    Click(game, *replay);
+    EXPECT_TRUE(game.RunUntilRest()) << "a routine of the last game still waits";
+    EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
+}
+
+TEST(GameFlowRestart, AButtonPressedJustBeforeARestartStillAnswers) {
+    GameHarness game{OwnBoard()};
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {2, 3, -1, 4}}));
+    UIController& ui = *Controllers::Get<UIController>();
+    const SoundController& sound = *Controllers::Get<SoundController>();
+    Click(game, ui.m_BtnPauseImg->Object());
+    game.StepSeconds(0.4f);
+    const bool muted = sound.IsMute();
+    Click(game, ui.m_BtnSound->Object());
+    ASSERT_NE(sound.IsMute(), muted);
+    Components::Player().score = 40;
+    Click(game, ui.m_BtnReplay->Object()); // two frames later, inside the mute button's pulse
+    ASSERT_TRUE(game.RunUntilRest());
+    ASSERT_EQ(Components::Player().score, 0) << "a new game";
+    EXPECT_FLOAT_EQ(ui.m_BtnSound->GetTransform().LocalScale().x, 1.0f) << "its cut pulse left it at full size";
+    game.StepSeconds(3.0f); // the strip folds itself away
+    ASSERT_FALSE(ui.IsShowSetting());
+    Click(game, ui.m_BtnPauseImg->Object());
+    game.StepSeconds(0.4f);
+    Click(game, ui.m_BtnSound->Object());
+    EXPECT_EQ(sound.IsMute(), muted) << "the mute button answers again";
+    game.StepSeconds(0.3f);
+    Components::Player().score = 40;
+    Click(game, ui.m_BtnReplay->Object());
+    EXPECT_EQ(Components::Player().score, 0) << "and so does the replay button";
 }
 
 class SavedGame : public ::testing::Test {

@@ -9,11 +9,16 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
+#include "game/core/Data/DataRecords.h"
+#include "game/core/Data/GameDataFiles.h"
 #include "game/hint/HintController.h"
 #include "game/presentation/PlayerSettings.h"
+#include "game/services/IAnalyticABTestService.h"
+#include "game/services/ServicesManager.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace KeloPuzzle::testing {
@@ -176,6 +181,32 @@ TEST_F(HintFixture, TheHintOffSettingStopsRequests) {
     game.StepSeconds(hint.m_Data->HintDelayTime + 0.5f);
     EXPECT_EQ(hint.Ghost(), nullptr);
     PlayerSettings::SetHintOff(false);
+}
+
+TEST(HintDelay, EachGroupOfTheShippedDelayTestWaitsItsOwnDelay) {
+    GameHarness::TweakNextServices([](ServicesConfig& c) {
+        c = LoadServicesConfig(DefaultAssetsDir() / "services.json");
+        c.remoteConfigUrl.clear();
+        c.analyticsUrl.clear();
+        c.ads.enabled = false;
+    });
+    GameHarness game{GameHarness::Options{3, false, {}}};
+    for (int group : {0, 1, 0}) {
+        SCOPED_TRACE(group);
+        // An install kept in this group launches again (no longer a new install: no new draw).
+        engine::PlayerPrefs::SetInt("HintDelayTest", group);
+        game.Relaunch();
+        ASSERT_EQ(ServicesManager::ABTest()->GetValue("HintDelayTest"), group);
+        HintController& hint = *Controllers::Get<HintController>();
+        const float delay = hint.m_Data->HintDelayByGroup.at(size_t(group));
+        EXPECT_FLOAT_EQ(hint.IdleDelay(), delay);
+        hint.StopShowingHint();
+        ASSERT_TRUE(game.BuildBoard(kRightBoard));
+        game.StepSeconds(delay - 0.2f);
+        EXPECT_EQ(hint.Ghost(), nullptr);
+        game.StepSeconds(0.4f);
+        EXPECT_NE(hint.Ghost(), nullptr);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIFactory.h"
@@ -90,4 +91,18 @@ TEST_F(ButtonFixture, ASecondClickDuringThePulseIsDropped) {
     EXPECT_FALSE(button->IsTweening());
     Click();
     EXPECT_EQ(raised, 2);
+}
+
+TEST_F(ButtonFixture, APulseKilledFromOutsideLeavesTheButtonAnsweringAtItsRestSize) {
+    button->m_ScaleOnClick = 0.9f;
+    engine::Transform& face = button->m_ImgBgButton->GetTransform();
+    Click();
+    ASSERT_TRUE(button->IsTweening());
+    // What a new game does to every tween, a frame into the pulse.
+    engine::Tweens::KillAll(false);
+    EXPECT_FALSE(button->IsTweening());
+    EXPECT_FLOAT_EQ(face.LocalScale().x, 1.0f);
+    Click();
+    EXPECT_EQ(raised, 2);
+    EXPECT_EQ(ClicksHeard(), 2u);
 }

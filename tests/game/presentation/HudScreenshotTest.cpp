@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -14,6 +15,7 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
+#include "game/hint/HintController.h"
 #include "game/presentation/UIController.h"
 #include "tests/support/game/GameHarness.h"
 
@@ -41,6 +43,10 @@ TEST(HudScreenshots, WritesThePanelsAsPlayersSeeThem) {
     ui.ButtonSetting();
     game.StepSeconds(0.5f);
     EXPECT_TRUE(game.SavePng((out / "settings_open.png").string()));
+    ui.ToggleHint(); // the hint button's face while hints are off
+    game.Step();
+    EXPECT_TRUE(game.SavePng((out / "settings_hints_off.png").string()));
+    ui.ToggleHint();
     ui.ButtonSetting();
     game.StepSeconds(0.5f);
 
@@ -79,4 +85,25 @@ TEST(HudScreenshots, WritesThePanelsAsPlayersSeeThem) {
     ui.ShowShadow();
     game.StepSeconds(0.5f);
     EXPECT_TRUE(game.SavePng((out / "continue.png").string()));
+}
+
+TEST(HudScreenshots, TheKeyboardCursorBesideAHint) {
+    const char* dir = std::getenv("TILEWISE_SHOTS_DIR");
+    if (!dir || !*dir) {
+        GTEST_SKIP() << "set TILEWISE_SHOTS_DIR to write the pictures";
+    }
+    const std::filesystem::path out(dir);
+    std::filesystem::create_directories(out);
+    KeloPuzzle::testing::GameHarness game{KeloPuzzle::testing::GameHarness::Options{3, false, {}}};
+    // A board with a clearing move, so the hint comes up after its idle delay.
+    Controllers::Get<HintController>()->StopShowingHint();
+    ASSERT_TRUE(game.BuildBoard({{2, 0, 0, 0}, {1, 3, 0, 1}, {1, 0, 1, 2}, {2, 2, 1, 3}, {0, 0, 2, 4}, {3, 1, -1, 0}}));
+    for (engine::Input::Key key : {engine::Input::Key::Up, engine::Input::Key::Up, engine::Input::Key::Right}) {
+        engine::Input::FeedKeyDown(key);
+        game.Step();
+        engine::Input::FeedKeyUp(key);
+        game.Step();
+    }
+    game.StepSeconds(5.5f);
+    EXPECT_TRUE(game.SavePng((out / "keyboard_cursor_and_hint.png").string()));
 }

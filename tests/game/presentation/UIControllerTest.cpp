@@ -4,6 +4,7 @@
 #include "game/presentation/UIController.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,44 @@ TEST_F(UIFixture, TheSettingsButtonDoesNothingUnlessTheBoardIsIdleInARunningGame
     ui.m_IsTutorialRunning = nullptr;
     Raise(Events().BUTTON_SETTING);
     EXPECT_TRUE(ui.IsShowSetting());
+}
+
+TEST_F(UIFixture, EveryStripButtonSaysWhatItDoesAndTheHintButtonShowsItsState) {
+    ui.ButtonSetting();
+    game.StepSeconds(ui.m_TimeUI + 0.05f);
+    const std::vector<engine::UIRect*> buttons = {ui.m_BtnReplay, ui.m_BtnSound, ui.m_BtnTutorial, ui.m_BtnHint};
+    auto box = [](const engine::UIRect& r) {
+        engine::Vec3 c[4];
+        r.GetWorldCorners(c);
+        return std::array<float, 4>{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    auto overlap = [](std::array<float, 4> a, std::array<float, 4> b) {
+        return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+    };
+    std::vector<std::string> captions;
+    for (engine::UIRect* button : buttons) {
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->Object().Name());
+        std::vector<engine::UIText*> texts;
+        button->Object().GetComponentsInChildren(texts);
+        ASSERT_EQ(texts.size(), 1u);
+        captions.push_back(texts[0]->Text);
+        const auto label = box(*texts[0]->Object().GetComponent<engine::UIRect>());
+        EXPECT_LT(label[3], button->GetTransform().Position().y) << "the label sits under its button";
+        for (engine::UIRect* other : buttons) {
+            if (other != button) {
+                EXPECT_FALSE(overlap(label, box(*other))) << "covers " << other->Object().Name();
+            }
+        }
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"Restart", "Sound", "Tutorial", "Hints"}));
+    auto* face = ui.m_BtnHint->Object().GetComponent<engine::UIImage>();
+    ASSERT_EQ(ui.m_HintSprites.size(), 2u);
+    EXPECT_EQ(face->Sprite, ui.m_HintSprites[0]);
+    ui.ToggleHint();
+    EXPECT_EQ(face->Sprite, ui.m_HintSprites[1]) << "struck through while hints are off";
+    ui.ToggleHint();
+    EXPECT_EQ(face->Sprite, ui.m_HintSprites[0]);
 }
 
 TEST_F(UIFixture, PressesWhileTheStripSlidesChangeNothing) {
@@ -382,6 +421,22 @@ TEST_F(UIFixture, TabWalksThePanelButtonsAndEnterPressesTheFocusedOne) {
     EXPECT_TRUE(log.Contains("Rate_"));
     Key(engine::Input::Key::Left); // the board's cursor takes the keys back
     EXPECT_EQ(ui.FocusedButton(), nullptr);
+}
+
+TEST_F(UIFixture, WithTheStripOpenTheArrowsWalkItsButtonsAndEnterPressesOne) {
+    ui.ButtonSetting();
+    game.StepSeconds(ui.m_TimeUI + 0.05f);
+    std::vector<std::string> names;
+    for (engine::Input::Key key :
+         {engine::Input::Key::Right, engine::Input::Key::Down, engine::Input::Key::Right, engine::Input::Key::Left}) {
+        Key(key);
+        ASSERT_NE(ui.FocusedButton(), nullptr);
+        names.push_back(ui.FocusedButton()->Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"BtnReplay", "BtnSound", "BtnTutorial", "BtnSound"}));
+    const bool muted = Controllers::Get<SoundController>()->IsMute();
+    Key(engine::Input::Key::Enter);
+    EXPECT_NE(Controllers::Get<SoundController>()->IsMute(), muted);
 }
 
 // [SECTION] Layout

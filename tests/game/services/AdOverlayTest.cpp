@@ -10,8 +10,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "engine/loop/Time.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/Controllers.h"
+#include "game/core/Data/GameDataFiles.h"
 #include "game/services/FireBaseController.h"
 #include "game/services/Rumo_AdManager.h"
 #include "game/services/ServiceController.h"
@@ -107,20 +110,60 @@ TEST(AdOverlayScene, BannerAndRewardedVideoDrawAboveTheGameAndTheRewardReachesTh
     shot("interstitial-close.png");
 }
 
-TEST(AdOverlayScene, TheHomeInterstitialShowsHalfASecondAfterTheStartOnlyWhenSwitchedOn) {
-    for (bool home : {true, false}) {
-        KeloPuzzle::testing::GameHarness::TweakNextServices([](ServicesConfig& c) {
-            c.ads.enabled = true;
-            c.ads.networkA = {0.1f, 1.0f};
+TEST(AdOverlayScene, TheHomeInterstitialShowsWhenItLoadsWithTheShippedNetworkUnlessThePlayerBegan) {
+    const AdSettings shipped = LoadServicesConfig(KeloPuzzle::DefaultAssetsDir() / "services.json").ads;
+    ASSERT_TRUE(shipped.enabled);
+    // The ask comes 0.5 s after the start; the shipped network needs longer to load one.
+    ASSERT_GT(shipped.networkA.loadSeconds, 0.5f);
+    struct Case {
+        const char* name;
+        bool home;
+        float loadSeconds;
+        float pressAt; ///< seconds after the start; negative: the player does nothing
+        bool shown;
+    };
+    const float load = shipped.networkA.loadSeconds;
+    const float tooSlow = Rumo_AdManager::kForcedLoadWaitSeconds + 1.0f;
+    for (const Case& c : {Case{"shipped", true, load, -1.0f, true}, Case{"switched off", false, load, -1.0f, false},
+                          Case{"the player began", true, load, 1.0f, false},
+                          Case{"the network is too slow", true, tooSlow, -1.0f, false}}) {
+        SCOPED_TRACE(c.name);
+        KeloPuzzle::testing::GameHarness::TweakNextServices([&](ServicesConfig& config) {
+            config.ads = shipped;
+            config.ads.networkA.loadSeconds = c.loadSeconds;
         });
         KeloPuzzle::testing::GameHarness h;
-        FireBaseController::display_home_ads_value = home;
+        FireBaseController::display_home_ads_value = c.home;
         AdOverlay* overlay = AdOverlay::Current();
         ASSERT_NE(overlay, nullptr);
         h.StepSeconds(0.4f);
-        EXPECT_FALSE(overlay->IsShowing()) << home;
-        h.StepSeconds(0.2f);
-        EXPECT_EQ(overlay->IsShowing(), home) << "the new game at the first frame does not cancel it";
+        EXPECT_FALSE(overlay->IsShowing());
+        if (c.pressAt >= 0.0f) {
+            h.StepSeconds(c.pressAt - 0.4f);
+            ASSERT_FALSE(Rumo_AdManager::IsInterstitialLoaded());
+            h.PressAt({0.0f, 8.0f}); // above the board
+            h.Step();
+            h.ReleaseAt({0.0f, 8.0f});
+        }
+        // Shown as soon as it has loaded: the request goes 0.1 s after the ad manager wakes with
+        // the scene, and the load takes its time from there.
+        auto stepTo = [&h](double t) {
+            while (engine::Time::UnscaledTime() < t) {
+                h.Step();
+            }
+        };
+        stepTo(0.1 + c.loadSeconds - 0.05);
+        EXPECT_FALSE(overlay->IsShowing());
+        stepTo(0.1 + c.loadSeconds + 0.05);
+        EXPECT_EQ(overlay->IsShowing(), c.shown) << "the new game at the first frame does not cancel it";
+        // Never later: a wait that ended leaves nothing behind.
+        h.StepSeconds(Rumo_AdManager::kForcedLoadWaitSeconds + 1.0f);
+        EXPECT_EQ(overlay->IsShowing(), c.shown);
+        bool logged = false;
+        for (const auto& e : engine::PlayerPrefs::Store().Events()) {
+            logged |= e.Name == "ShowInterstitials" && e.Params == R"({"placement_name":"start_app"})";
+        }
+        EXPECT_EQ(logged, c.shown);
     }
 }
 

@@ -112,6 +112,43 @@ TEST_F(Analytics, AnAcknowledgedBatchIsDeletedAndAFailedOneKept) {
     EXPECT_EQ(scores, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(Analytics, WithoutACollectorTheLogKeepsItsCapAndTheNextUploadSaysHowManyWentMissing) {
+    AnalyticsService::SetMaxEvents(4);
+    for (int i = 0; i < 10; ++i) {
+        FireBaseController::LogEvent("game_over", "score", i);
+    }
+    engine::KeyValueStore& store = engine::PlayerPrefs::Store();
+    // The oldest went first; the count survives a restart of the store.
+    EXPECT_EQ(store.EventCount(), 4);
+    engine::PlayerPrefs::OpenDataDir(h.DataDir());
+    EXPECT_EQ(engine::PlayerPrefs::Store().DroppedEvents(), 6);
+
+    int status = 500;
+    LoopbackHttpServer server([&status](const LoopbackHttpServer::Request&) { return Status(status); });
+    auto settings = Settings(server.Url("/collect"));
+    EXPECT_FALSE(AnalyticsService::SendPending(engine::PlayerPrefs::Store(), settings));
+    EXPECT_EQ(engine::PlayerPrefs::Store().DroppedEvents(), 6) << "a refused batch reports nothing";
+    status = 200;
+    EXPECT_TRUE(AnalyticsService::SendPending(engine::PlayerPrefs::Store(), settings));
+    FireBaseController::LogEvent("app_loading");
+    EXPECT_TRUE(AnalyticsService::SendPending(engine::PlayerPrefs::Store(), settings));
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u); // refused; 3 + 1 kept events; the new one
+    std::vector<int64_t> dropped, scores;
+    for (const auto& r : requests) {
+        auto body = nlohmann::json::parse(r.Body);
+        dropped.push_back(body["dropped"].get<int64_t>());
+        for (const auto& e : body["events"]) {
+            if (e["name"] == "game_over") {
+                scores.push_back(e["params"]["score"].get<int64_t>());
+            }
+        }
+    }
+    EXPECT_EQ(dropped, (std::vector<int64_t>{6, 6, 0, 0}));
+    EXPECT_EQ(scores, (std::vector<int64_t>{6, 7, 8, 6, 7, 8, 9})); // batches of 3
+    EXPECT_EQ(engine::PlayerPrefs::Store().DroppedEvents(), 0);
+}
+
 TEST_F(Analytics, TheUploaderRetriesAfterAFailureAndGameOverAsksForAnUpload) {
     std::atomic<int> failuresLeft{2};
     LoopbackHttpServer server(

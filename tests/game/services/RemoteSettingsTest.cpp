@@ -4,8 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/Data/GameDataFiles.h"
 #include "game/services/FireBaseController.h"
 #include "game/services/HttpClient.h"
+#include "game/services/Rumo_AdManager.h"
 #include "tests/game/services/ServicesSceneFixture.h"
 #include "tests/support/game/LoopbackHttpServer.h"
 
@@ -152,14 +154,31 @@ TEST_F(RemoteSettings, TheRewardedVideoIsRequested3SecondsAfterTheCompletion) {
     EXPECT_GE(engine::Time::UnscaledTime() - done, 3.0);
 }
 
-TEST_F(RemoteSettings, WithoutAnAddressTheServiceIsUnavailableAndNothingCompletes) {
+TEST_F(RemoteSettings, TheShippedSettingsWithoutAnAddressCompleteAsAfterAFailedFetch) {
+    config = LoadServicesConfig(KeloPuzzle::DefaultAssetsDir() / "services.json");
+    ASSERT_TRUE(config.remoteConfigUrl.empty());
+    ASSERT_TRUE(config.ads.enabled);
+    config.analyticsUrl.clear();
+    engine::PlayerPrefs::SetString("notify_day_title", "Cached");
     engine::Log::Capture log;
     Launch();
-    h.Step(10);
-    EXPECT_TRUE(log.Contains("Could not resolve all remote settings dependencies: unavailable"));
-    EXPECT_FALSE(Controller()->Completed());
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("display_banner_ads"));
-    EXPECT_TRUE(engine::PlayerPrefs::Store().Events().empty()); // no "app_loading"
+    ASSERT_TRUE(Complete());
+    EXPECT_TRUE(log.Contains("remote settings: no address is set"));
+    EXPECT_TRUE(log.Contains("Fetch encountered an error."));
+    EXPECT_TRUE(log.Contains("Fetch failed for unknown reason"));
+    EXPECT_FALSE(log.Contains("Could not resolve"));
+    // The cached values stand, the others are the built-in ones, and all of them are cached.
+    EXPECT_EQ(FireBaseController::notify_day_title_value, "Cached");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("display_banner_ads"), "true");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("game_play_seconds_each_intertitial_ads"), 16);
+    auto events = engine::PlayerPrefs::Store().Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().Name, "app_loading");
+    // Network A's rewarded video is asked for 3 s later and loads with the shipped network.
+    h.StepSeconds(3.1f);
+    EXPECT_TRUE(log.Contains("RequestVideoReward"));
+    h.StepSeconds(config.ads.networkA.loadSeconds + 0.1f);
+    EXPECT_TRUE(StepUntil([] { return Rumo_AdManager::IsVideoLoaded(); }, 1.0));
 }
 
 TEST_F(RemoteSettings, TheEnvironmentOverridesTheAddressAndPlainHttpIsOnlyForLoopback) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/loop/SceneManager.h"
+#include "engine/scene/Scene.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "game/board/BoardController.h"
@@ -74,6 +75,8 @@ GameHarness::GameHarness(Options options) {
 }
 
 void GameHarness::Relaunch() {
+    // The old process ends first: its singletons go with it, and the new launch finds none.
+    m_Engine->GetEngine().SetActiveScene(std::make_unique<engine::Scene>("Empty"));
     ResetGameState(m_Engine->DataDir());
     RandomHelper::SetSource(nullptr);
     std::shared_ptr<const GameLaunch> launch = m_Launch;

@@ -1,6 +1,7 @@
 // Fresh-process state for game tests.
 #include "tests/support/game/GameReset.h"
 
+#include "engine/platform/Notices.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
@@ -16,6 +17,7 @@ void ResetGameState(const std::filesystem::path& dataDir) {
     ResetAllSingletons();
     SocialSdk::ResetForTests();
     ResetServicesForTests();
+    engine::Notices::Reset();
     engine::PlayerPrefs::OpenDataDir(dataDir);
 }
 

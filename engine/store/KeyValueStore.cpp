@@ -389,6 +389,7 @@ KeyValueStore::~KeyValueStore() {
 // [SECTION] Writes
 
 void KeyValueStore::ReportWriteFailure(std::string_view what, std::string_view key) {
+    ++m_WriteFailures;
     Log::Error(Log::Str("prefs: could not ", what, " '", key, "': ", m_Db ? sqlite3_errmsg(m_Db) : "no store"));
     PostSaveProblem(m_Db ? sqlite3_extended_errcode(m_Db) : SQLITE_CANTOPEN, m_Db ? sqlite3_system_errno(m_Db) : 0,
                     m_Path);

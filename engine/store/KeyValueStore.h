@@ -2,6 +2,7 @@
 // with an in-memory fallback when the file can't be used.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -100,6 +101,9 @@ public:
     bool IsReadOnly() const { return m_ReadOnly; }
     /// The file this store was asked to use (empty for an in-memory store).
     const std::filesystem::path& Path() const { return m_Path; }
+    /// How many writes (sets and deletes) failed since the store was opened; each is also logged.
+    /// A caller that must know whether its write landed compares this before and after.
+    uint64_t WriteFailures() const { return m_WriteFailures.load(); }
 
 private:
     class Statement;
@@ -120,6 +124,7 @@ private:
     bool m_Persistent = false;
     bool m_ReadOnly = false;
     std::set<std::string, std::less<>> m_ReportedKeys;
+    std::atomic<uint64_t> m_WriteFailures{0};
 };
 
 /// The process-wide store the game uses. app/main (or a test) opens it; until then, first use

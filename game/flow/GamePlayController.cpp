@@ -512,18 +512,13 @@ engine::Routine GamePlayController::GameInit() {
     durationTime = 0.0f;
     startGameTime = engine::Application::UtcNowTicks();
     if (m_TutorialController == nullptr || m_TutorialController->IsDoneTut()) {
+        // GetData checks the record against this board and refuses (logs and deletes) a bad one.
         std::optional<SaveGameData> save = m_LoadAndSave != nullptr ? m_LoadAndSave->GetData() : std::nullopt;
-        if (save) {
-            const Rec::Board& board = Components::Board();
-            const std::string fault = CheckSaveGameData(*save, board.boardWidth, board.boardHeight);
-            if (!fault.empty()) {
-                engine::Log::Error("saved game refused (" + fault + "): a new game starts");
-                save.reset();
-            }
-        }
         if (save) {
             if (m_StringData != nullptr) {
                 durationTime = ServicesManager::DataNormal()->GetFloat(m_StringData->keyDurationTime, 0.0f);
+                // An edited store may hold anything: a negative, endless or NaN time counts as none.
+                durationTime = std::isfinite(durationTime) && durationTime >= 0.0f ? durationTime : 0.0f;
             }
             LoadData(*save);
         } else {

@@ -51,7 +51,25 @@ std::optional<SaveGameData> LoadAndSave::GetData() {
     if (m_StringData == nullptr || secure == nullptr) {
         return std::nullopt;
     }
-    return secure->GetObject<SaveGameData>(m_StringData->keySaveGame);
+    // Nothing stored, or the JSON text for null that a game over leaves: no saved game.
+    const std::string text = secure->GetString(m_StringData->keySaveGame, "");
+    if (text.empty() || text == "null") {
+        return std::nullopt;
+    }
+    auto json = secure->GetObjectJson(m_StringData->keySaveGame);
+    std::optional<SaveGameData> save =
+        json ? JsonValue::To<SaveGameData>(*json, "the saved game") : std::optional<SaveGameData>();
+    std::string fault = save ? std::string() : std::string("it does not read as a saved game");
+    if (save) {
+        const Rec::Board& board = Components::Board();
+        fault = CheckSaveGameData(*save, board.boardWidth, board.boardHeight);
+    }
+    if (fault.empty()) {
+        return save;
+    }
+    engine::Log::Error("saved game refused (" + fault + "): a new game starts");
+    SetGameOver();
+    return std::nullopt;
 }
 
 void LoadAndSave::SetGameOver() {
@@ -110,6 +128,20 @@ void LoadAndSave::OnApplicationFocus(bool focused) {
     if (!focused) {
         SaveGame();
     }
+}
+
+void LoadAndSave::LateUpdate() {
+    const engine::RuntimePlatform platform = engine::Application::Platform();
+    if (platform == engine::RuntimePlatform::Android || platform == engine::RuntimePlatform::IPhonePlayer) {
+        return;
+    }
+    // A rest is the frame the board turns idle in play: after a move's last clear, a resumed or a
+    // new game's first frame, a drop back on the brick's own column.
+    const bool idle = IsIdleInPlay(m_TutorialController);
+    if (idle && !m_WasIdle) {
+        SaveGame();
+    }
+    m_WasIdle = idle;
 }
 
 } // namespace KeloPuzzle

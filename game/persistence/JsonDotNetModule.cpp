@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "game/persistence/JsonRead.h"
 
 std::string JsonDotNetModule::Serialize(const nlohmann::ordered_json& value) const {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -13,12 +14,8 @@ std::optional<nlohmann::ordered_json> JsonDotNetModule::Parse(std::string_view j
     if (json.empty()) {
         return std::nullopt;
     }
-    auto value = nlohmann::ordered_json::parse(json, nullptr, false);
-    if (value.is_discarded()) {
-        return std::nullopt;
-    }
-    // in_place: a JSON value also converts to optional through the optional serializer.
-    return std::optional<nlohmann::ordered_json>(std::in_place, std::move(value));
+    // The strict reading: a stored text is as untrusted as a file (the secure store's key is public).
+    return KeloPuzzle::JsonRead::TryParse<nlohmann::ordered_json>(json);
 }
 
 namespace JsonValue::detail {

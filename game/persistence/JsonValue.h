@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 
@@ -73,6 +74,13 @@ template <class T> struct adl_serializer<std::optional<T>> {
 
 namespace JsonValue {
 
+/// Thrown by a record's own from_json when the value does not fit; what() names the member and
+/// why, never the value, and is logged as it stands.
+class RecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 namespace detail {
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
@@ -119,6 +127,9 @@ template <class T> std::optional<T> To(const nlohmann::ordered_json& json, std::
         return json.get<T>();
     } catch (const nlohmann::ordered_json::exception& e) {
         // nlohmann's conversion messages name types and member names, never values.
+        detail::ReportMismatch(where, e.what());
+        return std::nullopt;
+    } catch (const RecordError& e) {
         detail::ReportMismatch(where, e.what());
         return std::nullopt;
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/JsonDotNetModule.h"
+#include "game/persistence/JsonRead.h"
 
 using engine::PlayerPrefs;
 
@@ -51,7 +52,10 @@ std::optional<nlohmann::ordered_json> PlayerPrefsModule::GetObjectJson(const std
     }
     auto value = jsonService->Parse(text);
     if (!value) {
-        engine::Log::Error("prefs: the record under '" + key + "' is not valid JSON; using the default");
+        // The service says only that it is not; the strict reading says why.
+        std::string why = "unreadable";
+        KeloPuzzle::JsonRead::TryParse<nlohmann::ordered_json>(text, &why);
+        engine::Log::Error("prefs: the record under '" + key + "' is not valid JSON (" + why + "); using the default");
         return std::nullopt;
     }
     if (value->is_null()) {

@@ -15,7 +15,7 @@
 namespace KeloPuzzle {
 namespace {
 
-enum ExitCode { EXIT_DONE = 0, EXIT_MISSING = 1, EXIT_BAD_ARGUMENTS = 2, EXIT_NO_STORE = 3 };
+enum ExitCode { EXIT_DONE = 0, EXIT_MISSING = 1, EXIT_NOT_WRITTEN = 1, EXIT_BAD_ARGUMENTS = 2, EXIT_NO_STORE = 3 };
 
 /// A text as a JSON string literal: quoted, control characters escaped, never raw bytes that a
 /// terminal would act on.
@@ -109,7 +109,15 @@ int PrefsCommand::Run(const std::filesystem::path& dataDir, std::ostream& out, s
         err << "cannot use the store at " << file.string() << "\n";
         return EXIT_NO_STORE;
     }
+    // The store logs a write that fails (a full disk, a locked or read-only file) and goes on; a
+    // command that was asked to change it must not then report success.
+    const uint64_t failuresBefore = engine::PlayerPrefs::Store().WriteFailures();
     int code = m_List->parsed() ? List(out, err) : m_Get->parsed() ? Get(out, err) : writes ? Set(err) : Delete(err);
+    if (code == EXIT_DONE && engine::PlayerPrefs::Store().WriteFailures() != failuresBefore) {
+        err << "could not " << (writes ? "write " : "delete ") << (m_Secure ? "the secure value of " : "")
+            << KeyText(m_Key) << " in " << file.string() << ": the store is unchanged\n";
+        code = EXIT_NOT_WRITTEN;
+    }
     engine::PlayerPrefs::Close(); // saves
     return code;
 }

@@ -18,8 +18,8 @@ namespace KeloPuzzle {
 /// string literals); `list` prints `KEY<TAB>TYPE<TAB>VALUE` lines ordered by key. Secure entries
 /// are texts (`text<TAB>"1200"`); `list --secure` shows their hashed names, as the caller's keys
 /// can't be recovered. `set` takes its type from --int/--float/--string, else from the value the key
-/// already holds (an unknown key needs a flag). Exit codes: 0 done, 1 no such value, 2 bad
-/// arguments, 3 the store can't be used.
+/// already holds (an unknown key needs a flag). Exit codes: 0 done, 1 no such value or the write
+/// (set, delete) failed and nothing was changed, 2 bad arguments, 3 the store can't be used.
 class PrefsCommand {
 public:
     /// Adds the `prefs` subcommand (with list, get, set, delete) to `app`.

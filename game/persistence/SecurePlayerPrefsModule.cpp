@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "game/persistence/JsonDotNetModule.h"
+#include "game/persistence/JsonRead.h"
 #include "game/persistence/SecurityPlayerPrefs.h"
 
 SecurePlayerPrefsModule::SecurePlayerPrefsModule(std::shared_ptr<IJsonService> service)
@@ -50,7 +51,11 @@ std::optional<nlohmann::ordered_json> SecurePlayerPrefsModule::GetObjectJson(con
     }
     auto value = jsonService->Parse(text);
     if (!value) {
-        engine::Log::Error("secure prefs: the record under '" + key + "' is not valid JSON; using the default");
+        // The service says only that it is not; the strict reading says why.
+        std::string why = "unreadable";
+        KeloPuzzle::JsonRead::TryParse<nlohmann::ordered_json>(text, &why);
+        engine::Log::Error("secure prefs: the record under '" + key + "' is not valid JSON (" + why +
+                           "); using the default");
         return std::nullopt;
     }
     if (value->is_null()) {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/persistence/JsonRead.h"
 #include "game/services/HttpClient.h"
 
 namespace KeloPuzzle {
@@ -64,7 +65,8 @@ bool AnalyticsService::SendPending(engine::KeyValueStore& store, const UploadSet
         }
         nlohmann::json list = nlohmann::json::array();
         for (const auto& e : events) {
-            nlohmann::json params = nlohmann::json::parse(e.Params, nullptr, false);
+            nlohmann::json params =
+                JsonRead::TryParse<nlohmann::json>(e.Params).value_or(nlohmann::json::value_t::discarded);
             if (params.is_discarded() || !params.is_object()) {
                 params = nlohmann::json::object(); // a damaged row still goes, without parameters
             }

@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/persistence/JsonRead.h"
 #include "game/services/MainLoopQueue.h"
 
 extern char** environ;
@@ -301,7 +302,8 @@ std::string DesktopNotification::UnitName(int id) {
 
 std::vector<ScheduledReminder> DesktopNotification::Scheduled() {
     std::vector<ScheduledReminder> list;
-    nlohmann::json doc = nlohmann::json::parse(engine::PlayerPrefs::GetString(STORE_KEY, "[]"), nullptr, false);
+    nlohmann::json doc = KeloPuzzle::JsonRead::TryParse<nlohmann::json>(engine::PlayerPrefs::GetString(STORE_KEY, "[]"))
+                             .value_or(nlohmann::json::value_t::discarded);
     if (!doc.is_array()) {
         return list;
     }

@@ -86,6 +86,11 @@ CURLcode Perform(CURL* c, const std::atomic<bool>* cancel) {
     return rc;
 }
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
 bool IsLoopbackHost(const std::string& host) {
     if (host == "localhost" || host == "::1" || host == "[::1]") {
         return true;
@@ -127,8 +132,9 @@ std::optional<std::string> CheckServiceUrl(const std::string& url) {
     char* host = nullptr;
     curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
     curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0);
-    std::string s = scheme ? scheme : "";
-    std::string h = host ? host : "";
+    // Schemes and host names are case-blind: HTTP://LOCALHOST is http://localhost.
+    std::string s = Lower(scheme ? scheme : "");
+    std::string h = Lower(host ? host : "");
     curl_free(scheme);
     curl_free(host);
     if (h.empty()) {
@@ -177,6 +183,12 @@ HttpResponse HttpRequest(const std::string& url, const std::string* postBody, do
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.RetryAfter);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "tilewise");
+    // Plain http goes to loopback only (CheckServiceUrl): never through a proxy that http_proxy or
+    // all_proxy may name, which would carry the text off this machine. https may use one: it only
+    // relays the encrypted stream.
+    if (Lower(url.substr(0, 5)) == "http:") {
+        curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+    }
     if (cancel != nullptr) {
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);

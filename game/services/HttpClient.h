@@ -22,12 +22,13 @@ struct HttpResponse {
 };
 
 /// Why `url` may not be used for a service address, or none when it may: an https address, or an
-/// http one whose host is a loopback address (127.0.0.0/8, ::1, localhost).
+/// http one whose host is a loopback address (127.0.0.0/8, ::1, localhost). Schemes and host names
+/// are compared case-blind.
 std::optional<std::string> CheckServiceUrl(const std::string& url);
 
-/// GET (null `postBody`) or POST `postBody` as application/json. Certificates are verified,
-/// redirects are not followed, answers larger than `maxBody` bytes fail; the request gives up as
-/// soon as `*cancel` turns true. Never throws.
+/// GET (null `postBody`) or POST `postBody` as application/json. Certificates are verified, plain
+/// http never goes through a proxy, redirects are not followed, answers larger than `maxBody`
+/// bytes fail; the request gives up as soon as `*cancel` turns true. Never throws.
 HttpResponse HttpRequest(const std::string& url, const std::string* postBody, double timeoutSeconds,
                          size_t maxBody = 1 << 20, const std::atomic<bool>* cancel = nullptr);
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "game/persistence/JsonRead.h"
 #include "game/services/HttpClient.h"
 #include "game/services/MainLoopQueue.h"
 
@@ -67,10 +68,12 @@ std::string RemoteConfigService::ParseDocument(const std::string& body,
                                                const std::map<std::string, ConfigDefault>& defaults,
                                                std::map<std::string, std::string>& values,
                                                const std::function<void(const std::string&)>& log) {
-    nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
-    if (doc.is_discarded()) {
-        return "the answer is not JSON";
+    std::string why;
+    const auto parsed = JsonRead::TryParse<nlohmann::json>(body, &why);
+    if (!parsed) {
+        return "the answer is not JSON (" + why + ")";
     }
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("entries") || !doc["entries"].is_object()) {
         return "the answer has no \"entries\" object";
     }

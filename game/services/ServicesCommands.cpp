@@ -8,6 +8,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/persistence/JsonRead.h"
 #include "game/services/DesktopNotification.h"
 
 namespace KeloPuzzle {
@@ -82,7 +83,8 @@ int ServicesCommands::Run(const std::filesystem::path& dataDir, std::ostream& ou
     }
     if (m_Events->parsed()) {
         for (const engine::StoredEvent& e : store.Events()) {
-            nlohmann::json params = nlohmann::json::parse(e.Params, nullptr, false);
+            nlohmann::json params =
+                JsonRead::TryParse<nlohmann::json>(e.Params).value_or(nlohmann::json::value_t::discarded);
             std::string shown = params.is_discarded()
                                     ? Quoted(e.Params)
                                     : params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

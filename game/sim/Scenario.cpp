@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/persistence/JsonRead.h"
 #include "game/persistence/SaveGameData.h"
 
 namespace KeloPuzzle {
@@ -14,17 +15,13 @@ namespace {
 
 using nlohmann::json;
 
-/// The highest score a scenario may start from: far above any game, far below overflow.
-constexpr int kMaxScore = 1'000'000'000;
-
 [[noreturn]] void Fail(const std::string& message) {
     throw ScenarioError(message);
 }
 
 /// A value as a message quotes it, cut short when long.
 std::string Shown(const json& value) {
-    std::string text = value.dump();
-    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    return JsonRead::Excerpt(value, 40);
 }
 
 int WholeNumber(const json& value, const std::string& name, int low, int high) {
@@ -63,55 +60,14 @@ std::string Field(const std::string& where, const std::string& name) {
     return where + "." + name;
 }
 
-/// A board the game can be idle on: nothing on the top row (the game would be over), every brick
-/// on row 0 or over a brick, no full row (the game clears one before it rests). The bricks are
-/// already known to fit the board and not to overlap.
-void CheckAtRest(const std::vector<BrickSave>& bricks, int width, int height) {
-    std::vector<std::vector<bool>> taken(size_t(height), std::vector<bool>(size_t(width), false));
-    for (const BrickSave& b : bricks) {
-        for (int c = b.colStart; b.row >= 0 && c <= b.colStart + b.size; ++c) {
-            taken[size_t(b.row)][size_t(c)] = true;
-        }
-    }
-    for (size_t i = 0; i < bricks.size(); ++i) {
-        const BrickSave& b = bricks[i];
-        const std::string where = "board[" + std::to_string(i) + "]";
-        if (b.row == height - 1) {
-            Fail(where + ": row " + std::to_string(b.row) + " is the top row, where the game is over");
-        }
-        if (b.row <= 0) {
-            continue;
-        }
-        bool held = false;
-        for (int c = b.colStart; c <= b.colStart + b.size; ++c) {
-            held = held || taken[size_t(b.row - 1)][size_t(c)];
-        }
-        if (!held) {
-            Fail(where + ": nothing under it at row " + std::to_string(b.row - 1) + ", columns " +
-                 std::to_string(b.colStart) + ".." + std::to_string(b.colStart + b.size) +
-                 " (a brick rests on row 0 or on another brick)");
-        }
-    }
-    for (int r = 0; r < height; ++r) {
-        if (std::all_of(taken[size_t(r)].begin(), taken[size_t(r)].end(), [](bool t) { return t; })) {
-            Fail("board: row " + std::to_string(r) + " is full (the game clears a full row before it rests)");
-        }
-    }
-}
-
 } // namespace
 
 Scenario ParseScenario(const std::string& text, int width, int height) {
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann's messages open with "[json.exception.parse_error.101] ".
-        if (const size_t at = what.find("] "); what.rfind("[json.exception", 0) == 0 && at != std::string::npos) {
-            what = what.substr(at + 2);
-        }
-        Fail("malformed JSON: " + what);
+        root = JsonRead::Parse<json>(text);
+    } catch (const JsonRead::Error& e) {
+        Fail(std::string("malformed JSON: ") + e.what());
     }
     if (!root.is_object()) {
         Fail("the scenario must be one JSON object, got " + std::string(root.type_name()));
@@ -131,7 +87,7 @@ Scenario ParseScenario(const std::string& text, int width, int height) {
         scenario.level = WholeNumber(root["level"], "level", 0, 2);
     }
     if (root.contains("score")) {
-        scenario.score = WholeNumber(root["score"], "score", 0, kMaxScore);
+        scenario.score = WholeNumber(root["score"], "score", 0, kMaxSavedScore);
     }
     if (root.contains("combo")) {
         scenario.combo = WholeNumber(root["combo"], "combo", 0, Rules::kMaxCombo);
@@ -155,14 +111,20 @@ Scenario ParseScenario(const std::string& text, int width, int height) {
             save.color = WholeNumber(b["color"], Field(where, "color"), kLow, kHigh);
             bricks.push_back(save);
         }
-        if (std::string fault = CheckBrickSaves(bricks, width, height); !fault.empty()) {
+        // The board is resumed as a saved game: the saved game's own checks, with their messages.
+        std::string fault = CheckBrickSaves(bricks, width, height);
+        if (fault.empty()) {
+            fault = CheckBoardAtRest(bricks, width, height);
+        }
+        if (!fault.empty()) {
             // "brick 2: ..." names the brick by its place in the list.
             if (fault.rfind("brick ", 0) == 0) {
                 fault = "board[" + fault.substr(6, fault.find(':') - 6) + "]" + fault.substr(fault.find(':'));
+            } else {
+                fault = "board: " + fault;
             }
             Fail(fault);
         }
-        CheckAtRest(bricks, width, height);
         scenario.board = std::move(bricks);
     }
     if (root.contains("moves")) {

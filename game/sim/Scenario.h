@@ -32,9 +32,11 @@ public:
 };
 
 /// Reads and checks a scenario for a board `width` x `height`. Throws ScenarioError for malformed
-/// JSON, unknown or mistyped fields, values out of range, a board that is not legal (a brick
-/// outside the board, two bricks on one cell, a bad size or colour) and a board the game could not
-/// be idle on (a brick with nothing under it, a full row, a brick on the top row).
+/// JSON (as JsonRead refuses it: also a NUL byte, a repeated key, too deep a nesting, a number
+/// beyond a double), unknown or mistyped fields, values out of range, a board that is not legal (a
+/// brick outside the board, two bricks on one cell, a bad size or colour) and a board the game
+/// could not be idle on (a brick with nothing under it, a full row, a brick on the top row, no
+/// preview row): the checks a saved game passes before it is resumed.
 Scenario ParseScenario(const std::string& text, int width, int height);
 
 } // namespace KeloPuzzle

@@ -124,6 +124,9 @@ TEST(CommandLineTest, BrokenDataFilesStopStartUpWithTheirMessage) {
          "\"keyNumberPlay\":\"d\",\"keyDurationTime\":\"e\"}",
          "strings.json: field \"keySaveGame\": a key distinct"},
         {"tutorial.json", "{\"dataTut\": []}", "at least 7 prepared rows"},
+        // nlohmann's out_of_range went uncaught: exit 134 and no file named.
+        {"effects.json", "{\"EffectType\": \"Wave\", \"FallDuration\": 1e400}",
+         "effects.json: not valid JSON (at \"FallDuration\": number overflow"},
         {"services.json", "{\"bundleVersion\": 1}", "services.json: field \"IsNoAds\""},
         {"services.json", "{\"bundleVersion\": 1, \"IsNoAds\": false, \"privacyPolicyUrl\": \"file:///etc/passwd\"}",
          "services.json: field \"privacyPolicyUrl\": expected an https://"},
@@ -445,7 +448,9 @@ TEST(CommandLineTest, SimPlaysAScenarioFileTheSameEveryRunAndRefusesABadOneWithO
     for (const Bad& bad :
          {Bad{R"({"board":[{"size":0,"row":0,"colStart":0,"color":0},{"size":0,"row":0,"colStart":0,"color":1}]})",
               "sim: standard input: board[1]: cell [0,0] is taken by another brick\n"},
-          Bad{R"({"moves":[)", "sim: standard input: malformed JSON: "}}) {
+          Bad{R"({"moves":[)", "sim: standard input: malformed JSON: "},
+          // An uncaught out_of_range aborted the run.
+          Bad{R"({"seed":1e400})", "sim: standard input: malformed JSON: at \"seed\": number overflow"}}) {
         Result r =
             RunCommand("printf '%s' '" + std::string(bad.input) + "' | '" + TILEWISE_BINARY + "' sim -", home.Dir());
         EXPECT_EQ(r.Code, 2) << r.Output;

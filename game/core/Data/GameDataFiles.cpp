@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/platform/Notices.h"
+#include "game/persistence/JsonRead.h"
 
 namespace KeloPuzzle {
 
@@ -216,8 +217,8 @@ std::vector<std::vector<int>> ParseSpawnTable(const std::string& jsonText, int b
                                               const std::string& fileName) {
     nlohmann::json table;
     try {
-        table = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
+        table = JsonRead::Parse<nlohmann::json>(jsonText);
+    } catch (const JsonRead::Error& e) {
         throw DataError(fileName + ": field \"dataSpawn\": not valid JSON (" + e.what() + ")");
     }
     JsonFile ctx = JsonFile::Parse("{}", fileName);
@@ -234,10 +235,11 @@ std::vector<std::vector<int>> ParseSpawnTable(const std::string& jsonText, int b
         std::vector<int> widths;
         int sum = 0;
         for (const auto& w : pattern) {
-            if (!w.is_number_integer() || w.get<long long>() < 1 || w.get<long long>() > 4) {
+            const std::optional<int64_t> n = JsonRead::WholeNumber(w);
+            if (!n || *n < 1 || *n > 4) {
                 ctx.Fail(field, "brick widths from 1 to 4", &pattern);
             }
-            widths.push_back(w.get<int>());
+            widths.push_back(int(*n));
             sum += widths.back();
         }
         if (sum > boardWidth) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/persistence/JsonRead.h"
+
 namespace KeloPuzzle {
 
 namespace {
@@ -12,11 +14,7 @@ std::string Shown(const nlohmann::json* value) {
     if (!value) {
         return "nothing";
     }
-    std::string text = value->dump();
-    if (text.size() > 60) {
-        text = text.substr(0, 57) + "...";
-    }
-    return std::string(value->type_name()) + " " + text;
+    return std::string(value->type_name()) + " " + JsonRead::Excerpt(*value, 57);
 }
 } // namespace
 
@@ -36,8 +34,8 @@ JsonFile JsonFile::Parse(const std::string& text, const std::string& name) {
     JsonFile file;
     file.m_Name = name;
     try {
-        file.m_Root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        file.m_Root = JsonRead::Parse<nlohmann::json>(text);
+    } catch (const JsonRead::Error& e) {
         throw DataError(name + ": not valid JSON (" + e.what() + ")");
     }
     if (!file.m_Root.is_object()) {
@@ -65,14 +63,11 @@ const nlohmann::json& JsonFile::Member(const std::string& field, const nlohmann:
 int JsonFile::Int(const std::string& field, int min, int max, const nlohmann::json* node) const {
     const nlohmann::json& v = Member(field, node);
     std::string expected = "an integer from " + std::to_string(min) + " to " + std::to_string(max);
-    if (!v.is_number_integer()) {
+    const std::optional<int64_t> n = JsonRead::WholeNumber(v);
+    if (!n || *n < min || *n > max) {
         Fail(field, expected, &v);
     }
-    long long n = v.get<long long>();
-    if (n < min || n > max) {
-        Fail(field, expected, &v);
-    }
-    return int(n);
+    return int(*n);
 }
 
 float JsonFile::Float(const std::string& field, float min, float max, const nlohmann::json* node) const {
@@ -112,10 +107,11 @@ std::vector<int> JsonFile::IntArray(const std::string& field, const nlohmann::js
     }
     std::vector<int> out;
     for (const auto& e : v) {
-        if (!e.is_number_integer() || e.get<long long>() < -2147483647LL || e.get<long long>() > 2147483647LL) {
+        const std::optional<int64_t> n = JsonRead::WholeNumber(e);
+        if (!n || *n < -2147483647LL || *n > 2147483647LL) {
             Fail(field, "a list of integers", &v);
         }
-        out.push_back(e.get<int>());
+        out.push_back(int(*n));
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -248,4 +249,64 @@ TEST(GameDataFilesTest, SpawnTableMayBeGivenAsJsonText) {
     j["dataSpawn"] = j["dataSpawn"].dump();
     folder.Write("spawn.json", j);
     EXPECT_EQ(LoadError(folder.Dir()), "");
+}
+
+TEST(GameDataFilesTest, TextNlohmannWouldTakeOrAbortOnIsRefusedNamingTheFileAndTheField) {
+    using Json = nlohmann::ordered_json;
+    struct Case {
+        const char* Name;
+        const char* File;
+        /// The shipped file as JSON to its text with the fault.
+        std::function<std::string(Json)> Break;
+        std::vector<const char*> Expected;
+    };
+    /// The file's text with the number 12345 set by `set` written as `text` instead.
+    auto numberText = [](std::function<void(Json&)> set, std::string text) {
+        return [set, text](Json j) {
+            set(j);
+            std::string out = j.dump(2);
+            return out.replace(out.find("12345"), 5, text);
+        };
+    };
+    const std::vector<Case> cases = {
+        // nlohmann throws out_of_range for it, which no loader caught: the game aborted.
+        {"a number beyond a double",
+         "effects.json",
+         numberText([](Json& j) { j["FallDuration"] = 12345; }, "1e400"),
+         {"effects.json", "not valid JSON", "\"FallDuration\"", "number overflow"}},
+        {"a number beyond a double in a list",
+         "hint.json",
+         numberText([](Json& j) { j["HintCurve"][1]["value"] = 12345; }, "-1e999"),
+         {"hint.json", "\"HintCurve[1].value\"", "number overflow"}},
+        // The last one was taken.
+        {"a key twice",
+         "board.json",
+         [](Json) { return std::string(R"({"width": 8, "height": 10, "width": 9})"); },
+         {"board.json", "\"width\"", "given twice"}},
+        // nlohmann stops at a NUL byte as if the text ended there.
+        {"a NUL byte after the object",
+         "board.json",
+         [](Json j) { return j.dump() + std::string(1, '\0') + "garbage"; },
+         {"board.json", "NUL byte at byte 23"}},
+        // The message about the value dumped it recursively: the stack overflowed.
+        {"nesting 200000 deep",
+         "hint.json",
+         [](Json) { return "{\"HintDelayTime\": " + std::string(200000, '[') + std::string(200000, ']') + "}"; },
+         {"hint.json", "\"HintDelayTime", "nested deeper than 64"}},
+        // Read as a long long it wrapped to -1, an ascending threshold below the others.
+        {"a whole number beyond int64",
+         "gameplay.json",
+         numberText([](Json& j) { j["arrDifficultLevel1"][0] = 12345; }, "18446744073709551615"),
+         {"gameplay.json", "\"arrDifficultLevel1\"", "a list of integers"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DataFolder folder;
+        folder.Write(c.File, c.Break(folder.Read(c.File)));
+        const std::string message = LoadError(folder.Dir());
+        EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+        for (const char* expected : c.Expected) {
+            EXPECT_NE(message.find(expected), std::string::npos) << "\"" << expected << "\" not in: " << message;
+        }
+    }
 }

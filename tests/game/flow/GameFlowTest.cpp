@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
@@ -672,6 +674,10 @@ protected:
         const StringData& keys = *Controllers::Get<StringData>();
         return ServicesManager::DataSecure()->GetObject<SaveGameData>(keys.keySaveGame).value_or(SaveGameData{});
     }
+    static std::optional<SaveGameData> SavedOrNone() {
+        const StringData& keys = *Controllers::Get<StringData>();
+        return ServicesManager::DataSecure()->GetObject<SaveGameData>(keys.keySaveGame);
+    }
 };
 
 TEST_F(SavedGame, PausingWritesOnlyAnIdleBoardInPlay) {
@@ -706,7 +712,7 @@ TEST_F(SavedGame, PausingWritesOnlyAnIdleBoardInPlay) {
 
 TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
     GameHarness game{OwnBoard()};
-    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 5}, {0, 1, 1, 3}, {2, 3, -1, 4}, {0, 0, -1, 2}}));
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 5}, {0, 2, 1, 3}, {2, 3, -1, 4}, {0, 0, -1, 2}}));
     Components::Player().score = 123;
     Components::Player().countContinue = 1;
     game.Engine().GetEngine().NotifyPause(true);
@@ -782,7 +788,119 @@ TEST_F(SavedGame, ADamagedRecordStartsANewGameAndSaysSo) {
     for (const auto& [data, fault] : cases) {
         EXPECT_NE(CheckSaveGameData(data, 8, 10).find(fault), std::string::npos) << fault;
     }
-    EXPECT_EQ(CheckSaveGameData(SaveGameData{5, 1, 2, {{0, -1, 0, 5}, {3, 9, 4, 0}}}, 8, 10), "");
+    EXPECT_EQ(CheckSaveGameData(SaveGameData{5, 1, 2, {{0, -1, 0, 5}, {3, 0, 4, 0}, {0, 1, 7, 1}}}, 8, 10), "");
+}
+
+TEST_F(SavedGame, ARecordTheRunnerWouldRefuseIsLoggedDeletedAndANewGameStarts) {
+    GameHarness game{OwnBoard()};
+    // A copy: a relaunch makes new data records.
+    const std::string saveKey = Controllers::Get<StringData>()->keySaveGame;
+    const std::string preview = R"({"size":0,"row":-1,"colStart":0,"color":1})";
+    auto record = [](const std::string& score, const std::string& bricks) {
+        return R"({"score":)" + score + R"(,"countContinue":0,"combo":0,"brickSaves":[)" + bricks + "]}";
+    };
+    auto brick = [](int size, int row, const std::string& colStart) {
+        return R"({"size":)" + std::to_string(size) + R"(,"row":)" + std::to_string(row) + R"(,"colStart":)" +
+               colStart + R"(,"color":2})";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        // 2147483647 + 1 passed the bounds check, and the board was indexed with it: every start crashed.
+        {"a column at the end of int", record("0", brick(1, 0, "2147483647") + "," + preview)},
+        // Each of these was resumed as it stood, and saved again.
+        {"a floating brick", record("0", brick(0, 0, "0") + "," + brick(0, 2, "0") + "," + preview)},
+        {"a full row", record("0", brick(3, 0, "0") + "," + brick(3, 0, "4") + "," + preview)},
+        {"a brick on the top row", record("0", brick(0, 9, "0") + "," + preview)},
+        {"no bricks", record("0", "")},
+        {"no preview row", record("0", brick(0, 0, "0"))},
+        {"a score the next clear overflows", record("2147483647", brick(0, 0, "0") + "," + preview)},
+        // Read as an int these were cut to fit: 4294967296 became column 0, 1.5 size 1.
+        {"a column beyond int", record("0", brick(0, 0, "4294967296") + "," + preview)},
+        {"a fractional size", record("0", R"({"size":1.5,"row":0,"colStart":0,"color":2},)" + preview)},
+        // The JSON reading's own refusals.
+        {"a key twice", R"({"score":1,"score":2,"countContinue":0,"combo":0,"brickSaves":[)" + preview + "]}"},
+        {"a number beyond a double", record("1e400", preview)},
+        {"nesting 100000 deep", record(std::string(100000, '[') + std::string(100000, ']'), preview)},
+    };
+    ASSERT_EQ(Components::Board().boardHeight, 10) << "the top row above is row 9";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServicesManager::DataSecure()->SetString(saveKey, c.text);
+        engine::Log::Capture log;
+        game.Relaunch();
+        // Read and deleted at the game start, before the new game reaches a rest of its own.
+        EXPECT_EQ(ServicesManager::DataSecure()->GetString(saveKey, ""), "null");
+        ASSERT_TRUE(game.RunUntilRest());
+        EXPECT_EQ(Components::Player().score, 0);
+        EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
+        EXPECT_FALSE(game.Row(-1).empty()) << "a new game's opening board";
+        EXPECT_NE(log.Text().find("saved game"), std::string::npos) << log.Text();
+        // The bad record is gone: what the store holds now is the new game, which passes the check.
+        const std::string stored = ServicesManager::DataSecure()->GetString(saveKey, "");
+        EXPECT_NE(stored, c.text);
+        if (stored != "null") {
+            const std::optional<SaveGameData> now = SavedOrNone();
+            ASSERT_TRUE(now.has_value()) << stored;
+            EXPECT_EQ(CheckSaveGameData(*now, 8, 10), "") << stored;
+        }
+    }
+}
+
+TEST_F(SavedGame, OnTheDesktopEveryRestInPlayIsSavedAndAFreshLaunchResumesIt) {
+    GameHarness game{OwnBoard()};
+    // A copy: a relaunch makes new data records.
+    const std::string saveKey = Controllers::Get<StringData>()->keySaveGame;
+    ServicesManager::DataSecure()->SetObject(saveKey, nullptr);
+    ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 2}, {0, 2, 1, 3}, {2, 3, -1, 4}}));
+    ASSERT_TRUE(game.MoveBrick(0, 5, 6));
+    ASSERT_TRUE(game.RunUntilRest());
+    Components::Player().score = 41;
+    // One more rest: a drop back on the brick's own column.
+    const BrickSpec low = game.Row(0).at(0);
+    ASSERT_TRUE(game.MoveBrick(0, low.colStart, low.colStart));
+    ASSERT_TRUE(game.RunUntilRest());
+    const std::vector<BrickSpec> before = game.Bricks();
+    // No pause, no quit: the process is killed; the next launch opens the same store.
+    game.Relaunch();
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(game.Bricks(), before);
+    EXPECT_EQ(Components::Player().score, 41);
+
+    // A phone saves on pause and quit only.
+    const std::string id = engine::Application::Identifier(), version = engine::Application::Version();
+    const engine::RuntimePlatform platform = engine::Application::Platform();
+    engine::Application::SetIdentity(id, version, engine::RuntimePlatform::Android);
+    ServicesManager::DataSecure()->SetObject(saveKey, nullptr);
+    ASSERT_TRUE(game.MoveBrick(0, low.colStart, low.colStart));
+    ASSERT_TRUE(game.RunUntilRest());
+    engine::Application::SetIdentity(id, version, platform);
+    EXPECT_EQ(ServicesManager::DataSecure()->GetString(saveKey, ""), "null");
+}
+
+TEST_F(SavedGame, AnEditedBestScoreNoGameReachesIsRefused) {
+    GameHarness game{OwnBoard()};
+    const std::string bestKey = Controllers::Get<StringData>()->keyHighScore;
+    // INT_MIN was taken, and a resumed game with points computed INT_MIN - 1.
+    for (const auto& [stored, used] : {std::pair{INT_MIN, 0}, std::pair{-1, 0}, std::pair{INT_MAX, 0},
+                                       std::pair{1'000'000'001, 0}, std::pair{1'000'000'000, 1'000'000'000}}) {
+        SCOPED_TRACE(stored);
+        ServicesManager::DataSecure()->SetInt(bestKey, stored);
+        engine::Log::Capture log;
+        game.Relaunch();
+        EXPECT_EQ(Components::Player().bestScore, used);
+        EXPECT_EQ(log.Contains("best score"), used != stored) << log.Text();
+    }
+}
+
+TEST_F(SavedGame, TheTutorialIsNeverSavedAtItsRests) {
+    GameHarness game{GameHarness::Options{1, true, {}, true}};
+    const StringData& keys = *Controllers::Get<StringData>();
+    game.StepSeconds(3.0f);
+    ASSERT_TRUE(Controllers::Get<ITutorialScript>()->IsTutorial());
+    EXPECT_FALSE(ServicesManager::DataSecure()->HasKey(keys.keySaveGame));
 }
 
 } // namespace

@@ -124,6 +124,11 @@ TEST_F(PlainStore, TextThatIsNotTheRecordGivesTheDefaultAndIsLogged) {
     const Case cases[] = {
         {"not JSON", "{\"score\":12", "is not valid JSON"},
         {"trailing text", "{\"score\":1} x", "is not valid JSON"},
+        // Taken silently, the last one winning; the strict reading refuses it and says why.
+        {"a key twice", R"({"score":1,"time":0,"label":null,"cells":[],"active":false,"score":2})",
+         "the key \"score\" is given twice"},
+        {"a number beyond a double", R"({"score":1,"time":1e400,"label":null,"cells":[],"active":false})",
+         "at \"time\": number overflow"},
         {"wrong member type", R"({"score":"high","time":0,"label":null,"cells":[],"active":false})", "was not read"},
         {"missing member", R"({"score":3})", "was not read"},
         {"not an object", "[1,2,3]", "was not read"},

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "StoreFixture.h"
 #include "engine/core/Log.h"
@@ -149,4 +150,32 @@ TEST_F(PrefsCommandTest, ReadingCreatesNoStoreAndAnUnusableStoreIsAnError) {
 TEST_F(PrefsCommandTest, KeysAndStringsWithControlCharactersPrintEscaped) {
     EXPECT_EQ(Run("prefs set --string \"odd\tkey\" \"line\nbreak\x1b[2J\"").code, 0);
     EXPECT_EQ(Run("prefs list").out, "\"odd\\tkey\"\tstring\t\"line\\nbreak\\u001b[2J\"\n");
+}
+
+TEST_F(PrefsCommandTest, AWriteTheStoreCannotMakeExitsNonZeroAndChangesNothing) {
+    ASSERT_EQ(Run("prefs set --int NumberPlay 12").code, 0);
+    ASSERT_EQ(Run("prefs set --secure --int HighScore 90").code, 0);
+    // The store refuses every change from now on, as a full disk would: "could not write" was
+    // logged, and the command said it was done.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((m_Dir / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+        for (const char* sql :
+             {"CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'full'); END",
+              "CREATE TRIGGER no_delete BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'full'); END"}) {
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        }
+        sqlite3_close(db);
+    }
+    engine::Log::Capture log;
+    for (const char* command : {"prefs set --int NumberPlay 13", "prefs set --secure --int HighScore 91",
+                                "prefs delete NumberPlay", "prefs delete --secure HighScore"}) {
+        SCOPED_TRACE(command);
+        const Result r = Run(command);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("could not"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the store is unchanged"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Run("prefs get NumberPlay").out, "int\t12\n");
+    EXPECT_EQ(Run("prefs get --secure HighScore").out, "text\t\"90\"\n");
 }

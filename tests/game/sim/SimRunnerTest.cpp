@@ -298,6 +298,37 @@ TEST(SimRunner, ScenariosThatCannotBePlayedAreRefusedWithWhatIsWrong) {
         ParseScenario(json{{"board", {floor, Brick(3, 1, 3, 1), Brick(3, -1, 4, 2)}}}.dump(), Width(), Height()));
 }
 
+TEST(SimRunner, TextThatCrashedOrWasTakenSilentlyIsRefused) {
+    const std::string oneBrick = R"({"size":0,"row":0,"colStart":0,"color":0})";
+    const std::string preview = R"({"size":0,"row":-1,"colStart":0,"color":1})";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // An uncaught out_of_range aborted the run.
+        {R"({"seed":1e400})", "malformed JSON: at \"seed\": number overflow"},
+        {R"({"moves":[{"row":0,"colStart":0,"to":-1e309}]})", "at \"moves[0].to\": number overflow"},
+        // The second seed was played.
+        {R"({"seed":1,"seed":2})", "the key \"seed\" is given twice"},
+        // The parse stopped at the NUL as at the end of the text.
+        {std::string(R"({"seed":1})") + '\0' + R"({"seed":2})", "a NUL byte at byte 10"},
+        // The message about a move that is no object dumped it recursively: the stack overflowed.
+        {R"({"moves":)" + std::string(1000000, '[') + std::string(1000000, ']') + "}", "nested deeper than 64"},
+        // 2147483647 + 1 overflowed in the bounds check, and the game indexed the board with it.
+        {R"({"board":[{"size":1,"row":0,"colStart":2147483647,"color":0},)" + preview + "]}",
+         "board[0]: columns 2147483647..2147483648 leave the board"},
+        // A saved game without a preview row is no board the game rests on.
+        {R"({"board":[)" + oneBrick + "]}", "board: no preview row"},
+        {R"({"board":[]})", "board: no bricks at all"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            ParseScenario(text, Width(), Height());
+            ADD_FAILURE() << text.substr(0, 80) << " was accepted";
+        } catch (const ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << text.substr(0, 80) << ": " << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 300u);
+        }
+    }
+}
+
 // [SECTION] Agreement with the rules model
 
 /// A random board the game can rest on: rows from the bottom up, each brick over a brick of the row

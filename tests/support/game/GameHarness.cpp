@@ -51,7 +51,8 @@ GameHarness::GameHarness(Options options) {
         tweak(launch->Services);
     }
     // The tutorial is done unless a test asks for it; without an opening board the game start
-    // resumes an empty saved game, and the test lays out its own bricks.
+    // resumes a saved game of one preview brick, which is taken away at once, and the test lays out
+    // its own bricks. (A saved game without a preview row is refused.)
     // Written through a module of its own: asking the service layer now would make a singleton
     // before the scene builds the real one.
     SecurePlayerPrefsModule secure{nullptr};
@@ -59,7 +60,7 @@ GameHarness::GameHarness(Options options) {
         secure.SetInt(m_Data.Strings.keyTutorial, 1);
     }
     if (!options.OpeningBoard) {
-        secure.SetObject(m_Data.Strings.keySaveGame, SaveGameData{});
+        secure.SetObject(m_Data.Strings.keySaveGame, SaveGameData{0, 0, 0, {BrickSave{3, -1, 0, 0}}});
     }
     m_Launch = launch;
     engine::SceneManager::Get().Register(kMainGameSceneName, [launch] { return CreateMainGameSceneBuilder(launch); });
@@ -67,6 +68,10 @@ GameHarness::GameHarness(Options options) {
         throw std::runtime_error("the game scene could not be loaded");
     }
     Step();
+    if (!options.OpeningBoard) {
+        Systems::Brick().RemoveAllbrick();
+        SpawnCtl().RecycleSubBricks();
+    }
 }
 
 void GameHarness::Relaunch() {

@@ -1,0 +1,52 @@
+// The one way JSON text from outside the process is read: a scenario, every data file, the saved
+// game, the stores' records and what servers answer. Stricter than nlohmann's parse: no NUL byte,
+// no key twice in one object, no nesting deeper than kMaxDepth, no number beyond a double; every
+// refusal is one message that names where in the text it is. Also a bounded excerpt of a value for
+// messages, and whole numbers read without wrapping.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace KeloPuzzle::JsonRead {
+
+/// Deeper nesting is refused: no file of the game comes near it, and a message or a copy of the
+/// value never has to walk further.
+inline constexpr int kMaxDepth = 64;
+
+/// JSON text that is refused. what() says why and, when it can, where: `at "board[2].row": ...`.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The value of `text`. Throws Error for text that is not JSON, holds a NUL byte, repeats a key
+/// in one object, nests deeper than kMaxDepth or holds a number beyond a double.
+template <class Json> Json Parse(std::string_view text);
+
+/// The same without throwing: none, with the reason in `why` when given.
+template <class Json> std::optional<Json> TryParse(std::string_view text, std::string* why = nullptr);
+
+/// A value as a message quotes it: its compact JSON text, cut to at most `maxChars` characters
+/// (then "..."), written without walking deeper than a few levels or further than the cut.
+template <class Json> std::string Excerpt(const Json& value, size_t maxChars = 60);
+
+/// The value as a whole number, or none when it is not one or lies beyond int64.
+template <class Json> std::optional<int64_t> WholeNumber(const Json& value);
+
+extern template nlohmann::json Parse<nlohmann::json>(std::string_view);
+extern template nlohmann::ordered_json Parse<nlohmann::ordered_json>(std::string_view);
+extern template std::optional<nlohmann::json> TryParse<nlohmann::json>(std::string_view, std::string*);
+extern template std::optional<nlohmann::ordered_json> TryParse<nlohmann::ordered_json>(std::string_view, std::string*);
+extern template std::string Excerpt<nlohmann::json>(const nlohmann::json&, size_t);
+extern template std::string Excerpt<nlohmann::ordered_json>(const nlohmann::ordered_json&, size_t);
+extern template std::optional<int64_t> WholeNumber<nlohmann::json>(const nlohmann::json&);
+extern template std::optional<int64_t> WholeNumber<nlohmann::ordered_json>(const nlohmann::ordered_json&);
+
+} // namespace KeloPuzzle::JsonRead

@@ -29,6 +29,8 @@ int SystemOffsetMinutes(int64_t utcTicks) {
     return int(local.tm_gmtoff / 60);
 }
 
+} // namespace
+
 // Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
 void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     z += 719468;
@@ -42,7 +44,6 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     m = int(mp < 10 ? mp + 3 : mp - 9);
     y = int(yy + (m <= 2 ? 1 : 0));
 }
-} // namespace
 
 bool OpenURL(const std::string& url) {
     if (S().UrlOpener) {

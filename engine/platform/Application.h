@@ -34,6 +34,9 @@ LocalDateTime LocalNow();
 /// Converts ticks to a local date and time (the same zone rules as LocalNow).
 LocalDateTime ToLocal(int64_t utcTicks);
 
+/// The proleptic Gregorian date of a day counted from 1970-01-01 (negative before it).
+void CivilFromDays(int64_t days, int& year, int& month, int& day);
+
 /// Ticks between 0001-01-01 and 1970-01-01.
 constexpr int64_t UnixEpochTicks = 621355968000000000LL;
 

@@ -235,13 +235,12 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
     }
     // A table of that name written by something else is not ours to reuse. Checked before
     // anything is changed, so a file we refuse is left exactly as it was.
-    bool hasTable = false;
-    bool hasEvents = false;
-    bool hasDropped = false;
-    {
+    // Present: whether the table exists; false with `error` set when it can't be read or has
+    // another layout.
+    auto knownTable = [&](const char* table, const std::vector<std::string>& layout, bool& present) {
+        const std::string sql = std::string("SELECT name FROM pragma_table_info('") + table + "') ORDER BY cid";
         sqlite3_stmt* info = nullptr;
-        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &info, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(m_Db, sql.c_str(), -1, &info, nullptr) != SQLITE_OK) {
             error = sqlite3_errmsg(m_Db);
             return false;
         }
@@ -250,41 +249,21 @@ bool KeyValueStore::Setup(const std::string& target, bool readOnly, std::string&
             columns.push_back(ColumnText(info, 0));
         }
         sqlite3_finalize(info);
-        if (!columns.empty() && columns != std::vector<std::string>{"key", "type", "value"}) {
-            error = "the file holds a 'prefs' table of another layout";
+        if (!columns.empty() && columns != layout) {
+            error = std::string("the file holds ") + (table[0] == 'e' ? "an '" : "a '") + table +
+                    "' table of another layout";
             return false;
         }
-        hasTable = !columns.empty();
-        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('events') ORDER BY cid", -1, &info, nullptr) !=
-            SQLITE_OK) {
-            error = sqlite3_errmsg(m_Db);
-            return false;
-        }
-        columns.clear();
-        while (sqlite3_step(info) == SQLITE_ROW) {
-            columns.push_back(ColumnText(info, 0));
-        }
-        sqlite3_finalize(info);
-        if (!columns.empty() && columns != std::vector<std::string>{"id", "name", "params", "time"}) {
-            error = "the file holds an 'events' table of another layout";
-            return false;
-        }
-        hasEvents = !columns.empty();
-        if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('events_dropped') ORDER BY cid", -1, &info,
-                               nullptr) != SQLITE_OK) {
-            error = sqlite3_errmsg(m_Db);
-            return false;
-        }
-        columns.clear();
-        while (sqlite3_step(info) == SQLITE_ROW) {
-            columns.push_back(ColumnText(info, 0));
-        }
-        sqlite3_finalize(info);
-        if (!columns.empty() && columns != std::vector<std::string>{"id", "count"}) {
-            error = "the file holds an 'events_dropped' table of another layout";
-            return false;
-        }
-        hasDropped = !columns.empty();
+        present = !columns.empty();
+        return true;
+    };
+    bool hasTable = false;
+    bool hasEvents = false;
+    bool hasDropped = false;
+    if (!knownTable("prefs", {"key", "type", "value"}, hasTable) ||
+        !knownTable("events", {"id", "name", "params", "time"}, hasEvents) ||
+        !knownTable("events_dropped", {"id", "count"}, hasDropped)) {
+        return false;
     }
     if (readOnly) {
         if (!hasTable) {

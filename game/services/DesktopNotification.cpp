@@ -159,20 +159,13 @@ bool LookForUserTimers() {
 /// systemd's calendar form of a UTC moment, to the second.
 std::string CalendarUtc(int64_t ms) {
     const int64_t seconds = ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
-    int64_t days = seconds / 86400;
+    const int64_t days = seconds / 86400;
     const int64_t rest = seconds - days * 86400;
-    days += 719468;
-    const int64_t era = days / 146097;
-    const int64_t doe = days - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp + (mp < 10 ? 3 : -9);
-    const int64_t y = yoe + era * 400 + (m <= 2);
+    int y = 0, m = 0, d = 0;
+    engine::Application::CivilFromDays(days, y, m, d);
     char text[160];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld UTC", (long long)y, (long long)m,
-                  (long long)d, (long long)(rest / 3600), (long long)(rest / 60 % 60), (long long)(rest % 60));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld UTC", y, m, d, (long long)(rest / 3600),
+                  (long long)(rest / 60 % 60), (long long)(rest % 60));
     return text;
 }
 

@@ -31,20 +31,12 @@ std::string NameText(const std::string& name) {
 std::string UtcText(int64_t ms) {
     const int64_t days = (ms >= 0 ? ms : ms - 86399999) / 86400000;
     int64_t rest = ms - days * 86400000;
-    // Civil date from days since 1970 (proleptic Gregorian).
-    int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp + (mp < 10 ? 3 : -9);
-    const int64_t y = yoe + era * 400 + (m <= 2);
+    int y = 0, m = 0, d = 0;
+    engine::Application::CivilFromDays(days, y, m, d);
     char text[160];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", (long long)y, (long long)m,
-                  (long long)d, (long long)(rest / 3600000), (long long)(rest / 60000 % 60),
-                  (long long)(rest / 1000 % 60), (long long)(rest % 1000));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%03lldZ", y, m, d,
+                  (long long)(rest / 3600000), (long long)(rest / 60000 % 60), (long long)(rest / 1000 % 60),
+                  (long long)(rest % 1000));
     return text;
 }
 

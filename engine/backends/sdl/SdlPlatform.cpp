@@ -641,8 +641,15 @@ void SdlPlatform::Close() {
     }
     if (ConnectionLost()) {
         // SDL would wait for the X server to confirm the window went, for ever: leave the window,
-        // its renderer and the video system to the end of the process.
-        (void)m->Drawer.release();
+        // its renderer and the video system to the end of the process. Held where the leak
+        // checker sees them: left on purpose, not lost.
+        static struct {
+            void* Drawer;
+            SDL_Texture* Layer;
+            SDL_Renderer* Renderer;
+            SDL_Window* Window;
+        } s_LeftToTheEnd{};
+        s_LeftToTheEnd = {m->Drawer.release(), m->Layer, m->Renderer, m->Window};
         m->Layer = nullptr;
         m->Renderer = nullptr;
         m->Window = nullptr;

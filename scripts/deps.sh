@@ -13,9 +13,10 @@ play=(
     libsqlite3-dev libssl-dev libcurl4-openssl-dev zlib1g-dev
     nlohmann-json3-dev libcli11-dev
 )
-# The test and benchmark libraries, a virtual X display for windowed runs, faketime for
-# scripts/test-calendar.sh, the openssl command the secure store's test vectors were made with, git.
-test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth faketime openssl git)
+# The test and benchmark libraries, a virtual X display and xdotool (with python3) for windowed runs,
+# faketime for scripts/test-calendar.sh, the openssl command the secure store's test vectors were
+# made with, git.
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3 faketime openssl git)
 # A second compiler, the formatter, and the install and package checks (menu entry, AppStream,
 # dpkg-shlibdeps, lintian).
 configs=(clang clang-format-14 desktop-file-utils appstream dpkg-dev file lintian)

@@ -214,6 +214,8 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
     int code = 0;
     {
         engine::Engine engine;
+        // Nobody looks at a run's frames: the engine runs them without rendering.
+        engine.SetRenderingEnabled(false);
         engine::InstallSdlFonts();
         FreshGameState();
         engine::PlayerPrefs::OpenInMemory();

@@ -18,6 +18,15 @@ template <class Sound> std::vector<float> Voice(const Sound& sound, int rate) {
     return t_Silent ? std::vector<float>(SampleAt(sound.Duration, rate), 0.0f) : Render(sound, rate);
 }
 
+/// MixInto; silence added to silence only grows to the length the mix would have.
+void Mix(std::vector<float>& target, const std::vector<float>& source, float gain = 1.0f, size_t offset = 0) {
+    if (!t_Silent) {
+        MixInto(target, source, gain, offset);
+    } else if (!source.empty() && target.size() < offset + source.size()) {
+        target.resize(offset + source.size(), 0.0f);
+    }
+}
+
 Tone Note(float freq, float duration, float amp, Wave wave = Wave::Sine, float decay = 8.0f) {
     Tone t;
     t.Shape = wave;
@@ -35,7 +44,7 @@ std::vector<float> Arpeggio(std::initializer_list<std::pair<float, float>> notes
                             Wave wave = Wave::Triangle) {
     std::vector<float> out;
     for (auto [freq, at] : notes) {
-        MixInto(out, Voice(Note(freq, length, amp, wave, 6.0f), kRate), 1.0f, SampleAt(at, kRate));
+        Mix(out, Voice(Note(freq, length, amp, wave, 6.0f), kRate), 1.0f, SampleAt(at, kRate));
     }
     return out;
 }
@@ -50,7 +59,7 @@ std::vector<float> Click() {
     n.Duration = 0.02f;
     n.Amplitude = 0.12f;
     n.Smoothing = 0.5f;
-    MixInto(s, Voice(n, kRate));
+    Mix(s, Voice(n, kRate));
     return s;
 }
 
@@ -64,7 +73,7 @@ std::vector<float> Zap() {
     n.Smoothing = 0.2f;
     n.Env.DecayRate = 10.0f;
     n.Seed = 7;
-    MixInto(s, Voice(n, kRate));
+    Mix(s, Voice(n, kRate));
     return s;
 }
 
@@ -78,7 +87,7 @@ std::vector<float> Whoosh(float from, float to, float duration, float amp, uint3
     n.Smoothing = 0.85f;
     n.Env.DecayRate = 6.0f;
     n.Seed = seed;
-    MixInto(s, Voice(n, kRate));
+    Mix(s, Voice(n, kRate));
     return s;
 }
 
@@ -93,11 +102,11 @@ std::vector<float> MusicLoop() {
             Tone t = Note(f, 1.95f, 0.05f, Wave::Sine, 0.6f);
             t.Env.Attack = 0.35f;
             t.Env.Release = 0.5f;
-            MixInto(out, Voice(t, kRate), 1.0f, SampleAt(float(c) * 2.0f, kRate));
+            Mix(out, Voice(t, kRate), 1.0f, SampleAt(float(c) * 2.0f, kRate));
         }
         for (int i = 0; i < 4; ++i) {
             Tone t = Note(chords[c][i % 3] * 2.0f, 0.45f, 0.025f, Wave::Triangle, 5.0f);
-            MixInto(out, Voice(t, kRate), 1.0f, SampleAt(float(c) * 2.0f + float(i) * 0.5f, kRate));
+            Mix(out, Voice(t, kRate), 1.0f, SampleAt(float(c) * 2.0f + float(i) * 0.5f, kRate));
         }
     }
     out.resize(SampleAt(8.0f, kRate));

@@ -64,7 +64,8 @@ void BM_SimPerMove(benchmark::State& state) {
     }
     state.counters["moves"] = double(game.moves.size());
 }
-BENCHMARK(BM_SimPerMove)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Manual time counts only the moves: a fixed count keeps the real time a run takes short.
+BENCHMARK(BM_SimPerMove)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -314,6 +314,8 @@ int main(int argc, char** argv) {
     // Every data file is checked before anything else starts: a bad one is a clear message, not a crash.
     KeloPuzzle::GameLaunch launch;
     launch.AssetsDir = ChooseAssetsDir(assetsDir);
+    // A headless run that pictures nothing needs the art's sizes only, and no sound at all.
+    launch.Presented = !headless || !screenshot.empty();
     engine::Log::Info(engine::Log::Str("data files from ", launch.AssetsDir.string()));
     try {
         launch.Data = KeloPuzzle::LoadGameDataFiles(launch.AssetsDir);

@@ -1,4 +1,4 @@
-// How long drawing all the game's art takes, and a way to look at it:
+// How long drawing all the game's art takes (and making it with its sizes only), and a way to look at it:
 //   bench_ArtBench --dump-art DIR   writes every sprite as DIR/<name>.png, DIR/contact-sheet.png
 //                                   and DIR/board-preview.png (the pieces assembled on a board)
 #include <chrono>
@@ -23,6 +23,17 @@ void BM_BuildGameArt(benchmark::State& state) {
     state.counters["sprites"] = double(KeloPuzzle::GameArtSpriteCount());
 }
 BENCHMARK(BM_BuildGameArt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The art of a process that never draws it: the sprites' sizes only.
+void BM_BuildGameArtSizesOnly(benchmark::State& state) {
+    KeloPuzzle::ArtSettings settings;
+    settings.Pixels = false;
+    for (auto _ : state) {
+        KeloPuzzle::GameArt art = KeloPuzzle::BuildGameArt(settings);
+        benchmark::DoNotOptimize(art.BoardBackground);
+    }
+}
+BENCHMARK(BM_BuildGameArtSizesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int DumpArt(const char* dir) {
     const auto start = std::chrono::steady_clock::now();

@@ -39,6 +39,16 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint
     return tex;
 }
 
+std::shared_ptr<Texture> Texture::CreateSizeOnly(int width, int height, std::string name) {
+    TILEWISE_ASSERT(width > 0 && height > 0, "a texture needs a positive size");
+    auto tex = std::make_shared<Texture>();
+    tex->Width = width;
+    tex->Height = height;
+    tex->Id = NextId();
+    tex->Name = std::move(name);
+    return tex;
+}
+
 void Texture::Pack() {
     if (Width <= 0 || Height <= 0 || Pixels.size() != RawSize(Width, Height) ||
         Pixels.size() > std::numeric_limits<uLong>::max()) {

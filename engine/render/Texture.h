@@ -24,6 +24,11 @@ struct Texture {
     std::string Name;
 
     static std::shared_ptr<Texture> Create(int width, int height, std::vector<uint8_t> pixels, std::string name = {});
+    /// A texture of that size holding no pixels, for a process that never draws it: its size
+    /// still lays out and picks what shows it. Reads give no pixels; backends refuse to upload it.
+    static std::shared_ptr<Texture> CreateSizeOnly(int width, int height, std::string name = {});
+    /// Made by CreateSizeOnly.
+    bool IsSizeOnly() const { return Pixels.empty() && m_Packed.empty(); }
     void MarkChanged() { ++Version; }
 
     /// Deflates Pixels and frees them; reads give the same bytes. A texture whose pixel count does

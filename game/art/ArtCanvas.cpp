@@ -42,6 +42,7 @@ void StraightRow(const unsigned char* row, int width, uint8_t* dst) {
 }
 
 thread_local ArtCanvasBudget* t_Budget = nullptr;
+thread_local bool t_SizesOnly = false;
 // Canvas bytes this thread holds against its budget.
 thread_local size_t t_Held = 0;
 
@@ -82,8 +83,22 @@ void ArtCanvasBudget::Release(size_t bytes) {
 
 // [SECTION] Canvas
 
-ArtCanvas::ArtCanvas(int width, int height) : m_Width(width), m_Height(height) {
+ArtCanvas::SizesOnlyScope::SizesOnlyScope(bool sizesOnly) : m_Previous(t_SizesOnly) {
+    t_SizesOnly = sizesOnly;
+}
+
+ArtCanvas::SizesOnlyScope::~SizesOnlyScope() {
+    t_SizesOnly = m_Previous;
+}
+
+ArtCanvas::ArtCanvas(int width, int height) : m_Width(width), m_Height(height), m_SizesOnly(t_SizesOnly) {
     TILEWISE_ASSERT(width > 0 && height > 0, "a canvas needs a positive size");
+    if (m_SizesOnly) {
+        // Everything drawn falls outside the one pixel there is, and cairo skips it.
+        m_Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        m_Cr = cairo_create(m_Surface);
+        return;
+    }
     if (t_Budget) {
         m_Budget = t_Budget;
         m_BudgetBytes = size_t(width) * size_t(height) * 4;
@@ -118,6 +133,9 @@ void ArtCanvas::EndDirect() {
 }
 
 std::vector<uint8_t> ArtCanvas::ToStraightRgba() const {
+    if (m_SizesOnly) {
+        return std::vector<uint8_t>(size_t(m_Width) * size_t(m_Height) * 4, 0);
+    }
     cairo_surface_flush(m_Surface);
     const unsigned char* data = cairo_image_surface_get_data(m_Surface);
     const size_t stride = size_t(cairo_image_surface_get_stride(m_Surface));
@@ -130,10 +148,16 @@ std::vector<uint8_t> ArtCanvas::ToStraightRgba() const {
 }
 
 engine::TexturePtr ArtCanvas::ToTexture(std::string name) const {
+    if (m_SizesOnly) {
+        return engine::Texture::CreateSizeOnly(m_Width, m_Height, std::move(name));
+    }
     return engine::Texture::Create(m_Width, m_Height, ToStraightRgba(), std::move(name));
 }
 
 engine::TexturePtr ArtCanvas::ToPackedTexture(std::string name) const {
+    if (m_SizesOnly) {
+        return engine::Texture::CreateSizeOnly(m_Width, m_Height, std::move(name));
+    }
     cairo_surface_flush(m_Surface);
     const unsigned char* data = cairo_image_surface_get_data(m_Surface);
     const size_t stride = size_t(cairo_image_surface_get_stride(m_Surface));
@@ -156,12 +180,15 @@ std::vector<uint8_t> ArtCanvas::PremultipliedFromStraight(const std::vector<uint
 }
 
 bool ArtCanvas::WritePng(const std::filesystem::path& path) const {
+    if (m_SizesOnly) {
+        return false;
+    }
     cairo_surface_flush(m_Surface);
     return cairo_surface_write_to_png(m_Surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 void ArtCanvas::PaintTexture(const engine::Texture& tex, double x, double y, double scale) {
-    if (tex.Width <= 0 || tex.Height <= 0) {
+    if (m_SizesOnly || tex.Width <= 0 || tex.Height <= 0) {
         return;
     }
     // Rows of the texture are tightly packed; cairo wants its own stride, so copy row by row.

@@ -55,6 +55,21 @@ private:
 
 class ArtCanvas {
 public:
+    /// While one lives, canvases made on this thread draw nothing and make textures of their size
+    /// without pixels (CreateSizeOnly): the art of a process that never shows it, whose sprites
+    /// still need their sizes. Drawing calls still run, on a one-pixel surface, so a picture whose
+    /// size depends on what it draws (a text's extents) gets the same size.
+    class SizesOnlyScope {
+    public:
+        explicit SizesOnlyScope(bool sizesOnly = true);
+        ~SizesOnlyScope();
+        SizesOnlyScope(const SizesOnlyScope&) = delete;
+        SizesOnlyScope& operator=(const SizesOnlyScope&) = delete;
+
+    private:
+        bool m_Previous;
+    };
+
     /// A fully transparent ARGB32 canvas; width and height must be positive.
     ArtCanvas(int width, int height);
     ~ArtCanvas();
@@ -63,6 +78,8 @@ public:
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
+    /// Made inside a SizesOnlyScope: it holds no picture.
+    bool SizesOnly() const { return m_SizesOnly; }
     /// The drawing context; y grows downwards, one unit is one pixel.
     cairo_t* Cr() const { return m_Cr; }
     cairo_surface_t* Surface() const { return m_Surface; }
@@ -93,6 +110,7 @@ private:
     int m_Height = 0;
     ArtCanvasBudget* m_Budget = nullptr;
     size_t m_BudgetBytes = 0;
+    bool m_SizesOnly = false;
     cairo_surface_t* m_Surface = nullptr;
     cairo_t* m_Cr = nullptr;
 };
@@ -102,6 +120,9 @@ struct ArtRgba {
 };
 
 template <class F> void ArtCanvas::Shade(F shade) {
+    if (m_SizesOnly) {
+        return;
+    }
     int wordsPerRow = 0;
     uint32_t* words = BeginDirect(wordsPerRow);
     for (int y = 0; y < m_Height; ++y) {

@@ -186,6 +186,7 @@ GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float
     ArtCanvasBudget budget(kCanvasBytesInFlight);
     auto work = [&] {
         const ArtCanvasBudget::Scope scope(budget);
+        const ArtCanvas::SizesOnlyScope sizes(!settings.Pixels);
         for (size_t i = next++; i < total; i = next++) {
             try {
                 *jobs[i].Target = jobs[i].Draw();
@@ -230,7 +231,8 @@ GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float
     return art;
 }
 
-LoadingArt BuildLoadingArt() {
+LoadingArt BuildLoadingArt(bool pixels) {
+    const ArtCanvas::SizesOnlyScope sizes(!pixels);
     return {ArtDetail::DrawLogo(), ArtDetail::DrawProgressFrame(), ArtDetail::DrawProgressFill()};
 }
 

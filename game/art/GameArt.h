@@ -21,6 +21,10 @@ struct ArtSettings {
     int BoardWidth = 8;
     int BoardHeight = 10;
 
+    /// False: the sprites get their sizes and no pixels (ArtCanvas::SizesOnlyScope), for a process
+    /// that never draws them.
+    bool Pixels = true;
+
     /// Pixels per world unit of the brick-space sprites.
     float BrickPixelsPerUnit() const { return float(PixelsPerCell) / CellWorldSize; }
 };
@@ -122,7 +126,8 @@ struct LoadingArt {
     engine::SpritePtr ProgressFrame;
     engine::SpritePtr ProgressFill;
 };
-LoadingArt BuildLoadingArt();
+/// `pixels` false: their sizes only, as ArtSettings::Pixels.
+LoadingArt BuildLoadingArt(bool pixels = true);
 
 /// The number of sprites BuildGameArt draws (the denominator of its progress).
 int GameArtSpriteCount();

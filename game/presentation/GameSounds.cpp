@@ -10,6 +10,23 @@ namespace {
 using namespace engine::Synth;
 constexpr int kRate = 44100;
 
+/// Set while the sounds of a process that plays nothing are made: silence, of the lengths the
+/// sounds have, since the game times some things by how long a clip plays.
+thread_local bool t_Silent = false;
+
+template <class Sound> std::vector<float> Voice(const Sound& sound, int rate) {
+    return t_Silent ? std::vector<float>(SampleAt(sound.Duration, rate), 0.0f) : Render(sound, rate);
+}
+
+/// MixInto; silence added to silence only grows to the length the mix would have.
+void Mix(std::vector<float>& target, const std::vector<float>& source, float gain = 1.0f, size_t offset = 0) {
+    if (!t_Silent) {
+        MixInto(target, source, gain, offset);
+    } else if (!source.empty() && target.size() < offset + source.size()) {
+        target.resize(offset + source.size(), 0.0f);
+    }
+}
+
 Tone Note(float freq, float duration, float amp, Wave wave = Wave::Sine, float decay = 8.0f) {
     Tone t;
     t.Shape = wave;
@@ -27,7 +44,7 @@ std::vector<float> Arpeggio(std::initializer_list<std::pair<float, float>> notes
                             Wave wave = Wave::Triangle) {
     std::vector<float> out;
     for (auto [freq, at] : notes) {
-        MixInto(out, Render(Note(freq, length, amp, wave, 6.0f), kRate), 1.0f, SampleAt(at, kRate));
+        Mix(out, Voice(Note(freq, length, amp, wave, 6.0f), kRate), 1.0f, SampleAt(at, kRate));
     }
     return out;
 }
@@ -37,40 +54,40 @@ engine::AudioClipPtr Clip(std::vector<float> samples, const char* name) {
 }
 
 std::vector<float> Click() {
-    std::vector<float> s = Render(Note(1320.0f, 0.05f, 0.35f, Wave::Triangle, 60.0f), kRate);
+    std::vector<float> s = Voice(Note(1320.0f, 0.05f, 0.35f, Wave::Triangle, 60.0f), kRate);
     Noise n;
     n.Duration = 0.02f;
     n.Amplitude = 0.12f;
     n.Smoothing = 0.5f;
-    MixInto(s, Render(n, kRate));
+    Mix(s, Voice(n, kRate));
     return s;
 }
 
 std::vector<float> Zap() {
     Tone t = Note(1800.0f, 0.35f, 0.3f, Wave::Saw, 9.0f);
     t.FrequencyEnd = 220.0f;
-    std::vector<float> s = Render(t, kRate);
+    std::vector<float> s = Voice(t, kRate);
     Noise n;
     n.Duration = 0.3f;
     n.Amplitude = 0.25f;
     n.Smoothing = 0.2f;
     n.Env.DecayRate = 10.0f;
     n.Seed = 7;
-    MixInto(s, Render(n, kRate));
+    Mix(s, Voice(n, kRate));
     return s;
 }
 
 std::vector<float> Whoosh(float from, float to, float duration, float amp, uint32_t seed) {
     Tone t = Note(from, duration, amp, Wave::Sine, 5.0f);
     t.FrequencyEnd = to;
-    std::vector<float> s = Render(t, kRate);
+    std::vector<float> s = Voice(t, kRate);
     Noise n;
     n.Duration = duration;
     n.Amplitude = amp * 0.5f;
     n.Smoothing = 0.85f;
     n.Env.DecayRate = 6.0f;
     n.Seed = seed;
-    MixInto(s, Render(n, kRate));
+    Mix(s, Voice(n, kRate));
     return s;
 }
 
@@ -85,11 +102,11 @@ std::vector<float> MusicLoop() {
             Tone t = Note(f, 1.95f, 0.05f, Wave::Sine, 0.6f);
             t.Env.Attack = 0.35f;
             t.Env.Release = 0.5f;
-            MixInto(out, Render(t, kRate), 1.0f, SampleAt(float(c) * 2.0f, kRate));
+            Mix(out, Voice(t, kRate), 1.0f, SampleAt(float(c) * 2.0f, kRate));
         }
         for (int i = 0; i < 4; ++i) {
             Tone t = Note(chords[c][i % 3] * 2.0f, 0.45f, 0.025f, Wave::Triangle, 5.0f);
-            MixInto(out, Render(t, kRate), 1.0f, SampleAt(float(c) * 2.0f + float(i) * 0.5f, kRate));
+            Mix(out, Voice(t, kRate), 1.0f, SampleAt(float(c) * 2.0f + float(i) * 0.5f, kRate));
         }
     }
     out.resize(SampleAt(8.0f, kRate));
@@ -98,7 +115,12 @@ std::vector<float> MusicLoop() {
 
 } // namespace
 
-GameSounds BuildGameSounds() {
+GameSounds BuildGameSounds(bool audible) {
+    struct Silence {
+        bool previous = t_Silent;
+        ~Silence() { t_Silent = previous; }
+    } silence;
+    t_Silent = !audible;
     GameSounds g;
     g.Normal.resize(kSoundListCount);
     g.Normal[int(SoundList::BUTTON_CLICK)] = Clip(Click(), "button_click");
@@ -112,13 +134,13 @@ GameSounds BuildGameSounds() {
     g.Normal[int(SoundList::NEW_RECORD)] =
         Clip(Arpeggio({{784.0f, 0.0f}, {1046.5f, 0.1f}, {1318.5f, 0.2f}}, 0.4f, 0.28f, Wave::Sine), "new_record");
     g.Normal[int(SoundList::MOVESUCCESS)] = Clip(Whoosh(300.0f, 520.0f, 0.12f, 0.3f, 3), "move");
-    g.Normal[int(SoundList::COUNTING)] = Clip(Render(Note(880.0f, 0.12f, 0.3f, Wave::Square, 25.0f), kRate), "count");
+    g.Normal[int(SoundList::COUNTING)] = Clip(Voice(Note(880.0f, 0.12f, 0.3f, Wave::Square, 25.0f), kRate), "count");
     g.Normal[int(SoundList::CUP_RING)] =
         Clip(Arpeggio({{1318.5f, 0.0f}, {1568.0f, 0.05f}}, 0.9f, 0.22f, Wave::Sine), "cup_ring");
     g.ClearLine = Clip(Arpeggio({{523.3f, 0.0f}, {784.0f, 0.05f}}, 0.3f, 0.3f), "clear_line");
     g.ClearLine2 = Clip(Arpeggio({{659.3f, 0.0f}, {880.0f, 0.05f}, {1174.7f, 0.1f}}, 0.35f, 0.3f), "clear_line_combo");
     g.ClearLineGray = Clip(Whoosh(220.0f, 80.0f, 0.8f, 0.35f, 11), "grey_out");
-    g.NumberCount = Clip(Render(Note(1567.0f, 0.035f, 0.18f, Wave::Square, 80.0f), kRate), "tick");
+    g.NumberCount = Clip(Voice(Note(1567.0f, 0.035f, 0.18f, Wave::Square, 80.0f), kRate), "tick");
     g.Music = Clip(MusicLoop(), "music");
     return g;
 }

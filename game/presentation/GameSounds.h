@@ -18,6 +18,8 @@ struct GameSounds {
     engine::AudioClipPtr Music;
 };
 
-GameSounds BuildGameSounds();
+/// `audible` false: every clip silent, of the length it has when audible, for a process that
+/// plays nothing (what the game times by a clip's length stays the same).
+GameSounds BuildGameSounds(bool audible = true);
 
 } // namespace KeloPuzzle

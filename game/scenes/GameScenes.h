@@ -22,6 +22,10 @@ struct GameLaunch {
     ServicesConfig Services;
     /// Opened by the privacy-policy button of the loading screen.
     std::string PrivacyPolicyUrl;
+    /// Something draws the game and plays its sounds (a window, or a headless run that ends in a
+    /// screenshot). False: the art is made with its sizes only and the sounds as silence of their
+    /// lengths, since nothing will show or play them; the game plays the same.
+    bool Presented = true;
 };
 
 /// Registers "Loading" and "MainGame" with the scene manager of the running engine.

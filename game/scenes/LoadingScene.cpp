@@ -34,7 +34,7 @@ public:
 
         Canvas* canvas = UI::CreateCanvas(scene, "Canvas");
         Transform& root = canvas->GetTransform();
-        LoadingArt art = BuildLoadingArt();
+        LoadingArt art = BuildLoadingArt(m_Launch->Presented);
 
         // Sprites are authored at 100 px per unit: their layout size is their pixel size.
         auto sizeOf = [](const SpritePtr& sprite) { return Vec2{sprite->PixelRect.w, sprite->PixelRect.h}; };

@@ -151,6 +151,7 @@ private:
             settings.CellWorldSize = CELL_WORLD;
             settings.BoardWidth = m_Data->Board.width;
             settings.BoardHeight = m_Data->Board.height;
+            settings.Pixels = m_Launch->Presented;
             m_ArtJob = std::async(std::launch::async, [settings, progress = &m_ArtProgress] {
                 return BuildGameArt(settings, [progress](float p) { progress->store(p); });
             });
@@ -160,7 +161,8 @@ private:
                 return false;
             }
             m_Data->Art = m_ArtJob.get();
-            m_SoundJob = std::async(std::launch::async, [] { return BuildGameSounds(); });
+            m_SoundJob =
+                std::async(std::launch::async, [audible = m_Launch->Presented] { return BuildGameSounds(audible); });
         }
         if (m_SoundJob.valid()) {
             if (!IsReady(m_SoundJob)) {

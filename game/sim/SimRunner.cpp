@@ -214,6 +214,8 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
     int code = 0;
     {
         engine::Engine engine;
+        // Nobody looks at a run's frames: the engine runs them without rendering.
+        engine.SetRenderingEnabled(false);
         engine::InstallSdlFonts();
         FreshGameState();
         engine::PlayerPrefs::OpenInMemory();
@@ -242,6 +244,8 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
         offline->Services.remoteConfigUrl.clear();
         offline->Services.analyticsUrl.clear();
         offline->Services.ads.enabled = false;
+        // Nothing shows or plays a run: the art is made with its sizes only, the sounds silent.
+        offline->Presented = false;
         std::shared_ptr<const GameLaunch> shared = offline;
         engine::SceneManager::Get().Register(kMainGameSceneName,
                                              [shared] { return CreateMainGameSceneBuilder(shared); });

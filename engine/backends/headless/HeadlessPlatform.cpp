@@ -23,6 +23,7 @@ HeadlessPlatform::HeadlessPlatform(Engine& engine) : m_Engine(&engine) {
     SceneManager& scenes = engine.System<SceneManager>();
     m_PreviousBudget = std::exchange(scenes.BudgetSeconds, 0.0);
     m_PreviousWaitForWork = std::exchange(scenes.WaitForWork, true);
+    m_PreviousRendering = engine.RenderingEnabled();
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
@@ -34,7 +35,12 @@ HeadlessPlatform::~HeadlessPlatform() {
             scenes->BudgetSeconds = m_PreviousBudget;
             scenes->WaitForWork = m_PreviousWaitForWork;
         }
+        m_Engine->SetRenderingEnabled(m_PreviousRendering);
     }
+}
+
+void HeadlessPlatform::SetDrawing(bool drawing) {
+    m_Engine->SetRenderingEnabled(drawing);
 }
 
 void HeadlessPlatform::Step(float dt) {
@@ -81,21 +87,26 @@ int RunHeadless(Engine& engine, const RunOptions& options, RunStats* stats) {
     HeadlessPlatform platform(engine);
     const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
     const float dt = options.FrameTime > 0.0f ? options.FrameTime : 1.0f / float(std::clamp(fps, 1, 1000));
+    // Nobody sees a headless frame: the loop renders only the last one, and that only for a
+    // screenshot. The game does not depend on its frames being drawn.
+    const bool picture = !options.ScreenshotPath.empty();
+    auto over = [&options](int64_t frames, double seconds) {
+        return (options.MaxFrames > 0 && frames >= options.MaxFrames) ||
+               (options.MaxSeconds > 0.0 && seconds >= options.MaxSeconds - 1e-6);
+    };
     while (!engine.QuitRequested()) {
-        if (options.MaxFrames > 0 && s.Frames >= options.MaxFrames) {
+        if (over(s.Frames, s.Seconds)) {
             break;
         }
-        if (options.MaxSeconds > 0.0 && s.Seconds >= options.MaxSeconds - 1e-6) {
-            break;
-        }
+        platform.SetDrawing(picture && over(s.Frames + 1, s.Seconds + double(dt)));
         platform.Step(dt);
         ++s.Frames;
         s.Seconds += double(dt);
     }
     s.FramesPresented = platform.PresentCount();
-    if (!options.ScreenshotPath.empty()) {
+    if (picture) {
         if (platform.PresentCount() == 0) {
-            // Nothing ran: picture the scene as it stands.
+            // Nothing ran, or the run ended on a quit: picture the scene as it stands.
             engine.System<RenderSystem>().BuildFrame();
             return platform.SavePng(options.ScreenshotPath, &engine.System<RenderSystem>().Frame()) ? 0 : 1;
         }

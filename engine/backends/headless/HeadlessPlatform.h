@@ -1,5 +1,6 @@
 // The backend without a window: frames stepped on a virtual clock (any frame time, no sleeping),
 // the last presented draw list kept for tests, and PNG pictures drawn offscreen like the window draws.
+// Its run loop draws no frame that nobody sees: only the one a screenshot pictures.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,9 @@ public:
     uint64_t PresentCount() const { return m_Presents; }
     /// Acts as if the output lost its picture: the next frame is presented even if unchanged.
     void Expose() { m_Redraw = true; }
+    /// Whether the engine's frames are rendered (built and presented); on from the start. Off, the
+    /// engine runs its frames without rendering them, and LastFrame keeps the last one presented.
+    void SetDrawing(bool drawing);
 
     // RenderBackend
     void Present(const DrawList& frame) override;
@@ -49,10 +53,12 @@ private:
     bool m_Redraw = true;
     double m_PreviousBudget = 0.0;
     bool m_PreviousWaitForWork = false;
+    bool m_PreviousRendering = true;
 };
 
 /// Steps the engine on a virtual clock until it wants to quit or a limit of `options` is reached
-/// (with no limit it runs until the engine quits), then writes the screenshot when asked.
+/// (with no limit it runs until the engine quits), then writes the screenshot when asked. Frames
+/// are run without rendering, except the last one of a run that ends in a screenshot.
 /// Returns 0, or 1 when the screenshot failed.
 int RunHeadless(Engine& engine, const RunOptions& options, RunStats* stats = nullptr);
 

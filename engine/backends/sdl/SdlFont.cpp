@@ -160,7 +160,12 @@ bool SdlFontRasterizer::Render(const TextRequest& request, TextImage& out) {
 
 void InstallSdlFonts() {
     if (!Fonts::Rasterizer()) {
-        Fonts::SetRasterizer(std::make_shared<SdlFontRasterizer>());
+        auto fonts = std::make_shared<SdlFontRasterizer>();
+        // Looked up now rather than at the first text drawn: a missing font is told as the game
+        // starts, also in a run that draws no frame.
+        fonts->FontFile(false);
+        fonts->FontFile(true);
+        Fonts::SetRasterizer(std::move(fonts));
     }
 }
 

@@ -38,7 +38,8 @@ private:
     bool m_Warned = false;
 };
 
-/// Installs an SdlFontRasterizer as the texts' rasteriser unless one is installed already.
+/// Installs an SdlFontRasterizer as the texts' rasteriser unless one is installed already, and
+/// looks its font files up (a missing font is posted as a notice then).
 void InstallSdlFonts();
 
 } // namespace engine

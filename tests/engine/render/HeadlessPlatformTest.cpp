@@ -1,5 +1,10 @@
-// Presenting through a backend: unchanged frames are not drawn again, anything visible is.
+// Presenting through a backend: unchanged frames are not drawn again, anything visible is; a
+// headless run draws only the frame its screenshot pictures.
 #include "engine/backends/headless/HeadlessPlatform.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "tests/engine/render/RenderFixture.h"
 
@@ -92,10 +97,25 @@ TEST_F(HeadlessPlatformTest, RunHeadlessStopsAtItsLimitsOnTheVirtualClock) {
         options.FrameTime = c.FrameTime;
         RunStats stats;
         const double before = H.GetEngine().Time().UnscaledTime;
+        const uint64_t built = Render().FramesBuilt();
+        EXPECT_EQ(RunHeadless(H.GetEngine(), options, &stats), 0);
+        EXPECT_EQ(stats.Frames, c.Frames);
+        // Nobody sees these frames: none is drawn.
+        EXPECT_EQ(stats.FramesPresented, 0u);
+        EXPECT_EQ(Render().FramesBuilt(), built);
+        EXPECT_TRUE(H.GetEngine().RenderingEnabled()) << "the engine renders again after the run";
+        EXPECT_NEAR(H.GetEngine().Time().UnscaledTime - before, stats.Seconds, 1e-4);
+
+        // With a screenshot the last frame, and only that one, is drawn in the run.
+        options.ScreenshotPath =
+            (std::filesystem::temp_directory_path() / ("tilewise-headless-" + std::to_string(::getpid()) + ".png"))
+                .string();
         EXPECT_EQ(RunHeadless(H.GetEngine(), options, &stats), 0);
         EXPECT_EQ(stats.Frames, c.Frames);
         EXPECT_EQ(stats.FramesPresented, 1u);
-        EXPECT_NEAR(H.GetEngine().Time().UnscaledTime - before, stats.Seconds, 1e-4);
+        EXPECT_EQ(Render().FramesBuilt(), built + 1);
+        EXPECT_TRUE(std::filesystem::exists(options.ScreenshotPath));
+        std::filesystem::remove(options.ScreenshotPath);
     }
     // A quit request ends an unlimited run.
     H.GetEngine().RequestQuit();

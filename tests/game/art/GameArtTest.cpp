@@ -287,6 +287,33 @@ TEST(GameArtBuildTest, TwoBuildsDrawIdenticalPixels) {
     }
 }
 
+TEST_F(GameArtTest, WithoutPixelsEverySpriteKeepsItsSizeAndHoldsNoPicture) {
+    // The art of a process that never draws it: what lays out and picks the sprites is the same.
+    ArtSettings settings;
+    settings.Pixels = false;
+    const GameArt sizes = BuildGameArt(settings);
+    const auto drawn = Art().AllSprites(), sized = sizes.AllSprites();
+    ASSERT_EQ(drawn.size(), sized.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_TRUE(drawn[i] && sized[i]) << i;
+        SCOPED_TRACE(drawn[i]->Name);
+        EXPECT_EQ(sized[i]->Name, drawn[i]->Name);
+        EXPECT_EQ(sized[i]->PixelsPerUnit, drawn[i]->PixelsPerUnit);
+        EXPECT_EQ(sized[i]->Pivot, drawn[i]->Pivot);
+        EXPECT_EQ(sized[i]->PixelRect, drawn[i]->PixelRect);
+        EXPECT_EQ(sized[i]->Tex->Width, drawn[i]->Tex->Width);
+        EXPECT_EQ(sized[i]->Tex->Height, drawn[i]->Tex->Height);
+        EXPECT_TRUE(sized[i]->Tex->IsSizeOnly());
+        EXPECT_EQ(sized[i]->Tex->HeldBytes(), 0u);
+        EXPECT_FALSE(drawn[i]->Tex->IsSizeOnly());
+    }
+    // The loading screen's pieces as well.
+    const LoadingArt loading = BuildLoadingArt(false);
+    EXPECT_EQ(loading.Logo->PixelRect, Art().Logo->PixelRect);
+    EXPECT_TRUE(loading.Logo->Tex->IsSizeOnly());
+    EXPECT_FALSE(BuildLoadingArt().Logo->Tex->IsSizeOnly());
+}
+
 TEST(GameArtDumpTest, DumpWritesOnePngPerSpriteThatReadsBackTheSame) {
     // Small pictures keep the PNG encoding quick.
     const ArtSettings small{1.25f, 40, 8, 10};

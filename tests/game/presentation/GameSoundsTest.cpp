@@ -53,6 +53,30 @@ TEST(GameSounds, EveryCueIsShortCleanAndMatchedInLevel) {
     EXPECT_LE(sounds.NumberCount->Duration(), 0.08);
 }
 
+TEST(GameSounds, SilentSoundsLastAsLongAsTheAudibleOnes) {
+    // A process that plays nothing still times things by how long a clip plays.
+    const GameSounds audible = BuildGameSounds();
+    const GameSounds silent = BuildGameSounds(false);
+    auto all = [](const GameSounds& g) {
+        std::vector<engine::AudioClipPtr> clips = g.Normal;
+        clips.insert(clips.end(), {g.ClearLine, g.ClearLine2, g.ClearLineGray, g.NumberCount, g.Music});
+        return clips;
+    };
+    const auto a = all(audible), s = all(silent);
+    ASSERT_EQ(a.size(), s.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_TRUE(a[i] && s[i]) << i;
+        SCOPED_TRACE(a[i]->Name());
+        EXPECT_EQ(s[i]->Name(), a[i]->Name());
+        EXPECT_EQ(s[i]->Frames(), a[i]->Frames());
+        EXPECT_EQ(s[i]->Duration(), a[i]->Duration());
+        EXPECT_EQ(Measure(*s[i]).Peak, 0.0f);
+        EXPECT_GT(Measure(*a[i]).Peak, 0.0f);
+    }
+    // Silence is for that one build: the next one is heard again.
+    EXPECT_GT(Measure(*BuildGameSounds().ClearLine).Peak, 0.0f);
+}
+
 TEST(GameSounds, TheMusicBedIsAQuietSeamlessLoop) {
     const GameSounds sounds = BuildGameSounds();
     ASSERT_TRUE(sounds.Music);

@@ -1,10 +1,13 @@
 // The scenario runner on literal scenarios (a single clear, a double clear with combo, an electro
 // chain, a game over, moves that change nothing), the scenarios it refuses, and random scenarios
-// whose every line must agree with the rules model playing the same moves from the same start.
+// whose every line must agree with the rules model playing the same moves from the same start, and
+// fixed scenarios whose output must stay byte for byte what it was (scenarios/*.jsonl).
 #include "game/sim/SimRunner.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -562,6 +565,46 @@ TEST(SimRunner, TheSameScenarioPrintsTheSameLines) {
     EXPECT_EQ(first.lines, second.lines);
     // The opening board is the seed's: another seed opens on another board.
     EXPECT_NE(Sim({{"seed", 12}}).lines[0]["bricks"], first.lines[0]["bricks"]);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream all;
+    all << file.rdbuf();
+    return all.str();
+}
+
+TEST(SimRunner, FixedScenariosPrintExactlyTheLinesTheyAlwaysPrinted) {
+    // Each scenarios/NAME.json with the output the runner gave for it, NAME.jsonl: however the
+    // runner gets faster, what it prints stays the same, byte for byte.
+    const std::filesystem::path folder = TILEWISE_SIM_SCENARIOS;
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        std::filesystem::path expectedFile = entry.path();
+        expectedFile.replace_extension(".jsonl");
+        const std::string expected = ReadAll(expectedFile);
+        ASSERT_FALSE(expected.empty()) << expectedFile;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunScenario(Shipped(), ParseScenario(ReadAll(entry.path()), Width(), Height()), out, err), 0)
+            << err.str();
+        const std::string got = out.str();
+        if (got != expected) {
+            // The first line that differs says more than two long texts.
+            std::istringstream a(got), b(expected);
+            std::string la, lb;
+            int line = 0;
+            while (std::getline(a, la) && std::getline(b, lb) && la == lb) {
+                ++line;
+            }
+            ADD_FAILURE() << "line " << line << " differs:\n got  " << la << "\n want " << lb;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 }
 
 } // namespace

@@ -7,12 +7,12 @@
 #     moved and the installed game runs headless from /, with its own data;
 #   - a store written by one build is read by another build of the same source in another folder;
 #   - the Release tests again at other moments of the calendar (scripts/test-calendar.sh);
-#   - the Debian package: a build configured for it (prefix /usr, the games layout, hardening) passes
-#     the tests, cpack -G DEB makes the package, lintian finds no error and no warning in it, and
-#     the package is unpacked with dpkg -x and its game runs headless from there.
+#   - the Debian package: the Release build, tested with the hardening flags, is configured again
+#     for it (prefix /usr, the games layout), cpack -G DEB makes the package, lintian finds no error
+#     and no warning in it, and the package is unpacked with dpkg -x and its game runs headless
+#     from there.
 # TILEWISE_CONFIGS picks configurations (default "Debug Release MinSizeRel clang-Release"); the
-# install checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/ (the
-# package's: deb/).
+# install and package checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh configs
@@ -38,10 +38,13 @@ for config in $configs; do
     *) type=$config; cc=gcc; cxx=g++ ;;
     esac
     build=$root/$config
-    step "$config: build ($cxx, $type) and test"
+    # The Release build is the package's too (below): built and tested with its hardening flags.
+    extra=()
+    [ "$config" = Release ] && extra=(-DTILEWISE_HARDENING=ON)
+    step "$config: build ($cxx, $type${extra:+, hardened}) and test"
     rm -rf "$build"
     CC=$cc CXX=$cxx cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
-        -DTILEWISE_WERROR=ON -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=OFF >/dev/null
+        -DTILEWISE_WERROR=ON -DTILEWISE_TESTS=ON -DTILEWISE_BENCH=OFF "${extra[@]}" >/dev/null
     cmake --build "$build" -j "$jobs"
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
 done
@@ -122,14 +125,12 @@ if [ -n "$other" ]; then
     if grep -q "can't be read" <<<"$listing"; then fail "another build cannot read the store: $listing"; fi
 fi
 
-step "Debian package: a build for it, its tests, lintian, and the unpacked game"
-deb_build=$root/deb
-rm -rf "$deb_build"
-cmake -S "$source_dir" -B "$deb_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DTILEWISE_GAMES_LAYOUT=ON -DTILEWISE_HARDENING=ON -DTILEWISE_WERROR=ON -DTILEWISE_TESTS=ON \
-    -DTILEWISE_BENCH=OFF >/dev/null
+step "Debian package: the hardened Release build made for it, lintian, and the unpacked game"
+# Configured again for /usr and the games layout: only the binary's data path changes, so only
+# the program itself is built again; everything else passed the tests above with these flags.
+deb_build=$release
+cmake -S "$source_dir" -B "$deb_build" -DCMAKE_INSTALL_PREFIX=/usr -DTILEWISE_GAMES_LAYOUT=ON >/dev/null
 cmake --build "$deb_build" -j "$jobs"
-ctest --test-dir "$deb_build" --output-on-failure -j "$jobs"
 packages=$scratch/packages
 (cd "$deb_build" && cpack -G DEB -B "$packages" >/dev/null)
 deb=$(ls "$packages"/tilewise_*.deb)

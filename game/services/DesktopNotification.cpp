@@ -175,8 +175,9 @@ std::string CalendarUtc(int64_t ms) {
 
 /// Timer commands run in order on one worker thread, so the frame never waits for a process; a
 /// timer that could not be made is handed back to the main loop, which leaves the reminder to the
-/// next start.
-struct DesktopNotification::Commands {
+/// next start. The worker shares the ownership of what it uses: one let go at quit may outlive
+/// the notifier.
+struct DesktopNotification::Commands : std::enable_shared_from_this<DesktopNotification::Commands> {
     struct Job {
         std::vector<std::string> argv;
         /// A timer being made: the reminder it is for (id -1 for a stop).
@@ -197,7 +198,7 @@ struct DesktopNotification::Commands {
             std::lock_guard guard(mutex);
             jobs.push_back(std::move(job));
             if (!worker.joinable()) {
-                worker = std::thread([this] { Loop(); });
+                worker = std::thread([self = shared_from_this()] { self->Loop(); });
             }
         }
         wake.notify_all();

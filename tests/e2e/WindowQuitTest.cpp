@@ -24,8 +24,8 @@ bool Have(const char* tool) {
 std::string QuitRuns(const char* runs, const char* how, int& status) {
     const fs::path script = fs::path(TILEWISE_SOURCE_ASSETS).parent_path() / "bench" / "quit-time.sh";
     // The script's own waits are real ones: a faked calendar (the calendar runs of the suite) is
-    // left out of it, as it means nothing to a quit.
-    std::string cmd = "env -u LD_PRELOAD -u FAKETIME '" + script.string() + "' '";
+    // left out of it, as it means nothing to a quit. The game sees the tests' fixed calendar.
+    std::string cmd = "env -u LD_PRELOAD -u FAKETIME TZ=UTC TILEWISE_NOW=1772625600 '" + script.string() + "' '";
     cmd += TILEWISE_BINARY;
     cmd += std::string("' ") + runs + " " + how + " 2>&1";
     std::string out;

@@ -159,6 +159,9 @@ std::atomic<bool> s_DisplayLost{false};
 std::atomic<bool> s_ConnectionLost{false};
 std::atomic<int> s_XErrorsLogged{0};
 Display* s_Display = nullptr;
+/// The game's own window: a bad window or drawable that is another's (SDL asks about foreign
+/// windows, drag-and-drop sources among them) is no reason to quit.
+std::atomic<unsigned long> s_Window{0};
 
 int OnXError(Display* display, XErrorEvent* error) {
     // Called inside an Xlib call: only note it (and say what it was, a few times at most).
@@ -170,7 +173,7 @@ int OnXError(Display* display, XErrorEvent* error) {
         Log::Error(Log::Str("window: X error: ", text, " (request ", int(error->request_code), ".",
                             int(error->minor_code), ", resource ", resource, ")"));
     }
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && error->resourceid == s_Window.load()) {
         s_DisplayLost = true;
     }
     return 0;
@@ -198,6 +201,7 @@ void InstallXErrorHandlers(SDL_Window* window) {
     s_ConnectionLost = false;
     s_XErrorsLogged = 0;
     s_Display = wm.info.x11.display;
+    s_Window = (unsigned long)wm.info.x11.window;
     XSetErrorHandler(OnXError);
 #if TILEWISE_HAVE_X11_IO_EXIT
     XSetIOErrorHandler(OnXIoError);
@@ -352,7 +356,6 @@ struct SdlPlatform::Impl {
     bool Minimised = false;
     bool Hidden = false;
     bool Focused = true;
-    bool FocusSent = true;
     bool Background = false;
     bool Paused = false;
     bool QuitPending = false;
@@ -616,7 +619,7 @@ bool SdlPlatform::Open(Engine& engine, const WindowOptions& options) {
     m->Owner = &engine;
     m->Redraw = true;
     m->Minimised = m->Hidden = m->Background = false;
-    m->Focused = m->FocusSent = true;
+    m->Focused = true;
     m->Paused = m->QuitPending = m->QuitSent = m->HasFinger = false;
     engine.SetRenderingEnabled(true);
     engine.System<RenderSystem>().SetBackend(this);
@@ -911,10 +914,7 @@ void SdlPlatform::Impl::UpdateLifecycle() {
     // window is paused, as an app in a phone's background is. Losing the focus is told apart.
     const bool invisible = Minimised || Hidden || Background;
     const bool paused = invisible;
-    if (Focused != FocusSent) {
-        FocusSent = Focused;
-        engine->NotifyFocus(Focused);
-    }
+    engine->NotifyFocus(Focused); // the engine tells only a change to its behaviours
     if (paused != Paused) {
         Paused = paused;
         engine->NotifyPause(paused);

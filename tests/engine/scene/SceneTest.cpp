@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/ObjRef.h"
 #include "tests/support/engine/EngineHarness.h"
 
 using namespace engine;
@@ -252,4 +254,38 @@ TEST_F(SceneTest, ChangesCountWhatDecidesWhereObjectsShow) {
         c.Apply();
         EXPECT_EQ(s.Changes() != before, c.Counts);
     }
+}
+
+// A handle held across frames answers null once its object is gone or came back from a pool as
+// its next life, for the object and for a component of it alike.
+TEST_F(SceneTest, ObjRefLetsGoOfADestroyedOrRecycledObject) {
+    Scene& s = h.ActiveScene();
+    GameObject* tmpl = s.CreateObject("template");
+    tmpl->AddComponent<Marker>()->Value = 7;
+    tmpl->SetActive(false);
+    ObjectPool& pool = ObjectPool::Get();
+
+    GameObject* first = pool.Spawn(*tmpl);
+    ObjRef<GameObject> objRef(first);
+    ObjRef<Marker> markerRef(first->GetComponent<Marker>());
+    ASSERT_EQ(objRef.Get(), first);
+    ASSERT_NE(markerRef.Get(), nullptr);
+    EXPECT_EQ(markerRef->Value, 7);
+
+    pool.Recycle(first);
+    GameObject* again = pool.Spawn(*tmpl);
+    ASSERT_EQ(again, first) << "the pool hands the same object back";
+    EXPECT_EQ(objRef.Get(), nullptr) << "the object's next life is not the one held";
+    EXPECT_EQ(markerRef.Get(), nullptr);
+    EXPECT_FALSE(objRef);
+    EXPECT_EQ(objRef.Id(), first->InstanceId());
+
+    objRef.Set(again);
+    EXPECT_EQ(objRef.Get(), again);
+    s.Destroy(again);
+    EXPECT_EQ(objRef.Get(), nullptr);
+
+    objRef.Reset();
+    EXPECT_EQ(objRef.Get(), nullptr);
+    EXPECT_EQ(objRef.Id(), 0);
 }

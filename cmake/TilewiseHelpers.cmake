@@ -30,48 +30,7 @@ endif()
 # Debug-only invariants (board indices and the like) stay on in tests.
 target_compile_definitions(tilewise_options INTERFACE $<$<NOT:$<CONFIG:Release>>:TILEWISE_ASSERTS=1>)
 
-# Include roots. No target sees the repository's root: each library has a root of its own in the
-# build folder (include/<target>/) holding links to its own folders only, so the spelling stays
-# "game/rules/BoardModel.h" while a source sees the headers of the libraries it links and no other.
-# An include of a folder a library may not use fails to compile ("No such file or directory").
-
-# _tilewise_link(<source> <link>): <link> becomes a symbolic link to <source> (left alone when it
-# already is one).
-function(_tilewise_link source link)
-    if(IS_SYMLINK "${link}")
-        file(READ_SYMLINK "${link}" current)
-        if(current STREQUAL source)
-            return()
-        endif()
-    endif()
-    if(EXISTS "${link}" OR IS_SYMLINK "${link}")
-        # Removes the link itself, never what it points to.
-        file(REMOVE_RECURSE "${link}")
-    endif()
-    get_filename_component(parent "${link}" DIRECTORY)
-    file(MAKE_DIRECTORY "${parent}")
-    file(CREATE_LINK "${source}" "${link}" SYMBOLIC)
-endfunction()
-
-# tilewise_include_root(<root> <paths...>): <root> holds a link to each path (a folder or a file,
-# relative to the repository) at that same path, and no other link.
-function(tilewise_include_root root)
-    set(wanted)
-    foreach(path ${ARGN})
-        if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${path}")
-            message(FATAL_ERROR "include root ${root}: ${path} is not in the source tree")
-        endif()
-        _tilewise_link("${PROJECT_SOURCE_DIR}/${path}" "${root}/${path}")
-        list(APPEND wanted "${root}/${path}")
-    endforeach()
-    file(MAKE_DIRECTORY "${root}")
-    file(GLOB_RECURSE present LIST_DIRECTORIES true "${root}/*")
-    foreach(entry ${present})
-        if(IS_SYMLINK "${entry}" AND NOT entry IN_LIST wanted)
-            file(REMOVE "${entry}")
-        endif()
-    endforeach()
-endfunction()
+include(TilewiseIncludeRoots)
 
 # tilewise_module(<target> DIRS <dirs...> [INTERNAL <dirs...>] [DEPS <targets...>]
 #                 [PRIVATE_DEPS <targets...>] [EXCLUDE <files...>])

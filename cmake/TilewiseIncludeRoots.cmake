@@ -55,3 +55,12 @@ function(tilewise_include_root root)
         file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${path}" "${root}/${path}" SYMBOLIC)
     endforeach()
 endfunction()
+
+# tilewise_target_root(<target> <PUBLIC|PRIVATE|INTERFACE> <paths...>)
+# The root of a target made without tilewise_module (a tool, a fuzz target, a support library):
+# include/<target>/ with the given paths of the repository (folders or files), for its own headers.
+function(tilewise_target_root target scope)
+    set(root "${PROJECT_BINARY_DIR}/include/${target}")
+    tilewise_include_root("${root}" ${ARGN})
+    target_include_directories(${target} ${scope} "${root}")
+endfunction()

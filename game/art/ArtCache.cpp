@@ -35,7 +35,7 @@ constexpr char kMagic[8] = {'T', 'W', 'A', 'R', 'T', 'C', '0', '1'};
 constexpr const char* kPrefix = "art-";
 constexpr const char* kSuffix = ".cache";
 /// Bounds a file must keep to be read at all: far above what the art draws.
-constexpr uintmax_t kMaxFileBytes = uintmax_t(256) << 20;
+constexpr uintmax_t kMaxFileBytes = uintmax_t(64) << 20;
 constexpr uint32_t kMaxSide = 8192;
 constexpr uint32_t kMaxNameBytes = 256;
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,13 @@ public:
 /// in one object, nests deeper than kMaxDepth or holds a number beyond a double.
 template <class Json> Json Parse(std::string_view text);
 
+/// The same, handing each element of the array `streamedKey` of the top-level object to
+/// `onElement` (the element and its index) as soon as it is read, instead of keeping it: that array
+/// is left empty in the value returned. A long list is then never held whole. The text is checked
+/// to its end all the same: a refusal anywhere throws, after the elements before it were handed on.
+template <class Json>
+Json Parse(std::string_view text, std::string_view streamedKey, const std::function<void(Json&, size_t)>& onElement);
+
 /// The same without throwing: none, with the reason in `why` when given.
 template <class Json> std::optional<Json> TryParse(std::string_view text, std::string* why = nullptr);
 
@@ -42,6 +50,8 @@ template <class Json> std::optional<int64_t> WholeNumber(const Json& value);
 
 extern template nlohmann::json Parse<nlohmann::json>(std::string_view);
 extern template nlohmann::ordered_json Parse<nlohmann::ordered_json>(std::string_view);
+extern template nlohmann::json Parse<nlohmann::json>(std::string_view, std::string_view,
+                                                     const std::function<void(nlohmann::json&, size_t)>&);
 extern template std::optional<nlohmann::json> TryParse<nlohmann::json>(std::string_view, std::string*);
 extern template std::optional<nlohmann::ordered_json> TryParse<nlohmann::ordered_json>(std::string_view, std::string*);
 extern template std::string Excerpt<nlohmann::json>(const nlohmann::json&, size_t);

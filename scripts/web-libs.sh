@@ -43,11 +43,12 @@ fetch_source() {
     rm -rf "$dir/unpack" "$dir/dl"
 }
 
-# lib_dir <name> <binary package>: the cache folder of a library, keyed by its version and flags.
+# lib_dir <name> <binary package>: the cache folder of a library, keyed by its version, the flags
+# and the recipe below (this script's function that builds it).
 lib_dir() {
     local pv key
     pv=$(installed_version "$2")
-    key=$(echo "$pv $web_cflags v1" | sha1sum | cut -c1-8)
+    key=$(echo "$pv $web_cflags $(declare -f "build_$1")" | sha1sum | cut -c1-8)
     echo "$cache_root/$1-$(echo "${pv#* }" | tr ':~+' '___')-$key"
 }
 
@@ -104,7 +105,8 @@ build_freetype() {
         # TrueType/OpenType outlines and the smooth rasteriser: all a game font needs.
         emcmake cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_C_FLAGS="$web_cflags" -DCMAKE_INSTALL_PREFIX="$dir/install" -DBUILD_SHARED_LIBS=OFF \
-            -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+            -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+            -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
             -DFT_DISABLE_BROTLI=ON >/dev/null
         cmake --build "$dir/build" -j "$jobs" >/dev/null
         cmake --install "$dir/build" >/dev/null
@@ -116,30 +118,37 @@ build_freetype() {
 
 build_sdl() {
     local dir
-    dir=$(lib_dir sdl2 libsdl2-dev)
+    dir=$(lib_dir sdl libsdl2-dev)
     [ -f "$dir/done" ] || {
         log "sdl2"
         local pv
         pv=$(installed_version libsdl2-dev)
         fetch_source libsdl2 "${pv#* }" "$dir"
-        # The emscripten drivers only: video, WebAudio, timers, threads; no joystick or haptic.
-        emcmake cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_C_FLAGS="$web_cflags" -DCMAKE_INSTALL_PREFIX="$dir/install" \
-            -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON -DSDL_THREADS=ON \
-            -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-            -DSDL_LOCALE=OFF -DSDL_MISC=OFF >/dev/null
-        cmake --build "$dir/build" -j "$jobs" >/dev/null
-        cmake --install "$dir/build" >/dev/null
+        # No configure step: SDL ships its configuration for emscripten (SDL_config_emscripten.h,
+        # chosen by SDL_config.h), so the sources of the drivers it names are compiled as they are.
+        local s=$dir/src/src d sources=()
+        for d in core atomic audio audio/emscripten audio/dummy audio/disk cpuinfo dynapi events file \
+            filesystem/emscripten haptic haptic/dummy hidapi joystick joystick/emscripten loadso/dlopen locale \
+            locale/emscripten misc misc/emscripten power power/emscripten render render/opengles2 \
+            render/software sensor sensor/dummy stdlib thread thread/pthread timer timer/unix video \
+            video/emscripten video/yuv2rgb; do
+            [ "$d" = core ] && sources+=("$s"/*.c) || sources+=("$s/$d"/*.c)
+        done
+        mkdir -p "$dir/obj"
+        printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
+            'f={}; o=$(echo "${f#'"$s"'/}" | tr / _); exec emcc '"$web_cflags"' -I'"$dir/src/include"' \
+                -Wno-everything -c "$f" -o '"$dir/obj"'/"${o%.c}.o"'
+        emar rcs "$dir/libSDL2.a" "$dir"/obj/*.o
         touch "$dir/done"
     }
-    cp "$dir"/install/lib/libSDL2.a "$prefix/lib/"
+    cp "$dir/libSDL2.a" "$prefix/lib/"
     mkdir -p "$prefix/include/SDL2"
-    cp -r "$dir"/install/include/SDL2/. "$prefix/include/SDL2/"
+    cp "$dir"/src/include/*.h "$prefix/include/SDL2/"
 }
 
 build_sdl_ttf() {
     local dir
-    dir=$(lib_dir sdl2_ttf libsdl2-ttf-dev)
+    dir=$(lib_dir sdl_ttf libsdl2-ttf-dev)
     [ -f "$dir/done" ] || {
         log "sdl2_ttf"
         local pv
@@ -156,7 +165,7 @@ build_sdl_ttf() {
 
 build_crypto() {
     local dir
-    dir=$(lib_dir openssl libssl-dev)
+    dir=$(lib_dir crypto libssl-dev)
     [ -f "$dir/done" ] || {
         log "libcrypto"
         local pv

@@ -27,9 +27,10 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
     $sudo apt-get update
 fi
+# By command, not by package: a machine may have its node and npm from elsewhere.
 missing=()
-for p in emscripten chromium nodejs npm dpkg-dev tcl; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for pair in emcc:emscripten chromium:chromium tclsh:tcl node:nodejs npm:npm; do
+    command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update

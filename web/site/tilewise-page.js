@@ -150,7 +150,7 @@
       printErr: (text) => console.warn(text),
       setStatus: (text) => { if (text) say(text.replace(/\(.*\)/, "")); },
       tilewiseSync: () => { if (owns) sync(); },
-      tilewiseStarted: () => { say(""); watchForBoard(); },
+      tilewiseStarted: () => { hook.mainStartedMs = performance.now(); say(""); watchForBoard(); },
       onAbort: (what) => say("The game stopped: " + what),
     };
     const script = document.createElement("script");

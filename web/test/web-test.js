@@ -253,6 +253,7 @@ async function main() {
       return;
     }
     figures.firstPlayableMs = Math.round(await page.evaluate(() => window.tilewise.firstPlayableMs));
+    figures.mainStartedMs = Math.round(await page.evaluate(() => window.tilewise.mainStartedMs));
     check(state.rects.length === state.bricks.length && state.rects.every((r) => r.x >= 0 && r.x + r.w <= 390.5),
       "every brick has a rectangle inside the phone's 390 CSS pixels");
     await sleep(300);
@@ -317,6 +318,24 @@ async function main() {
     await shot(page, "04-settings");
     await tapPicture(page, 909, 100);
     await sleep(600);
+
+    // Sent to the background (as a phone does): no steps while hidden; back, the game resumes.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await sleep(300);
+    const hiddenFrom = await page.evaluate(() => window.tilewise.steps());
+    await sleep(700);
+    const hiddenTo = await page.evaluate(() => window.tilewise.steps());
+    check(hiddenTo === hiddenFrom, `no engine steps while the page is hidden (${hiddenTo - hiddenFrom})`);
+    await setHidden(false);
+    await sleep(700);
+    check(await page.evaluate(() => window.tilewise.steps()) > hiddenTo, "the game steps again when shown");
+    await shot(page, "07-return");
+    await sleep(4000); // the return's interstitial closes
 
     // A reload resumes the game where it was.
     const before = await waitForState(page);

@@ -50,10 +50,10 @@ target_compile_definitions(tilewise PRIVATE TILEWISE_VERSION="${PROJECT_VERSION}
 set(TILEWISE_WEB_DATA "" CACHE PATH "The folder packed as the site's data (assets, art, fonts)")
 # SDL's WebAudio driver calls these from its JavaScript (a file: the shell would read the dollars).
 file(WRITE ${CMAKE_BINARY_DIR}/web-js-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
-target_link_options(tilewise PRIVATE -pthread -fexceptions -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1
+target_link_options(tilewise PRIVATE -pthread -fexceptions -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=134217728 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXIT_RUNTIME=0 -sENVIRONMENT=web,worker
-    "-sEXPORTED_FUNCTIONS=['_main','_tilewise_web_pause','_tilewise_web_flush','_tilewise_web_steps','_tilewise_web_skipped']"
+    "-sEXPORTED_FUNCTIONS=['_main','_tilewise_web_pause','_tilewise_web_flush','_tilewise_web_steps','_tilewise_web_skipped','_tilewise_web_step_reasons']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap']"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-js-functions.json"
     --preload-file "${TILEWISE_WEB_DATA}@/")

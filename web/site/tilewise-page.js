@@ -82,6 +82,8 @@
     },
     steps() { return Module._tilewise_web_steps ? Module._tilewise_web_steps() : 0; },
     skipped() { return Module._tilewise_web_skipped ? Module._tilewise_web_skipped() : 0; },
+    // Steps that moved something, found the engine busy, had input: [moved, busy, input].
+    stepReasons() { return [0, 1, 2].map((i) => Module._tilewise_web_step_reasons(i)); },
     syncs() { return syncs; },
     flush() { Module._tilewise_web_flush(); },
     // The page's own frame times: the gaps between animation frames while measuring.

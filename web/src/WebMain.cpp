@@ -123,6 +123,11 @@ EMSCRIPTEN_KEEPALIVE double tilewise_web_steps() {
 EMSCRIPTEN_KEEPALIVE double tilewise_web_skipped() {
     return double(engine::BrowserFrames().Skipped);
 }
+/// Of the steps, those that moved something, found the engine busy, or had input.
+EMSCRIPTEN_KEEPALIVE double tilewise_web_step_reasons(int which) {
+    const engine::BrowserFrameCounts c = engine::BrowserFrames();
+    return double(which == 0 ? c.Moved : which == 1 ? c.Busy : c.Input);
+}
 
 } // extern "C"
 

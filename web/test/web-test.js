@@ -306,9 +306,13 @@ async function main() {
       figures.dragFrameP95Ms = +frameTimes[Math.floor(frameTimes.length * 0.95)].toFixed(1);
     }
     await sleep(3000); // the last move's effects die down
-    const idleBefore = await page.evaluate(() => [window.tilewise.steps(), window.tilewise.skipped()]);
+    const idleBefore = await page.evaluate(() => [window.tilewise.steps(), window.tilewise.skipped()]
+      .concat(window.tilewise.stepReasons()));
     await sleep(1000);
-    const idleAfter = await page.evaluate(() => [window.tilewise.steps(), window.tilewise.skipped()]);
+    const idleAfter = await page.evaluate(() => [window.tilewise.steps(), window.tilewise.skipped()]
+      .concat(window.tilewise.stepReasons()));
+    figures.idleStepReasons = { moved: idleAfter[2] - idleBefore[2], busy: idleAfter[3] - idleBefore[3],
+      input: idleAfter[4] - idleBefore[4] };
     figures.idleStepsPerSecond = idleAfter[0] - idleBefore[0];
     figures.idleSkippedPerSecond = idleAfter[1] - idleBefore[1];
 

@@ -55,7 +55,11 @@ void Frame(void* arg) {
     // Looping effects alone (a glow, a blink) ask for their own rate, as on the desktop.
     const bool ambient = presented && render.LastChangeAmbient();
     const bool moved = presented && !ambient;
-    s.Idle = !s.Input && !moved && !s.TheEngine->IsBusy();
+    const bool busy = s.TheEngine->IsBusy();
+    s.Idle = !s.Input && !moved && !busy;
+    s.Counts.Moved += moved ? 1 : 0;
+    s.Counts.Busy += busy ? 1 : 0;
+    s.Counts.Input += s.Input ? 1 : 0;
     s.IdleInterval = s.Options.IdleFrameInterval;
     if (ambient && render.AmbientRate() > 0.0f) {
         s.IdleInterval = std::min(s.IdleInterval, 1.0 / double(render.AmbientRate()));

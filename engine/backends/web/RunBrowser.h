@@ -24,6 +24,8 @@ void RunBrowser(Engine& engine, SdlPlatform& platform, const RunOptions& options
 struct BrowserFrameCounts {
     int64_t Steps = 0;
     int64_t Skipped = 0;
+    /// Steps that kept the next frame from being skipped, by the reason.
+    int64_t Moved = 0, Busy = 0, Input = 0;
 };
 BrowserFrameCounts BrowserFrames();
 

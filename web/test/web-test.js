@@ -192,25 +192,59 @@ async function storeMovesBetweenBuilds(page, state) {
       (run.status === 0 ? "" : ": " + run.stderr.slice(-300)));
 
     // Back: the desktop's file (it saved again at its first rest) replaces the browser's.
-    const back = fs.readdirSync(dir).filter((n) => n.startsWith("prefs.sqlite3"))
-      .map((n) => [n, Array.from(fs.readFileSync(path.join(dir, n)))]);
-    await page.evaluate((entries) => new Promise((resolve) => {
-      for (const name of FS.readdir("/data/tilewise")) {
-        if (name.startsWith("prefs.sqlite3")) {
-          FS.unlink("/data/tilewise/" + name);
-        }
-      }
-      for (const [name, bytes] of entries) {
-        FS.writeFile("/data/tilewise/" + name, new Uint8Array(bytes));
-      }
-      FS.syncfs(false, () => resolve(true));
-    }), back);
-    // The page's own saves would overwrite it on the way out: go straight to the new page.
-    await page.evaluate(() => { window.tilewise.flush = () => {}; Module._tilewise_web_pause = () => {}; });
-    await page.reload({ waitUntil: "load" });
+    await loadStore(page, dir);
     const browser = await waitForState(page);
     check(browser && desktop && sameBricks(browser.bricks, desktop.bricks) && browser.score === desktop.score,
       "the browser build resumes the game from the desktop's store file");
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Replaces the browser's store with the one of a desktop data folder and reloads the page.
+async function loadStore(page, dir) {
+  const files = fs.readdirSync(dir).filter((n) => n.startsWith("prefs.sqlite3"))
+    .map((n) => [n, Array.from(fs.readFileSync(path.join(dir, n)))]);
+  await page.evaluate((entries) => new Promise((resolve) => {
+    for (const name of FS.readdir("/data/tilewise")) {
+      if (name.startsWith("prefs.sqlite3")) {
+        FS.unlink("/data/tilewise/" + name);
+      }
+    }
+    for (const [name, bytes] of entries) {
+      FS.writeFile("/data/tilewise/" + name, new Uint8Array(bytes));
+    }
+    FS.syncfs(false, () => resolve(true));
+  }), files);
+  // The page's own saves would overwrite it on the way out: go straight to the new page.
+  await page.evaluate(() => { window.tilewise.flush = () => {}; Module._tilewise_web_pause = () => {}; });
+  await page.reload({ waitUntil: "load" });
+}
+
+// A game one push from the top, written by the desktop's `tilewise prefs`: a move ends it and the
+// continue offer shows.
+async function continueOffer(page, shot) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tilewise-full-"));
+  try {
+    const bricks = [];
+    for (let row = 0; row < 9; row++) {
+      bricks.push({ size: 2, row, colStart: 0, color: row % 5 }, { size: 2, row, colStart: 4, color: (row + 1) % 5 });
+    }
+    bricks.push({ size: 0, row: -1, colStart: 0, color: 1 });
+    const save = { score: 120, countContinue: 0, combo: 0, brickSaves: bricks };
+    const prefs = (args) => spawnSync(tilewise, ["--data-dir", dir, "prefs", "set", "--secure", ...args],
+      { encoding: "utf8" }).status;
+    check(prefs(["--int", "TutorialDone", "1"]) === 0 && prefs(["--string", "SaveGame", JSON.stringify(save)]) === 0,
+      "tilewise prefs writes a nearly full board");
+    await loadStore(page, dir);
+    const state = await waitForState(page);
+    check(state && state.bricks.length === 18 && state.score === 120, "the browser resumes the nearly full board");
+    if (!state) {
+      return;
+    }
+    await drag(page, state, { row: 8, colStart: 4, to: 5 }, null);
+    await sleep(3000);
+    await shot(page, "08-continue-offer");
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -364,6 +398,8 @@ async function main() {
     await sleep(800);
     await shot(second, "06-second-tab");
     await second.close();
+
+    await continueOffer(page, shot);
 
     // Offline, the cached site still starts.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));

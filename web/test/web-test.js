@@ -293,6 +293,20 @@ async function main() {
     await sleep(300);
     await shot(page, "01-board");
 
+    // Turned to landscape: the canvas follows the viewport at its pixel ratio, the board's
+    // rectangles move with the letterboxed picture; and back.
+    const phone = page.viewport();
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+    await sleep(1500);
+    const turned = JSON.parse(await page.evaluate(() => window.tilewise.state()));
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(canvas[0] === phone.height * 3 && canvas[1] === phone.width * 3 &&
+      turned.rects[0].x !== state.rects[0].x && turned.rects[0].w < state.rects[0].w,
+      `landscape: the canvas is ${canvas[0]} x ${canvas[1]} pixels and the board moved`);
+    await page.setViewport(phone);
+    await sleep(1500);
+    state = JSON.parse(await page.evaluate(() => window.tilewise.state()));
+
     // Moves: each checked against the scenario runner on the same board.
     let frameTimes = [];
     let cleared = false;

@@ -120,33 +120,37 @@
     requestAnimationFrame(look);
   }
 
-  function start(owns) {
-    hook.ownsStorage = owns;
+  // The game's files load while the tab asks for the saved game; main waits for the answer.
+  function start(storage) {
     const args = [];
     if (params.get("seed") !== null) {
       args.push("--seed", params.get("seed"));
     }
-    if (!owns) {
-      args.push("--in-memory");
-    }
+    let owns = false;
     window.Module = {
       canvas,
-      arguments: args,
+      arguments: args, // the same array is main's: filled in before main runs
       preRun: [() => {
         if (params.get("now") !== null) {
           ENV.TILEWISE_NOW = params.get("now");
         }
         FS.mkdir("/data");
-        if (owns) {
+        addRunDependency("tilewise-storage");
+        storage.then((mine) => {
+          owns = hook.ownsStorage = mine;
+          if (!mine) {
+            args.push("--in-memory");
+            removeRunDependency("tilewise-storage");
+            return;
+          }
           FS.mount(IDBFS, {}, "/data");
-          addRunDependency("tilewise-storage");
           FS.syncfs(true, (err) => {
             if (err) {
               console.warn("tilewise: the saved game could not be read: " + err);
             }
             removeRunDependency("tilewise-storage");
           });
-        }
+        });
       }],
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -218,7 +222,7 @@
       return;
     }
     sessionStorage.removeItem("tilewise-isolating");
+    start(ownStorage());
     register();
-    ownStorage().then(start);
   });
 })();

@@ -132,24 +132,34 @@ function simulate(state, move) {
 }
 
 // Presses in the brick's middle, drags it by its width per cell, lets go; `during` runs mid-drag.
-async function drag(page, state, move, during) {
+// By touch, or with `mouse` by the mouse, as on a desktop.
+async function drag(page, state, move, during, mouse = false) {
   const rect = state.rects.find((r) => r.row === move.row && r.colStart === move.colStart);
   const brick = state.bricks.find((b) => b.row === move.row && b.colStart === move.colStart);
   const cell = rect.w / (brick.size + 1);
   const x0 = rect.x + rect.w / 2, y = rect.y + rect.h / 2;
   const dx = (move.to - move.colStart) * cell;
   const steps = 30;
-  await page.touchscreen.touchStart(x0, y);
+  const pointer = mouse ? {
+    down: async (x, yy) => { await page.mouse.move(x, yy); await page.mouse.down(); },
+    move: (x, yy) => page.mouse.move(x, yy),
+    up: () => page.mouse.up(),
+  } : {
+    down: (x, yy) => page.touchscreen.touchStart(x, yy),
+    move: (x, yy) => page.touchscreen.touchMove(x, yy),
+    up: () => page.touchscreen.touchEnd(),
+  };
+  await pointer.down(x0, y);
   await sleep(50);
   for (let i = 1; i <= steps; i++) {
-    await page.touchscreen.touchMove(x0 + (dx * i) / steps, y);
+    await pointer.move(x0 + (dx * i) / steps, y);
     await sleep(16);
     if (i === Math.floor(steps * 0.7) && during) {
       await during();
     }
   }
   await sleep(50);
-  await page.touchscreen.touchEnd();
+  await pointer.up();
 }
 
 function sameBricks(a, b) {
@@ -320,7 +330,9 @@ async function main() {
       check(!expected.error && expected.legal, `move ${n + 1} ${JSON.stringify(move)} is legal for tilewise sim` +
         (expected.error ? ": " + expected.error : ""));
       await page.evaluate(() => window.tilewise.measureFrames(true));
-      await drag(page, state, move, n === 0 ? () => shot(page, "02-drag") : null);
+      // The last move by the mouse: a desktop browser plays as the desktop game does.
+      const byMouse = n === TUTORIAL_MOVES + 3;
+      await drag(page, state, move, n === 0 ? () => shot(page, "02-drag") : null, byMouse);
       frameTimes = frameTimes.concat(await page.evaluate(() => window.tilewise.measureFrames(false)));
       if (!cleared && expected.rowsCleared > 0) {
         await sleep(350);
@@ -328,7 +340,7 @@ async function main() {
         cleared = true;
       }
       const after = await waitForState(page, state.move);
-      check(after !== null, `move ${n + 1} comes to rest`);
+      check(after !== null, `move ${n + 1}${byMouse ? " (by the mouse)" : ""} comes to rest`);
       if (!after) {
         break;
       }

@@ -12,7 +12,11 @@ sudo=""
 ./scripts/deps.sh play
 if ! grep -rqs "deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
     # The sources of the libraries: the same archive as the existing Debian entry, its source half.
-    $sudo tee /etc/apt/sources.list.d/tilewise-deb-src.sources >/dev/null <<'SOURCES'
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            $sudo tee /etc/apt/sources.list.d/tilewise-deb-src.sources >/dev/null
+    else
+        $sudo tee /etc/apt/sources.list.d/tilewise-deb-src.sources >/dev/null <<'SOURCES'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
@@ -25,6 +29,7 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
+    fi
     $sudo apt-get update
 fi
 # By command, not by package: a machine may have its node and npm from elsewhere.

@@ -15,8 +15,9 @@
 #                       moves, against the input's size, and its RSS sampled while it plays (flat
 #                       is the goal)
 # The windows run under one X display: a new Xvfb, or the one --display names. The bare window is
-# drawn with the renderer the game chose there (its log says which), and it idles beside ltris when
-# /usr/games/ltris (or LTRIS) is installed; otherwise that peer is skipped with a note. A window
+# drawn with the renderer the game chose there (its log says which), and it idles beside another
+# program's window when PEER_WINDOW names one (a command line, e.g. another game on its menu);
+# otherwise that peer is skipped with a note. A window
 # that quits on its own before it was measured is started again, up to 3 times, and the script
 # says so. Each window is given 4 s to start, then its CPU is counted for 10 s. Medians of RUNS runs.
 # Needs xdotool and python3, and Xvfb unless --display is given.
@@ -48,13 +49,13 @@ done
 # The games measured here make no reminder timers on the desktop.
 export TILEWISE_NO_USER_TIMERS=1 TZ=UTC TILEWISE_NOW=1772625600
 exec python3 - "$root" "$game" "$bare" "$(dirname "$bare")" "$runs" "$display" <<'PY'
-import json, os, random, shutil, statistics, subprocess, sys, tempfile, time
+import json, os, random, shlex, shutil, statistics, subprocess, sys, tempfile, time
 
 ROOT, GAME, BARE, BENCH, RUNS, DISPLAY = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), sys.argv[6]
 GLOW_SEED = int(os.environ.get("GLOW_SEED", 5))
 MOVES_SEED = int(os.environ.get("MOVES_SEED", 6))
 DRAG_SEED = int(os.environ.get("IDLE_SEED", 3))
-LTRIS = os.environ.get("LTRIS", "/usr/games/ltris")
+PEER = shlex.split(os.environ.get("PEER_WINDOW", ""))
 HZ = os.sysconf("SC_CLK_TCK")
 WORK = tempfile.mkdtemp(prefix="tilewise-bench-")
 SETTLE, COUNT, ATTEMPTS = 4.0, 10.0, 3
@@ -310,8 +311,8 @@ def main():
     # A first window fills the art cache, as a player's first start does.
     timed([GAME, "--seed", "3", "--frames", "1", "--data-dir", data_dir("warm")], env("warm"))
     fig = {k: [] for k in ("per_move", "rules", "sim0", "version_cpu", "headless", "version_wall", "start_wall",
-                           "start_cpu", "bare_wall", "bare_cpu", "glow", "moves", "drag", "bare", "ltris",
-                           "rss_window", "rss_bare", "rss_ltris")}
+                           "start_cpu", "bare_wall", "bare_cpu", "glow", "moves", "drag", "bare", "peer",
+                           "rss_window", "rss_bare", "rss_peer")}
     renderer = "software"
     for run in range(RUNS):
         say(f"idle-cpu: run {run + 1} of {RUNS}")
@@ -349,10 +350,10 @@ def main():
             fig[key].append(r[0] if r else None)
         fig["rss_window"].append(max((r[1] for r in (g, m, d) if r), default=None))
         fig["rss_bare"].append(b[1] if b else None)
-        if os.access(LTRIS, os.X_OK):
-            t = Window("ltris", [LTRIS]).measure()
-            fig["ltris"].append(t[0] if t else None)
-            fig["rss_ltris"].append(t[1] if t else None)
+        if PEER:
+            t = Window("peer", PEER).measure()
+            fig["peer"].append(t[0] if t else None)
+            fig["rss_peer"].append(t[1] if t else None)
     size, sim_peak, samples = sim_large()
     base = os.path.join(WORK, "sim-base.txt")
     subprocess.run(["/usr/bin/time", "-f", "%M", "-o", base, GAME, "sim", os.path.join(scenarios, "opening-only.json")],
@@ -364,9 +365,9 @@ def main():
 
 def print_table(fig, renderer, size, sim_peak, sim_base, samples):
     m = {k: med(v) for k, v in fig.items()}
-    have_ltris = os.access(LTRIS, os.X_OK)
-    if not have_ltris:
-        say(f"idle-cpu: ltris is not installed at {LTRIS}: its figures are skipped")
+    have_peer = bool(PEER)
+    if not have_peer:
+        say("idle-cpu: no PEER_WINDOW given: the peer window's figures are skipped")
 
     def f(v, unit, digits=2):
         return "n/a" if v is None else f"{v:.{digits}f} {unit}"
@@ -395,14 +396,14 @@ def print_table(fig, renderer, size, sim_peak, sim_base, samples):
         units[name] = lambda v: f(v, "s", 3)
         limit = 1.3 * m[bare] if m[bare] else None
         row(name, m[key], f"bare window {f(m[bare], 's', 3)}", "≤ 1.3 × bare", limit)
-    peers = f"bare window {f(m['bare'], '%')}" + (f", ltris {f(m['ltris'], '%')}" if have_ltris else ", ltris n/a")
+    peers = f"bare window {f(m['bare'], '%')}" + (f", peer window {f(m['peer'], '%')}" if have_peer else ", peer window n/a")
     for name, key, goal in (("window CPU, glow", "glow", 0.3), ("window CPU, moves played", "moves", 5.0),
                             ("window CPU, dragging", "drag", 2.0)):
         units[name] = lambda v: f(v, "% core")
         row(name, m[key], peers, f"≤ {goal} %", goal)
     units["window peak RSS"] = lambda v: f(v, "MiB", 1)
     rss_peers = f"bare window {f(m['rss_bare'], 'MiB', 1)}" + (
-        f", ltris {f(m['rss_ltris'], 'MiB', 1)}" if have_ltris else ", ltris n/a")
+        f", peer window {f(m['rss_peer'], 'MiB', 1)}" if have_peer else ", peer window n/a")
     row("window peak RSS", m["rss_window"], rss_peers, "≤ 40 MiB", 40.0)
     name = "sim peak RSS, 300,000 moves, over a run without moves"
     units[name] = lambda v: f(v, "MiB", 1)

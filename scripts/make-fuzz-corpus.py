@@ -43,6 +43,9 @@ put("saved_game", "floating.json", json.dumps(dict(record, brickSaves=board + [{
                                                                                  "color": 0}])))
 put("saved_game", "score-cap.json", json.dumps(dict(record, score=2147483647)))
 put("saved_game", "empty-board.json", json.dumps(dict(record, brickSaves=[])))
+# Found while sizing the runs' hang limit: a record of 60,000 members took minutes to read (each
+# key looked up member by member); one member past the limit is enough to keep the refusal covered.
+put("saved_game", "too-many-members.json", json.dumps(dict(record, **{"k%d" % i: 0 for i in range(997)})))
 put("saved_game", "text-number.json", '{"score":"3","countContinue":0,"combo":0,"brickSaves":[]}')
 
 # Secure entries: value texts and raw entries.

@@ -117,6 +117,10 @@ template <class Json> Json Parse(std::string_view text) {
                 if (!f.keys.insert(f.key).second) {
                     throw Error(At(frames, true) + "the key \"" + Cut(f.key, 40) + "\" is given twice in one object");
                 }
+                if (f.keys.size() > kMaxMembers) {
+                    throw Error(At(frames, true) + "an object of more than " + std::to_string(kMaxMembers) +
+                                " members");
+                }
             }
             break;
         case Event::value:

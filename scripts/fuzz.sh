@@ -55,7 +55,8 @@ run() {
     mkdir -p "$corpus"
     local code=0
     "$build/fuzz/fuzz_$t" "$corpus" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/findings/$t-" >"$build/logs/$t.log" 2>&1 || code=$?
+        -dict=fuzz/json.dict -print_final_stats=1 -artifact_prefix="$build/findings/$t-" >"$build/logs/$t.log" 2>&1 ||
+        code=$?
     echo "$code" >"$build/logs/$t.code"
 }
 

@@ -41,7 +41,18 @@ put("saved_game", "valid.json", json.dumps(record, separators=(",", ":")))
 put("saved_game", "game-over.json", "null")
 put("saved_game", "floating.json", json.dumps(dict(record, brickSaves=board + [{"size": 0, "row": 3, "colStart": 7,
                                                                                  "color": 0}])))
+# Row 0 one cell short of full (a size 2 -> 3 away from a row the game would have cleared), and a
+# brick on the top row, where the game is over.
+put("saved_game", "almost-full-row.json", json.dumps(dict(record, brickSaves=board[:2] + [
+    {"size": 3, "row": 0, "colStart": 0, "color": 3}, {"size": 2, "row": 0, "colStart": 4, "color": 1}])))
+put("saved_game", "top-row.json", json.dumps(dict(record, brickSaves=board + [{"size": 0, "row": 9, "colStart": 7,
+                                                                                "color": 0}])))
 put("saved_game", "score-cap.json", json.dumps(dict(record, score=2147483647)))
+# Every field at the edge of int, one mutation away from a sum that overflows.
+for field, value in [("colStart", 2147483647), ("row", 2147483647), ("size", -2147483648), ("color", 2147483647)]:
+    brick = {"size": 0, "row": 0, "colStart": 0, "color": 1}
+    brick[field] = value
+    put("saved_game", "edge-%s.json" % field.lower(), json.dumps(dict(record, brickSaves=[board[0], brick])))
 put("saved_game", "empty-board.json", json.dumps(dict(record, brickSaves=[])))
 # Found while sizing the runs' hang limit: a record of 60,000 members took minutes to read (each
 # key looked up member by member); one member past the limit is enough to keep the refusal covered.

@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
     -j | --jobs) jobs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
     *)
         [[ " ${all[*]} " == *" $1 "* ]] || { echo "fuzz: no target \"$1\" (targets: ${all[*]})" >&2; exit 2; }

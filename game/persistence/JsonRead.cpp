@@ -127,6 +127,9 @@ public:
         if (!f.keys.insert(f.key).second) {
             throw Error(At(m_Frames, true) + "the key \"" + Cut(f.key, 40) + "\" is given twice in one object");
         }
+        if (f.keys.size() > kMaxMembers) {
+            throw Error(At(m_Frames, true) + "an object of more than " + std::to_string(kMaxMembers) + " members");
+        }
         m_Slot = &m_Open.back()->operator[](std::move(key));
         return true;
     }

@@ -1,8 +1,8 @@
 // The one way JSON text from outside the process is read: a scenario, every data file, the saved
 // game, the stores' records and what servers answer. Stricter than nlohmann's parse: no NUL byte,
-// no key twice in one object, no nesting deeper than kMaxDepth, no number beyond a double; every
-// refusal is one message that names where in the text it is. Also a bounded excerpt of a value for
-// messages, and whole numbers read without wrapping.
+// no key twice in one object, no nesting deeper than kMaxDepth, no object of more than kMaxMembers
+// members, no number beyond a double; every refusal is one message that names where in the text it
+// is. Also a bounded excerpt of a value for messages, and whole numbers read without wrapping.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,10 @@ namespace KeloPuzzle::JsonRead {
 /// Deeper nesting is refused: no file of the game comes near it, and a message or a copy of the
 /// value never has to walk further.
 inline constexpr int kMaxDepth = 64;
+/// An object of more members is refused: no file or record of the game comes near it, and an
+/// ordered object looks a key up member by member, so reading one of n members takes n * n steps
+/// (a stored record of 60,000 members kept the game from starting for minutes).
+inline constexpr size_t kMaxMembers = 1000;
 
 /// JSON text that is refused. what() says why and, when it can, where: `at "board[2].row": ...`.
 class Error : public std::runtime_error {
@@ -28,7 +32,8 @@ public:
 };
 
 /// The value of `text`. Throws Error for text that is not JSON, holds a NUL byte, repeats a key
-/// in one object, nests deeper than kMaxDepth or holds a number beyond a double.
+/// in one object, nests deeper than kMaxDepth, has an object of more than kMaxMembers members or
+/// holds a number beyond a double.
 template <class Json> Json Parse(std::string_view text);
 
 /// The same, handing each element of the array `streamedKey` of the top-level object to

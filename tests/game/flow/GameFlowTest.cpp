@@ -236,6 +236,25 @@ TEST(GameFlowKeyboard, ArrowsWalkTheBricksAndSpaceArrowsSpaceMakesTheMove) {
     EXPECT_TRUE(flow.m_KeyCursor->Object().ActiveSelf());
 }
 
+TEST(GameFlowKeyboard, LeftAndRightStepOneBrickAtATimeAndStopAtTheEndsOfTheRow) {
+    using K = engine::Input::Key;
+    GameHarness game{OwnBoard()};
+    // Row 0: bricks at 0, 2..3 and 6, with gaps between; row 1: one brick at 3.
+    ASSERT_TRUE(game.BuildBoard({{0, 0, 0, 1}, {1, 2, 0, 2}, {0, 6, 0, 3}, {0, 3, 1, 4}, {2, 3, -1, 4}}));
+    GamePlayController& flow = *Controllers::Get<GamePlayController>();
+    Key(game, K::Right); // shows the cursor on the bottom row's first brick
+    ASSERT_EQ(flow.KeyCursorCol(), 0);
+    const struct {
+        K key;
+        int col;
+    } walk[] = {{K::Right, 2}, {K::Right, 6}, {K::Right, 6}, {K::Left, 2}, {K::Left, 0}, {K::Left, 0}};
+    for (const auto& [key, col] : walk) {
+        Key(game, key);
+        EXPECT_EQ(flow.KeyCursorRow(), 0) << "Left and Right stay on the row";
+        EXPECT_EQ(flow.KeyCursorCol(), col);
+    }
+}
+
 TEST(GameFlowKeyboard, EscapePutsTheHeldBrickBackAndPushesNothing) {
     using K = engine::Input::Key;
     GameHarness game{OwnBoard()};

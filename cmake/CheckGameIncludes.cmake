@@ -2,7 +2,8 @@
 # cycle between the game's folders cannot come back unnoticed. Run with:
 #   cmake -DSOURCE_DIR=<repo> -P cmake/CheckGameIncludes.cmake
 set(order rules persistence core services presentation board spawn tutorial hint flow scenes sim)
-# The procedural art stands apart: it needs only the engine's sprites.
+# The procedural art stands apart: it needs only the engine's sprites and the brick palette of the
+# rules (plain numbers).
 set(standalone art)
 
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}/game" "${SOURCE_DIR}/game/*.h" "${SOURCE_DIR}/game/*.cpp")
@@ -23,7 +24,9 @@ foreach(file ${files})
         endif()
         list(FIND order "${target}" theirs)
         if(NOT alone EQUAL -1)
-            string(APPEND faults "  game/${file} includes game/${target}: '${folder}' includes no other game folder\n")
+            if(NOT line MATCHES "\"game/rules/BrickPalette\\.h\"")
+                string(APPEND faults "  game/${file} includes game/${target}: '${folder}' includes only the brick palette of another game folder\n")
+            endif()
         elseif(target STREQUAL "art")
             # Only the scene builders may draw the art.
             if(NOT folder STREQUAL "scenes")

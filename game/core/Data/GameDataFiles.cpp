@@ -9,6 +9,7 @@
 
 #include "engine/platform/Notices.h"
 #include "game/persistence/JsonRead.h"
+#include "game/rules/BrickPalette.h"
 
 namespace KeloPuzzle {
 
@@ -107,15 +108,20 @@ StringData LoadStrings(const JsonFile& f) {
 
 EffectData LoadEffects(const JsonFile& f) {
     EffectData d;
+    // Only a style the clear can play: a name of the table, whose count the enum holds.
     const nlohmann::json& type = f.Member("EffectType");
-    if (type == "Scale") {
-        d.EffectType = Component::EffectType::Scale;
-    } else if (type == "Wave") {
-        d.EffectType = Component::EffectType::Wave;
-    } else if (type == "Spin") {
-        d.EffectType = Component::EffectType::Spin;
-    } else {
-        f.Fail("EffectType", "one of \"Scale\", \"Wave\", \"Spin\"", &type);
+    std::string known;
+    bool isKnown = false;
+    for (size_t i = 0; i < std::size(Component::kEffectTypeNames); ++i) {
+        const std::string_view name = Component::kEffectTypeNames[i];
+        known += (known.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+        if (type.is_string() && type.get_ref<const std::string&>() == name) {
+            d.EffectType = Component::EffectType(i);
+            isKnown = true;
+        }
+    }
+    if (!isKnown) {
+        f.Fail("EffectType", "one of " + known, &type);
     }
     constexpr float kMax = 10.0f;
     d.TimeDestroyPerBrick = f.Float("TimeDestroyPerBrick", 0.0f, kMax);
@@ -196,7 +202,7 @@ TutorialData LoadTutorial(const JsonFile& f, int boardWidth) {
             int size = f.Int("size", 0, 3, &row[b]);
             brick.size = Component::BrickSize(size);
             brick.colStart = f.Int("colStart", 0, boardWidth - 1 - size, &row[b]);
-            brick.color = f.Int("color", 0, 5, &row[b]);
+            brick.color = f.Int("color", 0, BrickPalette::kColors - 1, &row[b]);
             for (int c = brick.colStart; c <= brick.colStart + size; ++c) {
                 if (used[size_t(c)]) {
                     f.Fail(field, "bricks of one row on separate cells, but column " + std::to_string(c) +

@@ -179,7 +179,12 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
          "effects.json",
          [](Json& j) { j["EffectType"] = "Fade"; },
          nullptr,
-         {"effects.json", "\"EffectType\"", "\"Scale\""}},
+         {"effects.json", "\"EffectType\"", "one of \"Scale\", \"Wave\", \"Spin\""}},
+        {"effect given by its number",
+         "effects.json",
+         [](Json& j) { j["EffectType"] = 1; },
+         nullptr,
+         {"effects.json", "\"EffectType\"", "one of \"Scale\""}},
         {"curve keys out of order",
          "hint.json",
          [](Json& j) { j["HintCurve"][2]["time"] = 0.25; },
@@ -241,6 +246,20 @@ TEST(GameDataFilesTest, TheHintDelayTestGivesADelayToEachGroupOfItsABTest) {
     }
     services.abTestConfigs.clear();
     EXPECT_NO_THROW(CheckHintDelayTest(d.Hint, services));
+}
+
+TEST(GameDataFilesTest, EveryClearStyleLoadsByItsName) {
+    using Component::EffectType;
+    const std::pair<const char*, EffectType> styles[] = {
+        {"Scale", EffectType::Scale}, {"Wave", EffectType::Wave}, {"Spin", EffectType::Spin}};
+    static_assert(std::size(styles) == size_t(EffectType::COUNT));
+    DataFolder folder;
+    auto j = folder.Read("effects.json");
+    for (const auto& [name, style] : styles) {
+        j["EffectType"] = name;
+        folder.Write("effects.json", j);
+        EXPECT_EQ(LoadGameDataFiles(folder.Dir()).Effects.EffectType, style) << name;
+    }
 }
 
 TEST(GameDataFilesTest, SpawnTableMayBeGivenAsJsonText) {

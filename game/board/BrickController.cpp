@@ -342,7 +342,6 @@ void BrickController::OnPushComplete(int stepIndex) {
         }
         if (step.isTut2 && tutorial != nullptr) {
             tutorial->Tut2();
-            Systems::Brick().ChangOrderInTut(1, 4);
         }
     } else {
         IsHaveTut = step.IsHaveTut;

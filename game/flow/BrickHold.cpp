@@ -15,6 +15,7 @@
 #include "game/core/ComponentMap.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
+#include "game/core/Data/DataRecords.h"
 #include "game/core/GameHooks.h"
 #include "game/core/PrefabHelper.h"
 #include "game/presentation/CameraHelper.h"
@@ -39,6 +40,7 @@ void BrickHold::Start() {
     m_SpawnController = Controllers::Get<SpawnController>();
     m_HintController = Controllers::Get<IHintRequests>();
     m_TutorialController = Controllers::Get<ITutorialScript>();
+    m_TutorialData = Controllers::Get<TutorialData>();
 }
 
 engine::Vec2 BrickHold::PointerPos() {
@@ -72,10 +74,10 @@ bool BrickHold::Pick(Brick& picked, float pointerX) {
     }
     const bool isTutorial = m_TutorialController != nullptr && m_TutorialController->IsTutorial();
     if (isTutorial) {
-        const int order = m_TutorialController->TutOrder();
-        const bool allowed = (order == 1 && brick->row == 1 && brick->colStart == 2) ||
-                             (order == 2 && brick->row == 1 && brick->colStart == 4);
-        if (!allowed) {
+        // Only the brick of the step's guided move.
+        const GuidedMoveTut* move =
+            m_TutorialData != nullptr ? m_TutorialData->GuidedMove(m_TutorialController->TutOrder()) : nullptr;
+        if (move == nullptr || brick->row != move->row || brick->colStart != move->colStart) {
             return false;
         }
         m_TutorialController->ActiveHand(false);
@@ -183,25 +185,27 @@ void BrickHold::Drop() {
         return;
     }
     // The guided moves: only the target column goes through; any other drop goes back home.
-    auto guided = [&](int order, int target, int home) {
+    auto guided = [&](int order, const GuidedMoveTut& move) {
         if (m_TutorialController->TutOrder() != order || play.gamePlayStage != Rec::GamePlayStage::CALCULATOR) {
             return;
         }
-        if (Systems::Grid().GetColStart(*brick) == target) {
+        if (Systems::Grid().GetColStart(*brick) == move.to) {
             Systems::Brick().SetNewPosBrickAfterDrag(*brick);
             m_TutorialController->ActiveBlockbrick(false);
             m_TutorialController->DestroyShadowTut();
             return;
         }
-        brick->colStart = home;
+        brick->colStart = move.colStart;
         play.gamePlayStage = Rec::GamePlayStage::NONE;
         brick->pos = Systems::Grid().GetGridPos(*brick);
         engine::Tweens::Move(*brick->transform, {brick->pos.x, brick->pos.y, 0.0f}, 0.0f);
         play.ResetBrickDrag();
         m_TutorialController->ActiveHand(true);
     };
-    guided(1, 5, 2);
-    guided(2, 3, 4);
+    const int steps = m_TutorialData != nullptr ? int(m_TutorialData->guidedMoves.size()) : 0;
+    for (int order = 1; order <= steps; ++order) {
+        guided(order, *m_TutorialData->GuidedMove(order));
+    }
 }
 
 } // namespace KeloPuzzle

@@ -18,6 +18,7 @@ struct Brick;
 class SpawnController;
 class IHintRequests;
 class ITutorialScript;
+struct TutorialData;
 
 class BrickHold {
 public:
@@ -47,6 +48,8 @@ private:
     SpawnController* m_SpawnController = nullptr;
     IHintRequests* m_HintController = nullptr;
     ITutorialScript* m_TutorialController = nullptr;
+    /// The tutorial's guided moves: what its steps let the player pick and where they must drop.
+    const TutorialData* m_TutorialData = nullptr;
 
     /// The translucent copy of the held brick at its starting place.
     engine::GameObject* m_BrickShadow = nullptr;

@@ -179,7 +179,7 @@ HintData LoadHint(const JsonFile& f) {
     return d;
 }
 
-TutorialData LoadTutorial(const JsonFile& f, int boardWidth) {
+TutorialData LoadTutorial(const JsonFile& f, int boardWidth, int boardHeight) {
     TutorialData d;
     const nlohmann::json& rows = f.Member("dataTut");
     if (!rows.is_array() || int(rows.size()) < kTutorialRowsUsed) {
@@ -213,6 +213,25 @@ TutorialData LoadTutorial(const JsonFile& f, int boardWidth) {
             out.rowData.push_back(brick);
         }
         d.dataTut.push_back(std::move(out));
+    }
+    const nlohmann::json& moves = f.Member("guidedMoves");
+    if (!moves.is_array() || moves.size() != size_t(kTutorialSteps)) {
+        f.Fail("guidedMoves", "a list of " + std::to_string(kTutorialSteps) + " moves, one per step", &moves);
+    }
+    for (size_t m = 0; m < moves.size(); ++m) {
+        const std::string field = "guidedMoves[" + std::to_string(m) + "]";
+        if (!moves[m].is_object()) {
+            f.Fail(field, "a move {row, colStart, size, to}", &moves[m]);
+        }
+        GuidedMoveTut move;
+        move.row = f.Int("row", 0, boardHeight - 1, &moves[m]);
+        move.size = f.Int("size", 0, 3, &moves[m]);
+        move.colStart = f.Int("colStart", 0, boardWidth - 1 - move.size, &moves[m]);
+        move.to = f.Int("to", 0, boardWidth - 1 - move.size, &moves[m]);
+        if (move.to == move.colStart) {
+            f.Fail(field + ".to", "a column other than colStart: a guided move slides the brick", &moves[m]["to"]);
+        }
+        d.guidedMoves.push_back(move);
     }
     return d;
 }
@@ -275,7 +294,7 @@ GameDataFiles LoadGameDataFiles(const std::filesystem::path& dir) {
     d.Strings = LoadStrings(JsonFile::Load(dir / "strings.json"));
     d.Effects = LoadEffects(JsonFile::Load(dir / "effects.json"));
     d.Hint = LoadHint(JsonFile::Load(dir / "hint.json"));
-    d.Tutorial = LoadTutorial(JsonFile::Load(dir / "tutorial.json"), d.Board.width);
+    d.Tutorial = LoadTutorial(JsonFile::Load(dir / "tutorial.json"), d.Board.width, d.Board.height);
     return d;
 }
 

@@ -64,6 +64,7 @@ TEST(GameDataFilesTest, ShippedFilesLoad) {
     EXPECT_EQ(d.GamePlay.arrScoreDifficultLevel2.size(), 20u);
     EXPECT_EQ(d.GamePlay.arrDifficultLevel2.size(), 4u);
     EXPECT_GE(d.Tutorial.dataTut.size(), size_t(kTutorialRowsUsed));
+    EXPECT_EQ(d.Tutorial.guidedMoves.size(), size_t(kTutorialSteps));
     EXPECT_EQ(ParseSpawnTable(d.Spawn.dataSpawn, d.Board.width).size(), 20u);
     EXPECT_FLOAT_EQ(d.Hint.HintDelayTime, 5.0f);
 }
@@ -170,6 +171,26 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
          [](Json& j) { j["dataTut"][0]["rowData"][1]["colStart"] = 6; },
          nullptr,
          {"tutorial.json", "\"colStart\"", "from 0 to 5"}},
+        {"a guided move missing",
+         "tutorial.json",
+         [](Json& j) { j["guidedMoves"].erase(j["guidedMoves"].begin()); },
+         nullptr,
+         {"tutorial.json", "\"guidedMoves\"", "a list of 2 moves"}},
+        {"guided move off the board for its size",
+         "tutorial.json",
+         [](Json& j) { j["guidedMoves"][0]["to"] = 6; },
+         nullptr,
+         {"tutorial.json", "\"to\"", "from 0 to 5"}},
+        {"guided move on a row the board does not have",
+         "tutorial.json",
+         [](Json& j) { j["guidedMoves"][1]["row"] = 10; },
+         nullptr,
+         {"tutorial.json", "\"row\"", "from 0 to 9"}},
+        {"guided move that slides nothing",
+         "tutorial.json",
+         [](Json& j) { j["guidedMoves"][1]["to"] = 4; },
+         nullptr,
+         {"tutorial.json", "\"guidedMoves[1].to\"", "other than colStart"}},
         {"negative duration",
          "effects.json",
          [](Json& j) { j["FallDuration"] = -1; },

@@ -72,7 +72,8 @@ public:
 
     /// The seconds of UTC clock since startGameTime, plus durationTime.
     float SceneSeconds() const;
-    /// The continue offer's countdown runs (or the second after it that ends the offer).
+    /// Whether the continue offer runs: from the moment it shows until a second after its countdown
+    /// ends or the player takes it, or until a new game clears it.
     bool IsContinueRunning() const { return m_Continue.IsContinueRunning(); }
     /// Counts the games of the scene: what an old game left behind checks it before it acts.
     int GameSerial() const { return m_GameSerial; }

@@ -456,7 +456,7 @@ void BrickController::DestroyBricks(std::function<void()> onComplete) {
             engine::Tween shrink = engine::Tweens::Scale(t, 0.0f, fx.TimeDestroyPerBrick).OnComplete([piece] {
                 PrefabHelper::Destroy(piece);
             });
-            static_assert(int(Rec::EffectType::COUNT) == 3, "a new clear style needs its animation here");
+            static_assert(int(Rec::EffectType::Count) == 3, "a new clear style needs its animation here");
             if (fx.EffectType == Rec::EffectType::Wave) {
                 shrink.SetEase(engine::Ease::InBack).SetDelay(float(brick->colStart + j) * fx.TimeDelayPerBrick);
                 sequence.Insert(0.0f, shrink);

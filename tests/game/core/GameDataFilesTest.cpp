@@ -273,7 +273,7 @@ TEST(GameDataFilesTest, EveryClearStyleLoadsByItsName) {
     using Component::EffectType;
     const std::pair<const char*, EffectType> styles[] = {
         {"Scale", EffectType::Scale}, {"Wave", EffectType::Wave}, {"Spin", EffectType::Spin}};
-    static_assert(std::size(styles) == size_t(EffectType::COUNT));
+    static_assert(std::size(styles) == size_t(EffectType::Count));
     DataFolder folder;
     auto j = folder.Read("effects.json");
     for (const auto& [name, style] : styles) {

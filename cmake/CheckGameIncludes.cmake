@@ -4,15 +4,16 @@
 # Every include is read, in both forms ("..." and <...>), and a relative one ("../board/X.h") is
 # resolved against its file's folder first:
 #   - a folder of game/ includes only the folders before it in the order below; rules/ includes
-#     nothing outside itself (not the engine either); art/ stands apart (the engine's sprites only),
-#     and only scenes/ may include it;
+#     nothing outside itself (not the engine either); art/ stands apart (the engine's sprites and
+#     the rules' brick palette only), and only scenes/ may include it;
 #   - engine/ includes only engine/;
 #   - neither includes tests/, app/ or bench/;
 #   - a relative include stays in its own folder: one that leaves it must be spelt from the root
 #     ("game/board/X.h"), the form the libraries' include roots check when the code compiles.
 cmake_minimum_required(VERSION 3.22)
 set(order rules persistence core services presentation board spawn tutorial hint flow scenes sim)
-# The procedural art stands apart: it needs only the engine's sprites.
+# The procedural art stands apart: it needs only the engine's sprites and the brick palette of the
+# rules (plain numbers).
 set(standalone art)
 set(layers engine game tests app bench)
 
@@ -97,7 +98,9 @@ foreach(file ${files})
         string(REGEX REPLACE "^game/([^/]+).*" "\\1" target "${target_path}")
         list(FIND order "${target}" theirs)
         if(NOT alone EQUAL -1)
-            string(APPEND faults "  ${file} includes ${shown}: '${folder}' includes no other game folder\n")
+            if(NOT target_path STREQUAL "game/rules/BrickPalette.h")
+                string(APPEND faults "  ${file} includes ${shown}: '${folder}' includes no other game folder but the brick palette\n")
+            endif()
         elseif(target STREQUAL "art")
             # Only the scene builders may draw the art.
             if(NOT folder STREQUAL "scenes")

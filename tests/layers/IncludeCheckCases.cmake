@@ -10,7 +10,7 @@ set(count 0)
 function(check_case name file line expected)
     set(tree "${WORK_DIR}/${name}")
     file(REMOVE_RECURSE "${tree}")
-    foreach(header game/flow/Flow.h game/rules/Model.h game/core/Data/Record.h engine/core/Log.h
+    foreach(header game/flow/Flow.h game/rules/Model.h game/rules/BrickPalette.h game/core/Data/Record.h engine/core/Log.h
         engine/render/Camera.h tests/support/engine/Harness.h)
         file(WRITE "${tree}/${header}" "#pragma once\n")
     endforeach()
@@ -47,6 +47,7 @@ check_case(engine_tests engine/render/Camera.cpp "#include \"tests/support/engin
 check_case(game_tests game/core/Hub.cpp "#include \"tests/support/engine/Harness.h\"" "the game includes only game/ and engine/")
 check_case(unknown_folder game/extra/Thing.cpp "#include \"game/rules/Model.h\"" "folder 'extra' is not in the dependency order")
 check_case(art_from_board game/board/Grid.cpp "#include \"game/art/Art.h\"" "only scenes may include game/art")
+check_case(art_rules_model game/art/Bricks.cpp "#include \"game/rules/Model.h\"" "includes no other game folder but the brick palette")
 # What the layers allow.
 check_case(earlier_folder game/board/Grid.cpp "#include \"game/rules/Model.h\"" OK)
 check_case(earlier_folder_angled game/flow/Play.cpp "#include <game/core/Data/Record.h>" OK)
@@ -55,6 +56,7 @@ check_case(same_folder_short game/flow/Play.cpp "#include \"Flow.h\"" OK)
 check_case(engine_across_libraries engine/render/Camera.cpp "#include \"engine/core/Log.h\"" OK)
 check_case(game_using_engine game/board/Grid.cpp "#include <engine/render/Camera.h>" OK)
 check_case(generated_header game/persistence/Store.cpp "#include \"StoreConfig.h\"" OK)
+check_case(art_palette game/art/Bricks.cpp "#include \"game/rules/BrickPalette.h\"" OK)
 
 if(failures)
     message(FATAL_ERROR "The include check got ${count} cases, some wrong:\n${failures}")

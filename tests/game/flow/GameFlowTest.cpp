@@ -710,11 +710,15 @@ TEST_F(SavedGame, PausingWritesOnlyAnIdleBoardInPlay) {
     EXPECT_EQ(saved.brickSaves.size(), Components::MapBrick().Count());
 }
 
-TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
+TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreContinueFlagAndPlayTime) {
     GameHarness game{OwnBoard()};
+    // The scene's clock, held still but for the 90 s played before the pause.
+    int64_t now = engine::Application::UtcNowTicks();
+    engine::Application::SetUtcClock([&now] { return now; });
     ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 5}, {0, 2, 1, 3}, {2, 3, -1, 4}, {0, 0, -1, 2}}));
     Components::Player().score = 123;
     Components::Player().countContinue = 1;
+    now += 90LL * 10000000LL;
     game.Engine().GetEngine().NotifyPause(true);
     const std::vector<BrickSpec> before = game.Bricks();
     // No quit notice: the process is gone; the next launch opens the same store.
@@ -723,6 +727,8 @@ TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
     EXPECT_EQ(game.Bricks(), before);
     EXPECT_EQ(Components::Player().score, 123);
     EXPECT_EQ(Components::Player().countContinue, 1);
+    EXPECT_NEAR(Controllers::Get<GamePlayController>()->SceneSeconds(), 90.0f, 0.5f) << "the game's time goes on";
+    engine::Application::SetUtcClock(nullptr);
     // Its game over makes no continue offer, even with a video ready.
     FakeAds ads;
     Controllers::Add<IAdRequests>(&ads);
@@ -895,12 +901,14 @@ TEST_F(SavedGame, AnEditedBestScoreNoGameReachesIsRefused) {
     }
 }
 
-TEST_F(SavedGame, TheTutorialIsNeverSavedAtItsRests) {
+TEST_F(SavedGame, TheTutorialIsNeverSavedAtItsRestsNorAtAPause) {
     GameHarness game{GameHarness::Options{1, true, {}, true}};
     const StringData& keys = *Controllers::Get<StringData>();
     game.StepSeconds(3.0f);
     ASSERT_TRUE(Controllers::Get<ITutorialScript>()->IsTutorial());
     EXPECT_FALSE(ServicesManager::DataSecure()->HasKey(keys.keySaveGame));
+    game.Engine().GetEngine().NotifyPause(true);
+    EXPECT_FALSE(ServicesManager::DataSecure()->HasKey(keys.keySaveGame)) << "the scripted board is no game to resume";
 }
 
 } // namespace

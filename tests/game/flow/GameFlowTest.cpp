@@ -766,6 +766,10 @@ TEST_F(SavedGame, AResumedGameEndsOnTheHighScorePanelOnlyAboveTheStoredBest) {
         ASSERT_NE(ui.panelHighScore, nullptr);
         EXPECT_EQ(ui.panelHighScore->ActiveSelf(), c.highScorePanel);
         EXPECT_EQ(ui.panelGameOver->ActiveSelf(), !c.highScorePanel);
+        // A relaunch made new data records: the key is looked up again.
+        EXPECT_EQ(ServicesManager::DataSecure()->GetInt(Controllers::Get<StringData>()->keyHighScore, -1),
+                  c.highScorePanel ? 500 : c.storedBest)
+            << "the best score as the next launch finds it";
     }
 }
 
@@ -820,6 +824,14 @@ TEST_F(SavedGame, ARecordTheRunnerWouldRefuseIsLoggedDeletedAndANewGameStarts) {
         {"a floating brick", record("0", brick(0, 0, "0") + "," + brick(0, 2, "0") + "," + preview)},
         {"a full row", record("0", brick(3, 0, "0") + "," + brick(3, 0, "4") + "," + preview)},
         {"a brick on the top row", record("0", brick(0, 9, "0") + "," + preview)},
+        {"a tower up to the top row", record("0",
+                                             [&] {
+                                                 std::string tower;
+                                                 for (int row = 0; row <= 9; ++row) {
+                                                     tower += brick(0, row, "0") + ",";
+                                                 }
+                                                 return tower + preview;
+                                             }())},
         {"no bricks", record("0", "")},
         {"no preview row", record("0", brick(0, 0, "0"))},
         {"a score the next clear overflows", record("2147483647", brick(0, 0, "0") + "," + preview)},

@@ -2,12 +2,14 @@
 # Plants the faults listed in tests/mutations.txt one at a time, rebuilds, runs the tests that should
 # notice and reports every fault no test catches. Run on demand, not in CI: a full list takes minutes.
 #
-#   scripts/mutate.sh [--list FILE] [--build DIR] [--jobs N] [--all-tests] [--no-baseline] [NAME...]
+#   scripts/mutate.sh [--list FILE] [--build DIR] [--jobs N] [--all-tests] [--only REGEX]
+#                     [--no-baseline] [NAME...]
 #
 # --list FILE     the mutations (default tests/mutations.txt; the format is described at its top)
 # --build DIR     the build folder the script owns (default build-mutate, configured on first use)
 # --jobs N        parallel compile and test jobs (default 4)
 # --all-tests     run the whole suite for every mutation instead of the entry's own tests
+# --only REGEX    of those, only the tests whose names match (to see one new test catch its fault)
 # --no-baseline   skip the run of the unchanged tests that first proves they pass
 # NAME...         only these entries (default every entry)
 #
@@ -158,6 +160,7 @@ def main():
     p.add_argument("--build", default="build-mutate")
     p.add_argument("--jobs", type=int, default=4)
     p.add_argument("--all-tests", action="store_true")
+    p.add_argument("--only", default=None)
     p.add_argument("--no-baseline", action="store_true")
     p.add_argument("names", nargs="*")
     a = p.parse_args()
@@ -186,6 +189,11 @@ def main():
         e["selection"] = select(by_exe, e["tests"])
         if isinstance(e["selection"], str):
             fail(f"{e['where']}: [{e['name']}]: {e['selection']}")
+        if a.only is not None:
+            pool = e["selection"] if e["selection"] is not None else sum(by_exe.values(), [])
+            e["selection"] = [n for n in pool if re.search(a.only, n)]
+            if not e["selection"]:
+                fail(f"[{e['name']}]: no test of {' '.join(e['tests'])} matches {a.only!r}")
 
     if not a.no_baseline:
         wanted = set()

@@ -139,6 +139,10 @@ TEST_F(Ads, ARewardedVideoWatchedThroughCompletesAndOneClosedEarlySkips) {
     EXPECT_EQ(complete, 1);
     EXPECT_EQ(skip, 0);
     EXPECT_FALSE(engine::UI::BlocksPointer({540.0f, 960.0f}));
+    // Nor in the guard after its close: the game comes back without an ad over it.
+    ASSERT_TRUE(Rumo_AdManager::IsInterstitialLoaded());
+    Service().ShowFullAds(false, nullptr, "game_over");
+    EXPECT_FALSE(Overlay().IsShowing());
 
     // A new video was requested at the close; this one the player skips.
     h.StepSeconds(0.6f);

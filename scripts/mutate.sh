@@ -13,7 +13,9 @@
 # --no-baseline   skip the run of the unchanged tests that first proves they pass
 # NAME...         only these entries (default every entry)
 #
-# Each source file is restored after its mutation, also when the script is interrupted. Exit status:
+# Each source file is restored after its mutation, also when the script is interrupted; one left
+# changed by a run killed outright is restored by the next run before anything else. Do not edit or
+# build this checkout while it runs: the sources hold a planted fault at any moment. Exit status:
 # 0 when every mutation is caught, 1 when one survives, does not apply or does not build, 2 on a
 # usage or setup error. Needs python3, cmake, ninja; uses ccache when it is installed.
 set -euo pipefail
@@ -178,6 +180,15 @@ def main():
         if not os.path.isfile(e["file"]):
             e["missing"] = True
 
+    # A run that was killed outright (no chance to clean up) left its original source here.
+    pending = os.path.join(a.build, "mutate-restore.json")
+    if os.path.exists(pending):
+        with open(pending, encoding="utf-8") as f:
+            left = json.load(f)
+        with open(left["file"], "w", encoding="utf-8", newline="") as f:
+            f.write(left["text"])
+        os.remove(pending)
+        print(f"mutate: {left['file']} was left mutated by a killed run; it is restored", flush=True)
     configure(a.build)
     print(f"mutate: building {a.build}", flush=True)
     r = build_targets(a.build, [], a.jobs)
@@ -213,6 +224,8 @@ def main():
             with open(path, "wb") as f:
                 f.write(original)
         restore.clear()
+        if os.path.exists(pending):
+            os.remove(pending)
 
     def interrupted(signum, _frame):
         put_back()
@@ -239,6 +252,8 @@ def main():
             else:
                 mutant = text[:at] + e["replace"] + text[at + len(e["find"]):]
                 restore[e["file"]] = original
+                with open(pending, "w", encoding="utf-8") as f:
+                    json.dump({"file": e["file"], "text": text}, f)
                 try:
                     with open(e["file"], "wb") as f:
                         f.write(mutant.encode("utf-8"))

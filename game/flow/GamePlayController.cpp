@@ -329,6 +329,8 @@ void GamePlayController::GameOver() {
         return;
     }
     m_IsGameOverDone = true;
+    // A resumed game whose saved score beats the best holds a record no clear has stored yet.
+    UpdateBestScore();
     PlaySound(SoundList::GAMEOVER);
     IDataService* plain = ServicesManager::DataNormal();
     const int n = m_StringData != nullptr && plain != nullptr ? plain->GetInt(m_StringData->keyNumberPlay, 0) : 0;

@@ -752,11 +752,15 @@ TEST_F(SavedGame, PausingWritesOnlyAnIdleBoardInPlay) {
     EXPECT_EQ(saved.brickSaves.size(), Components::MapBrick().Count());
 }
 
-TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
+TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreContinueFlagAndPlayTime) {
     GameHarness game{OwnBoard()};
+    // The scene's clock, held still but for the 90 s played before the pause.
+    int64_t now = engine::Application::UtcNowTicks();
+    engine::Application::SetUtcClock([&now] { return now; });
     ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 5}, {0, 2, 1, 3}, {2, 3, -1, 4}, {0, 0, -1, 2}}));
     Components::Player().score = 123;
     Components::Player().countContinue = 1;
+    now += 90LL * 10000000LL;
     game.Engine().GetEngine().NotifyPause(true);
     const std::vector<BrickSpec> before = game.Bricks();
     // No quit notice: the process is gone; the next launch opens the same store.
@@ -765,6 +769,8 @@ TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
     EXPECT_EQ(game.Bricks(), before);
     EXPECT_EQ(Components::Player().score, 123);
     EXPECT_EQ(Components::Player().countContinue, 1);
+    EXPECT_NEAR(Controllers::Get<GamePlayController>()->SceneSeconds(), 90.0f, 0.5f) << "the game's time goes on";
+    engine::Application::SetUtcClock(nullptr);
     // Its game over makes no continue offer, even with a video ready.
     FakeAds ads;
     Controllers::Add<IAdRequests>(&ads);
@@ -802,6 +808,10 @@ TEST_F(SavedGame, AResumedGameEndsOnTheHighScorePanelOnlyAboveTheStoredBest) {
         ASSERT_NE(ui.panelHighScore, nullptr);
         EXPECT_EQ(ui.panelHighScore->ActiveSelf(), c.highScorePanel);
         EXPECT_EQ(ui.panelGameOver->ActiveSelf(), !c.highScorePanel);
+        // A relaunch made new data records: the key is looked up again.
+        EXPECT_EQ(ServicesManager::DataSecure()->GetInt(Controllers::Get<StringData>()->keyHighScore, -1),
+                  c.highScorePanel ? 500 : c.storedBest)
+            << "the best score as the next launch finds it";
     }
 }
 
@@ -856,6 +866,14 @@ TEST_F(SavedGame, ARecordTheRunnerWouldRefuseIsLoggedDeletedAndANewGameStarts) {
         {"a floating brick", record("0", brick(0, 0, "0") + "," + brick(0, 2, "0") + "," + preview)},
         {"a full row", record("0", brick(3, 0, "0") + "," + brick(3, 0, "4") + "," + preview)},
         {"a brick on the top row", record("0", brick(0, 9, "0") + "," + preview)},
+        {"a tower up to the top row", record("0",
+                                             [&] {
+                                                 std::string tower;
+                                                 for (int row = 0; row <= 9; ++row) {
+                                                     tower += brick(0, row, "0") + ",";
+                                                 }
+                                                 return tower + preview;
+                                             }())},
         {"no bricks", record("0", "")},
         {"no preview row", record("0", brick(0, 0, "0"))},
         {"a score the next clear overflows", record("2147483647", brick(0, 0, "0") + "," + preview)},
@@ -937,12 +955,14 @@ TEST_F(SavedGame, AnEditedBestScoreNoGameReachesIsRefused) {
     }
 }
 
-TEST_F(SavedGame, TheTutorialIsNeverSavedAtItsRests) {
+TEST_F(SavedGame, TheTutorialIsNeverSavedAtItsRestsNorAtAPause) {
     GameHarness game{GameHarness::Options{1, true, {}, true}};
     const StringData& keys = *Controllers::Get<StringData>();
     game.StepSeconds(3.0f);
     ASSERT_TRUE(Controllers::Get<ITutorialScript>()->IsTutorial());
     EXPECT_FALSE(ServicesManager::DataSecure()->HasKey(keys.keySaveGame));
+    game.Engine().GetEngine().NotifyPause(true);
+    EXPECT_FALSE(ServicesManager::DataSecure()->HasKey(keys.keySaveGame)) << "the scripted board is no game to resume";
 }
 
 } // namespace

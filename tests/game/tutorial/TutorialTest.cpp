@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,28 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_EQ(tutorial.ShadowTut(), nullptr);
     // The last prepared row is on the board, a generated row waits in the preview.
     EXPECT_FALSE(game.Row(-1).empty());
+}
+
+TEST_F(TutorialFixture, TheHandSweepsBetweenTheSameTwoPointsInEachStep) {
+    // The farthest the hand reaches each way over two and a half of its one-second sweeps.
+    auto sweep = [this] {
+        float low = 1e9f, high = -1e9f;
+        for (int frame = 0; frame < 150; ++frame) {
+            game.Step();
+            const float x = tutorial.m_ObjHand->AnchoredPosition().x;
+            low = std::min(low, x);
+            high = std::max(high, x);
+        }
+        return std::pair{low, high};
+    };
+    const auto [low1, high1] = sweep();
+    EXPECT_NEAR(low1, -50.0f, 1.0f);
+    EXPECT_NEAR(high1, 250.0f, 1.0f);
+    Drag(1, 2, 3.0f);
+    ASSERT_EQ(tutorial.tutOrder, 2);
+    const auto [low2, high2] = sweep();
+    EXPECT_NEAR(low2, -100.0f, 1.0f);
+    EXPECT_NEAR(high2, 100.0f, 1.0f);
 }
 
 TEST_F(TutorialFixture, QuittingMidwayLeavesTheFlagUnsetAndANewGameStartsItAgain) {

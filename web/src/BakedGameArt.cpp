@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "game/art/ArtCache.h"
 #include "game/art/BakedArt.h"
 #include "game/art/NoticeArt.h"
 
@@ -34,6 +35,12 @@ GameArt BuildGameArt(const ArtSettings&, const std::function<void(float progress
         onProgress(1.0f);
     }
     return art;
+}
+
+// The baked file is the browser's cache already.
+GameArt BuildGameArtCached(const ArtSettings& settings, const std::filesystem::path&,
+                           const std::function<void(float progress)>& onProgress) {
+    return BuildGameArt(settings, onProgress);
 }
 
 LoadingArt BuildLoadingArt(bool) {

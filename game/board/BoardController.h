@@ -31,8 +31,6 @@ class BoardController : public engine::ComponentOf<BoardController, engine::Beha
                         public IEventStart,
                         public IEventUpdate {
 public:
-    /// The longest combo that counts.
-    static constexpr int kMaxCombo = 10;
     /// Pause between finding full rows and starting their clear, seconds.
     static constexpr float kPauseBeforeClear = 0.15f;
 

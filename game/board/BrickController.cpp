@@ -11,8 +11,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "game/board/BoardController.h"
-#include "game/board/BoardRules.h"
-#include "game/board/MathHelper.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
@@ -20,7 +18,6 @@
 #include "game/core/EventController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/PrefabHelper.h"
-#include "game/core/RandomHelper.h"
 #include "game/presentation/UIController.h"
 
 namespace KeloPuzzle {
@@ -39,11 +36,6 @@ engine::Vec3 At(engine::Vec2 p) {
     return {p.x, p.y, 0.0f};
 }
 
-bool IsTutorialRunning() {
-    const ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
-    return tutorial != nullptr && tutorial->IsTutorial();
-}
-
 void DisableCollider(engine::GameObject* obj) {
     if (auto* collider = obj->GetComponent<engine::BoxCollider2D>()) {
         collider->Enabled = false;
@@ -59,6 +51,7 @@ BrickController::~BrickController() = default;
 
 void BrickController::LocateController() {
     Controllers::Add<BrickController>(this);
+    Controllers::Add<BoardState>(&m_State);
 }
 
 bool BrickController::IsActive() {
@@ -80,46 +73,38 @@ void BrickController::BehaviourStart() {
 
 // [SECTION] Movements
 
-void BrickController::SetBrickAfterMouseUp(engine::Vec2 newPos, bool isChange) {
-    Brick* brick = Components::GamePlay().brickDraging;
-    if (brick == nullptr || brick->transform == nullptr) {
-        return;
+void BrickController::PlayDrop(Brick& brick, int to) {
+    Rules::BoardModel& model = m_State.Model();
+    if (!model.Apply({brick.row, brick.colStart, to}, m_Outcome)) {
+        // Outside the brick's limits: it goes back on its own columns, which the rules allow.
+        engine::Log::Info(engine::Log::Str("drop refused: column ", to, " is outside the brick's limits"));
+        model.Apply({brick.row, brick.colStart, brick.colStart}, m_Outcome);
     }
-    engine::Tweens::Move(*brick->transform, At(newPos), kReleaseGlideDuration).OnComplete([this, isChange] {
-        Rec::GamePlay& play = Components::GamePlay();
-        play.ResetBrickDrag();
-        IHintRequests* hint = Controllers::Get<IHintRequests>();
-        if (isChange) {
-            UpdateNewPos(true);
-            if (hint != nullptr) {
-                hint->StopShowingHint();
-            }
-        } else {
-            play.gamePlayStage = Rec::GamePlayStage::NONE;
-            if (hint != nullptr) {
-                hint->CalculateAndShowHint();
-            }
-        }
-    });
+    WriteMoveCounters(model);
+    StartOutcome();
+}
+
+void BrickController::CountMoveBack(const Brick& brick) {
+    Rules::BoardModel& model = m_State.Model();
+    Rules::Outcome out;
+    model.Apply({brick.row, brick.colStart, brick.colStart}, out);
+    WriteMoveCounters(model);
+}
+
+void BrickController::WriteMoveCounters(const Rules::BoardModel& model) {
+    Components::Player().combo = model.combo;
+    Rec::GamePlay& play = Components::GamePlay();
+    play.playStep = model.playStep;
+    play.isPlayContinue = model.isPlayContinue;
 }
 
 void BrickController::UpdateNewPos(bool isSpawn) {
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    LoadModelFromStore(*m_Model);
-    m_Model->SetRandom(&RandomHelper::Rules());
-    m_Model->Settle(isSpawn, m_Outcome);
+    m_State.Model().Settle(isSpawn, m_Outcome);
     StartOutcome();
 }
 
 void BrickController::SpawnNewRow() {
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    LoadModelFromStore(*m_Model);
-    m_Model->SetRandom(&RandomHelper::Rules());
-    m_Model->Push(m_Outcome);
+    m_State.Model().Push(m_Outcome);
     StartOutcome();
 }
 
@@ -129,7 +114,7 @@ bool BrickController::TrySpawnNewRowFromEvent() {
         engine::Log::Info("new row ignored: the board is busy");
         return false;
     }
-    if (Systems::Brick().GetHighestBrick() >= Components::Board().boardHeight - 1) {
+    if (!m_State.Model().CanPush()) {
         engine::Log::Info("new row ignored: a brick lies on the top row");
         return false;
     }
@@ -138,22 +123,12 @@ bool BrickController::TrySpawnNewRowFromEvent() {
 }
 
 void BrickController::StartPass(bool isSpawn) {
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    LoadModelFromStore(*m_Model);
-    m_Model->SetRandom(&RandomHelper::Rules());
-    m_Model->Pass(isSpawn, m_Outcome);
+    m_State.Model().Pass(isSpawn, m_Outcome);
     StartOutcome();
 }
 
 void BrickController::PrepareContinueClear(const std::vector<int>& rows) {
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    LoadModelFromStore(*m_Model);
-    m_Model->SetRandom(&RandomHelper::Rules());
-    m_Model->ClearRows(rows, m_Outcome);
+    m_State.Model().ClearRows(rows, m_Outcome);
     ++m_Playback;
     m_NewIds.clear();
     m_NextStep = 0;
@@ -217,9 +192,9 @@ void BrickController::PlayNextStep() {
         const Rules::Step& step = m_Outcome.steps[m_NextStep];
         switch (step.kind) {
         case Rules::StepKind::Glide:
-            // The input has glided the brick already.
             ++m_NextStep;
-            continue;
+            PlayGlide(step);
+            return;
         case Rules::StepKind::Settle:
             ++m_NextStep;
             PlaySettle(step);
@@ -252,6 +227,43 @@ const Rules::Step* BrickController::TakePassStep() {
     }
     ++m_NextStep;
     return &step;
+}
+
+void BrickController::PlayGlide(const Rules::Step& step) {
+    Brick* brick = FindBrick(step.brickId);
+    const int stepIndex = int(m_NextStep) - 1;
+    if (brick == nullptr || brick->transform == nullptr) {
+        OnGlideDone(stepIndex);
+        return;
+    }
+    brick->colStart = step.toCol;
+    brick->pos = Systems::Grid().GetGridPos(*brick);
+    const int playback = m_Playback;
+    engine::Tweens::Move(*brick->transform, At(brick->pos), kReleaseGlideDuration)
+        .OnComplete([this, playback, stepIndex] {
+            if (playback == m_Playback) {
+                OnGlideDone(stepIndex);
+            }
+        });
+}
+
+void BrickController::OnGlideDone(int stepIndex) {
+    const Rules::Step& step = m_Outcome.steps[size_t(stepIndex)];
+    Rec::GamePlay& play = Components::GamePlay();
+    play.ResetBrickDrag();
+    IHintRequests* hint = Controllers::Get<IHintRequests>();
+    if (step.fromCol != step.toCol) {
+        PlayNextStep();
+        if (hint != nullptr) {
+            hint->StopShowingHint();
+        }
+        return;
+    }
+    // Back on its own columns: the move counted, and nothing falls.
+    play.gamePlayStage = Rec::GamePlayStage::NONE;
+    if (hint != nullptr) {
+        hint->CalculateAndShowHint();
+    }
 }
 
 void BrickController::PlaySettle(const Rules::Step& step) {
@@ -288,18 +300,17 @@ void BrickController::PlayPush(const Rules::Step& step) {
     GridSystem& grid = Systems::Grid();
     BrickSystem& bricks = Systems::Brick();
     grid.ResetEmptyGrid();
-    ComponentMap<Brick>& map = Components::MapBrick();
-    ObjIdArray ids = map.GetArrayObjID();
     engine::Sequence sequence = engine::Tweens::NewSequence();
     play.playStep = step.playStep;
     const float duration = m_EffectData ? m_EffectData->MoveUpDuration : 0.0f;
     const float scale = Components::Board().brickScale;
-    for (int id : *ids) {
-        Brick* brick = map.Find(id);
+    for (int i = step.lifts.begin; i < step.lifts.end; ++i) {
+        const Rules::Fall& lift = m_Outcome.falls[size_t(i)];
+        Brick* brick = FindBrick(lift.id);
         if (brick == nullptr) {
             continue;
         }
-        if (brick->row == -1 && brick->transform != nullptr) {
+        if (lift.fromRow == Rules::kPreviewRow && brick->transform != nullptr) {
             // z keeps the brick scale rather than 0: a flat transform has no inverse, and the
             // electro effects riding on the brick are re-parented through it.
             brick->transform->SetLocalScale({brick->scaleDefault.x, brick->scaleDefault.y, scale});
@@ -307,8 +318,8 @@ void BrickController::PlayPush(const Rules::Step& step) {
                                  kBrickSortingOrder);
         }
         brick->SetActive(true);
-        ++brick->row;
-        brick->playStep = play.playStep;
+        brick->row = lift.toRow;
+        brick->playStep = lift.playStep;
         brick->pos = grid.GetGridPos(*brick);
         if (brick->transform != nullptr) {
             sequence.Insert(0.0f, engine::Tweens::Move(*brick->transform, At(brick->pos), duration));
@@ -345,8 +356,7 @@ void BrickController::OnPushComplete(int stepIndex) {
             Systems::Brick().ChangOrderInTut(1, 4);
         }
     } else {
-        IsHaveTut = step.IsHaveTut;
-        spawnAfterTut = step.spawnAfterTut;
+        m_State.SetPointsLock(step.IsHaveTut, step.spawnAfterTut);
         if (step.source == Rules::RowSource::Generator) {
             Components::GamePlay().playStep = step.generatedPlayStep;
             if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
@@ -373,19 +383,25 @@ void BrickController::CreateRow(const Rules::Step& step, int row, bool isLoadDat
 // [SECTION] Clearing
 
 void BrickController::SetDestroyRow(int brickInRow) {
-    Rec::Player& player = Components::Player();
+    Rules::Outcome out;
+    m_State.Model().MarkRows({brickInRow}, out);
+    if (out.steps.empty()) {
+        return;
+    }
+    const Rules::Step& step = out.steps[0];
     ComponentMap<Brick>& map = Components::MapBrick();
-    ObjIdArray ids = map.GetArrayObjID();
-    for (int id : *ids) {
-        Brick* brick = map.Find(id);
-        if (brick == nullptr || brick->row != brickInRow) {
-            continue;
+    for (int i = step.marked.begin; i < step.marked.end; ++i) {
+        if (Brick* b = map.Find(out.ids[size_t(i)])) {
+            b->isDestroy = true;
         }
-        brick->isDestroy = true;
-        if (brick->isElectroBrick) {
-            player.isHaveBrickElectro = true;
-            Systems::Brick().DestroyElectroBrick(*brick, true);
+    }
+    for (int i = step.lightnings.begin; i < step.lightnings.end; ++i) {
+        if (const Brick* b = map.Find(out.ids[size_t(i)])) {
+            AddHighligh(*b);
         }
+    }
+    if (step.isHaveBrickElectro) {
+        Components::Player().isHaveBrickElectro = true;
     }
 }
 
@@ -497,16 +513,13 @@ void BrickController::DestroyBricksEnd() {
             }
         }
     } else {
-        // A clear of bricks marked by hand: scored here by the same rule.
-        const Rec::Player& player = Components::Player();
-        const bool isAddScore = !IsTutorialRunning() && (!IsHaveTut || spawnAfterTut > 1);
-        const int ratio = MathHelper::GetRatioScore(player.score, player.testDifficult);
+        // Marked bricks no outcome scored (a clear played outside the rules' loop): they go
+        // without points, as the rules gave none.
         ComponentMap<Brick>& map = Components::MapBrick();
         ObjIdArray ids = map.GetArrayObjID();
         for (int id : *ids) {
-            Brick* brick = map.Find(id);
-            if (brick != nullptr && brick->isDestroy) {
-                total += bricks.DestroyBrick(*brick, isAddScore, ratio);
+            if (Brick* brick = map.Find(id); brick != nullptr && brick->isDestroy) {
+                bricks.RemoveBrick(*brick, 0);
             }
         }
     }

@@ -221,9 +221,7 @@ bool GamePlayController::PickBrick(Brick& picked, float pointerX) {
         Systems::Brick().SetAlphaBrick(shadow, brick->sprBrick->Sprite, kShadowAlpha, kShadowSortingOrder);
     }
     Systems::Grid().SetGridShadow(play.colStartOld, play.brickSize);
-    Components::Player().combo = 0;
     offset = pointerX - brick->transform->Position().x;
-    play.isPlayContinue = false;
     return true;
 }
 
@@ -466,9 +464,10 @@ void GamePlayController::Drop() {
         m_BrickShadow = nullptr;
     }
     Systems::Grid().HideAllgridShadow();
-    ++play.playStep;
+    // The rules count the move (the step counter, the pick's combo reset) when they play it.
     Brick* brick = play.brickDraging;
     if (brick == nullptr) {
+        ++play.playStep;
         play.gamePlayStage = Rec::GamePlayStage::NONE;
         return;
     }
@@ -489,6 +488,9 @@ void GamePlayController::Drop() {
             return;
         }
         brick->colStart = home;
+        if (m_BrickController != nullptr) {
+            m_BrickController->CountMoveBack(*brick);
+        }
         play.gamePlayStage = Rec::GamePlayStage::NONE;
         brick->pos = Systems::Grid().GetGridPos(*brick);
         engine::Tweens::Move(*brick->transform, {brick->pos.x, brick->pos.y, 0.0f}, 0.0f);

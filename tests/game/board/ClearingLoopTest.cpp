@@ -82,7 +82,7 @@ TEST_F(ClearingLoop, ACascadeRaisesTheComboAndItStopsAtTen) {
     player.combo = 5;
     game.Settle(false);
     ASSERT_TRUE(game.RunUntilRest());
-    EXPECT_EQ(player.combo, BoardController::kMaxCombo);
+    EXPECT_EQ(player.combo, Rules::kMaxCombo);
     EXPECT_EQ(player.score, 9 * 8 * 10);
 }
 

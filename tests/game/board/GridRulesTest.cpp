@@ -1,4 +1,4 @@
-// Cell positions, occupancy, landing rows, the column under a dragged brick, the highlight and
+// Cell positions, occupancy, the column under a dragged brick, the highlight and
 // the removal of a brick, on the real board of the game scene (8 x 10, cells of 1.25 units).
 #include <gtest/gtest.h>
 
@@ -68,30 +68,6 @@ TEST_F(GridRules, PreviewBrickTakesItsPlacesFromTheGroupsAndMarksNothing) {
     // The hidden row waits exactly one row below row 0, so a push lifts it by one row.
     EXPECT_NEAR(hidden.y, board.posGrid(0, 0).y - board.gridSize.y, 1e-4f);
     EXPECT_LT(shown.y, board.offset.y);
-}
-
-TEST_F(GridRules, LandingRow) {
-    struct Case {
-        const char* name;
-        std::vector<BrickSpec> bricks;
-        int row, col;
-        int landing;
-    };
-    const Case cases[] = {
-        {"empty columns all the way down", {{1, 3, 5, 0}}, 5, 3, 0},
-        {"a brick under one of its columns", {{0, 4, 2, 0}, {1, 3, 5, 0}}, 5, 3, 3},
-        {"directly on a brick", {{0, 4, 4, 0}, {1, 3, 5, 0}}, 5, 3, 5},
-        {"row 0 stays", {{2, 0, 0, 0}}, 0, 0, 0},
-        {"highest support wins", {{0, 3, 1, 0}, {0, 4, 3, 0}, {1, 3, 6, 0}}, 6, 3, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Component::Brick& b = Place(c.bricks, c.row, c.col);
-        EXPECT_EQ(grid.GetLandingRow(b), c.landing);
-        // The brick's own cells do not matter.
-        grid.SetEmptyGrid(b);
-        EXPECT_EQ(grid.GetLandingRow(b), c.landing);
-    }
 }
 
 TEST_F(GridRules, ColumnUnderTheMarker) {

@@ -18,7 +18,6 @@
 #include "game/core/EventController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/PrefabHelper.h"
-#include "game/presentation/UIController.h"
 
 namespace KeloPuzzle {
 
@@ -531,9 +530,8 @@ void BrickController::DestroyBricksEnd() {
             spawner->SpawnScoreAdd(total);
         }
     }
-    // The header shows the score the clear has just raised (the continue's clear scores too).
-    if (auto* ui = Controllers::Get<UIController>()) {
-        ui->UpDateScore();
+    if (auto* view = Controllers::Get<IBoardView>()) {
+        view->OnScored();
     }
 }
 

@@ -1,6 +1,8 @@
 // Moves the bricks: the glide of a released brick, the settle pass in which every brick falls onto
-// the bricks below, and the push that lifts every brick one row and brings the preview row in;
-// also the clearing steps (marking full rows, the clear animation, removal and the effect clean-up).
+// the bricks below, and the push that lifts every brick one row and brings the preview row in
+// (BrickController.cpp); the clearing steps: marking rows, the clear animation, removal and the
+// effect clean-up (BrickControllerClearing.cpp); the game-over effects and the physics clear
+// (BrickControllerGameOver.cpp).
 // What happens is decided by the rules model (game/rules): a drop, a settle pass, a push or a
 // continue asks the scene's one model (BoardState) for the whole outcome at once, and this
 // controller plays the outcome's steps back with their timings, bringing the store's records up to

@@ -115,12 +115,6 @@ void BrickSystem::AddHighligh(const Brick& brick) {
 
 // [SECTION] Removal
 
-int BrickSystem::DestroyBrick(Brick& brick, bool isAddScore, int ratioAddScore) {
-    const int points = isAddScore ? Rules::BrickPoints(ratioAddScore, brick.size, Components::Player().combo) : 0;
-    RemoveBrick(brick, points);
-    return points;
-}
-
 void BrickSystem::RemoveBrick(Brick& brick, int points) {
     Components::Player().score += points;
     if (brick.sprDead != nullptr) {
@@ -149,7 +143,7 @@ void BrickSystem::RemoveAllbrick() {
     ObjIdArray ids = map.GetArrayObjID();
     for (int id : *ids) {
         if (Brick* b = map.Find(id)) {
-            DestroyBrick(*b, false, 0);
+            RemoveBrick(*b, 0);
         }
     }
 }
@@ -165,7 +159,7 @@ void BrickSystem::SetDestroyAllBrick() {
         }
         b->playStep = playStep;
         if (b->row < 0) {
-            DestroyBrick(*b, false, 0);
+            RemoveBrick(*b, 0);
         } else {
             b->isDestroy = true;
         }

@@ -28,11 +28,9 @@ public:
     /// rules' outcome of the move.
     void SetNewPosBrickAfterDrag(Component::Brick& brick);
 
-    /// Removes the brick and returns the points it added: ratioAddScore per cell, times the combo
-    /// when it is above 1, when isAddScore. Frees its cells, returns its objects to their pools and
-    /// leaves MapBrick. The record goes back to the map's pool: do not use it afterwards.
-    int DestroyBrick(Component::Brick& brick, bool isAddScore, int ratioAddScore);
-    /// Takes a brick off the board with the points the rules gave it.
+    /// Takes a brick off the board with the points the rules gave it (added to the score): frees
+    /// its cells, returns its objects to their pools and leaves MapBrick. The record goes back to
+    /// the map's pool: do not use it afterwards.
     void RemoveBrick(Component::Brick& brick, int points);
 
     /// Removes every brick without points.

@@ -121,23 +121,16 @@ TEST_F(GridRules, HighlightSpansTheBrickOnTheBottomRowAndKeepsItsHeight) {
     EXPECT_FALSE(light->ActiveSelf());
 }
 
-TEST_F(GridRules, DestroyBrickScoresPerCellTimesTheComboAboveOne) {
-    struct Case {
-        bool isAddScore;
-        int combo;
-        int points;
-    };
-    const Case cases[] = {{true, 3, 36}, {true, 1, 12}, {true, 0, 12}, {false, 3, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "combo " << c.combo << " add " << c.isAddScore);
+TEST_F(GridRules, RemovingABrickAddsTheRulesPointsAndFreesItsCellsAndObject) {
+    for (const int points : {36, 0}) {
+        SCOPED_TRACE(::testing::Message() << "points " << points);
         Component::Brick& b = Place({{2, 4, 0, 2}}, 0, 4);
         Component::Player& player = Components::Player();
-        player.combo = c.combo;
         player.score = 100;
         engine::GameObject* obj = b.obj;
         const int id = b.id;
-        EXPECT_EQ(Systems::Brick().DestroyBrick(b, c.isAddScore, 4), c.points);
-        EXPECT_EQ(player.score, 100 + c.points);
+        Systems::Brick().RemoveBrick(b, points);
+        EXPECT_EQ(player.score, 100 + points);
         EXPECT_FALSE(Components::MapBrick().IsContain(id));
         EXPECT_FALSE(obj->ActiveSelf()) << "back in its pool";
         EXPECT_EQ(game.GridText().substr(9 * 9), "........\n");
@@ -149,7 +142,7 @@ TEST_F(GridRules, DestroyingAnElectroBrickTakesItsEffectsAndTheirRecords) {
     ASSERT_EQ(b.effects.size(), 2u);
     std::vector<engine::GameObject*> fx = b.effects;
     EXPECT_EQ(Components::MapEffect().Count(), 2u);
-    Systems::Brick().DestroyBrick(b, false, 0);
+    Systems::Brick().RemoveBrick(b, 0);
     EXPECT_EQ(Components::MapEffect().Count(), 0u);
     for (engine::GameObject* o : fx) {
         EXPECT_FALSE(o->ActiveSelf());

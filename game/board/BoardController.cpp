@@ -169,20 +169,10 @@ void BoardController::ContinueGame() {
 engine::Routine BoardController::DestroyRandomNRow(int num) {
     Rec::GamePlay& play = Components::GamePlay();
     play.isPlayContinue = true;
-    std::vector<int> listRow;
-    for (int r = 0; r < Components::Board().boardHeight; ++r) {
-        listRow.push_back(r);
-    }
-    // Distinct rows, drawn without regard to what they hold.
-    std::vector<int> rows;
-    for (int i = 0; i < num && !listRow.empty(); ++i) {
-        const int index = RandomHelper::Range(0, int(listRow.size()));
-        rows.push_back(listRow[size_t(index)]);
-        listRow.erase(listRow.begin() + index);
-    }
     if (m_BrickController == nullptr) {
         co_return;
     }
+    const std::vector<int> rows = m_BrickController->State().Model().ContinueRows(num, RandomHelper::Rules());
     std::string listed;
     for (int r : rows) {
         if (!listed.empty()) {

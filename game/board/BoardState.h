@@ -22,8 +22,6 @@ public:
     /// pushes draw their rows from the game's random source. Bricks the rules create get negative
     /// ids, which the view replaces with the ids of the objects it makes for them.
     Rules::BoardModel& Model();
-    /// The model as last brought up to the board, not touched again.
-    const Rules::BoardModel& Last() const { return m_Model; }
 
     /// Set when the tutorial starts: cleared bricks score nothing until the second push after it.
     void LockPointsForTutorial();

@@ -315,6 +315,20 @@ void BoardModel::ClearRows(const std::vector<int>& rows, Outcome& out) {
     Loop(false, Start::Settle, out);
 }
 
+std::vector<int> BoardModel::ContinueRows(int count, IRandom& random) const {
+    std::vector<int> left;
+    for (int r = 0; r < Height(); ++r) {
+        left.push_back(r);
+    }
+    std::vector<int> rows;
+    for (int i = 0; i < count && !left.empty(); ++i) {
+        const int index = random.Range(0, int(left.size()));
+        rows.push_back(left[size_t(index)]);
+        left.erase(left.begin() + index);
+    }
+    return rows;
+}
+
 void BoardModel::MarkRows(const std::vector<int>& rows, Outcome& out) {
     out.Clear();
     Step step;

@@ -110,6 +110,9 @@ public:
     /// A continue: marks every brick of the given rows, removes and scores them, then the loop
     /// from a settle pass.
     void ClearRows(const std::vector<int>& rows, Outcome& out);
+    /// The rows a continue clears: `count` distinct board rows drawn one by one, without regard to
+    /// what they hold (all of them when the board has no more).
+    std::vector<int> ContinueRows(int count, IRandom& random) const;
     /// Marks every brick of the given rows and what their electro bricks take with them, as a clear
     /// does, and removes nothing: one Clear step with its rows, marks and lightnings (no lightnings
     /// while isPlayContinue), the marked bricks left in place.

@@ -404,5 +404,25 @@ TEST_F(ModelFixture, PushLiftsEveryBrickOneRow) {
     EXPECT_EQ(out.falls[size_t(push->lifts.begin) + 2].fromRow, kPreviewRow);
 }
 
+/// Always the same index into what is left: its first or its last entry.
+class EdgeRandom final : public IRandom {
+public:
+    explicit EdgeRandom(bool isLast) : m_IsLast(isLast) {}
+    int Range(int minInclusive, int maxExclusive) override { return m_IsLast ? maxExclusive - 1 : minInclusive; }
+    float Range(float minInclusive, float) override { return minInclusive; }
+
+private:
+    bool m_IsLast;
+};
+
+TEST_F(ModelFixture, AContinueDrawsDistinctRowsOneByOneFromThoseLeft) {
+    Lay({{0, 0, 0, 0}});
+    EdgeRandom first{false};
+    EdgeRandom last{true};
+    EXPECT_EQ(model.ContinueRows(kContinueRows, first), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(model.ContinueRows(kContinueRows, last), (std::vector<int>{9, 8, 7, 6, 5}));
+    EXPECT_EQ(model.ContinueRows(12, first).size(), 10u) << "no more rows than the board has";
+}
+
 } // namespace
 } // namespace KeloPuzzle::Rules

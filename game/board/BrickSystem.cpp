@@ -28,15 +28,7 @@ constexpr const char* kTutorialLayer = "UIEffect";
 // [SECTION] Queries
 
 int BrickSystem::GetHighestBrick() const {
-    ComponentMap<Brick>& map = Components::MapBrick();
-    int highest = -1;
-    for (int id : *map.GetArrayObjID()) {
-        const Brick& b = map.Get(id);
-        if (b.row > highest) {
-            highest = b.row;
-        }
-    }
-    return highest;
+    return BoardState::Of().Model().Highest();
 }
 
 engine::SpritePtr BrickSystem::GetBrickSprite(int size, int color) const {

@@ -9,7 +9,7 @@ namespace KeloPuzzle {
 
 class BrickSystem {
 public:
-    /// Largest row over MapBrick, or -1 when it is empty.
+    /// Largest row over the board's bricks (the rules' Highest), or -1 without bricks.
     int GetHighestBrick() const;
     /// The face of a brick: the size's sprite list of BrickData, indexed by colour modulo its length.
     engine::SpritePtr GetBrickSprite(int size, int color) const;

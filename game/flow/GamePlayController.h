@@ -95,7 +95,8 @@ public:
 
     /// The seconds of UTC clock since startGameTime, plus durationTime.
     float SceneSeconds() const;
-    /// The best score at the start of the game that runs, as the final panel reads it.
+    /// Whether the continue offer runs: from the moment it shows until a second after its countdown
+    /// ends or the player takes it, or until a new game clears it.
     bool IsContinueRunning() const { return m_ContinueRunning; }
 
     /// The brick the keyboard cursor is on (row, start column), or row -1 when it shows none.

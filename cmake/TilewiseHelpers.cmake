@@ -9,6 +9,16 @@ if(TILEWISE_SANITIZE)
         -fno-sanitize-recover=undefined)
     target_link_options(tilewise_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TILEWISE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "TILEWISE_FUZZ needs clang (libFuzzer): configure with CC=clang CXX=clang++")
+    endif()
+    # Every library gets the fuzzer's coverage hooks and both sanitizers; only the fuzz targets link
+    # libFuzzer's main (fuzz/CMakeLists.txt).
+    target_compile_options(tilewise_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+        -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(tilewise_options INTERFACE -fsanitize=address,undefined)
+endif()
 if(TILEWISE_HARDENING)
     # What Debian's dpkg-buildflags gives a package built with hardening=+all. Fortified calls need
     # optimisation, so a Debug build goes without them.

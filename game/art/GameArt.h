@@ -120,6 +120,10 @@ struct GameArt {
 /// sprites finished, rising to exactly 1 at the end.
 GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float progress)>& onProgress = {});
 
+/// The sprite slots of `art` that BuildGameArt fills, in the order it draws them; the vectors of
+/// `art` are sized for `settings` first.
+std::vector<engine::SpritePtr*> GameArtSlots(GameArt& art, const ArtSettings& settings);
+
 /// The few pieces the loading screen shows, drawn on their own so it is up at once.
 struct LoadingArt {
     engine::SpritePtr Logo;

@@ -25,6 +25,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/art/ArtCache.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
 #include "game/core/Controllers.h"
@@ -152,9 +153,10 @@ private:
             settings.BoardWidth = m_Data->Board.width;
             settings.BoardHeight = m_Data->Board.height;
             settings.Pixels = m_Launch->Presented;
-            m_ArtJob = std::async(std::launch::async, [settings, progress = &m_ArtProgress] {
-                return BuildGameArt(settings, [progress](float p) { progress->store(p); });
-            });
+            m_ArtJob =
+                std::async(std::launch::async, [settings, dir = m_Launch->ArtCacheDir, progress = &m_ArtProgress] {
+                    return BuildGameArtCached(settings, dir, [progress](float p) { progress->store(p); });
+                });
         }
         if (m_ArtJob.valid()) {
             if (!IsReady(m_ArtJob)) {

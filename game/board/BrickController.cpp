@@ -67,7 +67,18 @@ void BrickController::PlayDrop(Brick& brick, int to) {
     if (!model.Apply({brick.row, brick.colStart, to}, m_Outcome)) {
         // Outside the brick's limits: it goes back on its own columns, which the rules allow.
         engine::Log::Info(engine::Log::Str("drop refused: column ", to, " is outside the brick's limits"));
-        model.Apply({brick.row, brick.colStart, brick.colStart}, m_Outcome);
+        if (!model.Apply({brick.row, brick.colStart, brick.colStart}, m_Outcome)) {
+            // No board brick the rules know of: it goes back in place and the board stays idle.
+            engine::Log::Error(engine::Log::Str("drop: no board brick at ", brick.row, ",", brick.colStart));
+            Rec::GamePlay& play = Components::GamePlay();
+            play.ResetBrickDrag();
+            play.gamePlayStage = Rec::GamePlayStage::NONE;
+            brick.pos = Systems::Grid().GetGridPos(brick);
+            if (brick.transform != nullptr) {
+                brick.transform->SetPosition(At(brick.pos));
+            }
+            return;
+        }
     }
     WriteMoveCounters(model);
     StartOutcome();

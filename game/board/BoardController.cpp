@@ -16,8 +16,6 @@
 #include "game/core/Data/DataRecords.h"
 #include "game/core/GameHooks.h"
 #include "game/core/RandomHelper.h"
-#include "game/presentation/CameraHelper.h"
-#include "game/presentation/SoundController.h"
 
 namespace KeloPuzzle {
 
@@ -92,8 +90,11 @@ void BoardController::FixPlayArea() {
     const engine::Vec2 A = m_RectPlayArea->Size();
     const engine::Vec3 s = m_RectPlayArea->GetTransform().LocalScale();
 
-    board.boardSize.x = A.x * CameraHelper::MainCamWidth() / P.x * s.x;
-    board.boardSize.y = A.y * CameraHelper::MainCamHeight() / P.y * s.y;
+    const IBoardView* view = Controllers::Get<IBoardView>();
+    const float camWidth = view != nullptr ? view->CameraWidth() : 0.0f;
+    const float camHeight = view != nullptr ? view->CameraHeight() : 0.0f;
+    board.boardSize.x = A.x * camWidth / P.x * s.x;
+    board.boardSize.y = A.y * camHeight / P.y * s.y;
     board.boardPos = WorldXY(m_RectPlayArea->GetTransform());
     board.gridSize = {board.boardSize.x / float(board.boardWidth), board.boardSize.y / float(board.boardHeight)};
     board.offset = board.boardPos - board.boardSize * 0.5f;
@@ -168,20 +169,10 @@ void BoardController::ContinueGame() {
 engine::Routine BoardController::DestroyRandomNRow(int num) {
     Rec::GamePlay& play = Components::GamePlay();
     play.isPlayContinue = true;
-    std::vector<int> listRow;
-    for (int r = 0; r < Components::Board().boardHeight; ++r) {
-        listRow.push_back(r);
-    }
-    // Distinct rows, drawn without regard to what they hold.
-    std::vector<int> rows;
-    for (int i = 0; i < num && !listRow.empty(); ++i) {
-        const int index = RandomHelper::Range(0, int(listRow.size()));
-        rows.push_back(listRow[size_t(index)]);
-        listRow.erase(listRow.begin() + index);
-    }
     if (m_BrickController == nullptr) {
         co_return;
     }
+    const std::vector<int> rows = m_BrickController->State().Model().ContinueRows(num, RandomHelper::Rules());
     std::string listed;
     for (int r : rows) {
         if (!listed.empty()) {
@@ -191,17 +182,17 @@ engine::Routine BoardController::DestroyRandomNRow(int num) {
     }
     engine::Log::Info("continue: clearing rows " + listed);
     m_BrickController->PrepareContinueClear(rows);
-    SoundController* sound = Controllers::Get<SoundController>();
-    if (sound != nullptr && Components::Player().isHaveBrickElectro) {
-        sound->PlaySoundNormal(SoundList::LIGHTING, 1.0f);
+    IBoardView* view = Controllers::Get<IBoardView>();
+    if (view != nullptr && Components::Player().isHaveBrickElectro) {
+        view->OnLightning();
     }
     const int playback = m_BrickController->Playback();
     co_await engine::NextFrame{};
     if (playback != m_BrickController->Playback()) {
         co_return;
     }
-    if (sound != nullptr) {
-        sound->PlayClearLine();
+    if (view != nullptr) {
+        view->OnContinueClear();
     }
     m_BrickController->PlayContinueClear();
 }
@@ -235,8 +226,8 @@ engine::Routine BoardController::CalculatorDestroyDeLay() {
         }
         if (step.isHaveBrickElectro) {
             player.isHaveBrickElectro = true;
-            if (auto* sound = Controllers::Get<SoundController>()) {
-                sound->PlaySoundNormal(SoundList::LIGHTING, 1.0f);
+            if (auto* view = Controllers::Get<IBoardView>()) {
+                view->OnLightning();
             }
         }
         for (int i = step.lightnings.begin; i < step.lightnings.end; ++i) {
@@ -292,14 +283,8 @@ void BoardController::OnRowsCleared(const Rules::Step& step) {
             spawner->SpawnSpriteCombo(step.combo);
         }
     }
-    SoundController* sound = Controllers::Get<SoundController>();
-    if (sound != nullptr) {
-        if (step.isCombo) {
-            sound->PlayClearLine2();
-            sound->PlaySoundCombo(step.combo);
-        } else {
-            sound->PlayClearLine();
-        }
+    if (auto* view = Controllers::Get<IBoardView>()) {
+        view->OnRowsCleared(step.combo, step.isCombo);
     }
     m_BrickController->PlayNextStep();
     ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();

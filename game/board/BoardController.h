@@ -31,8 +31,6 @@ class BoardController : public engine::ComponentOf<BoardController, engine::Beha
                         public IEventStart,
                         public IEventUpdate {
 public:
-    /// The longest combo that counts.
-    static constexpr int kMaxCombo = 10;
     /// Pause between finding full rows and starting their clear, seconds.
     static constexpr float kPauseBeforeClear = 0.15f;
 
@@ -65,7 +63,7 @@ public:
     /// A continue: clears five random rows, then the loop to rest.
     void ContinueGame();
     /// The rows of a continue.
-    static constexpr int kContinueRows = 5;
+    static constexpr int kContinueRows = Rules::kContinueRows;
 
     /// Observers outside the board (the scenario runner, the state file); either may be empty.
     /// Called when a clearing pass has removed its full rows, with that pass's step.

@@ -1,13 +1,10 @@
-// The rules' tables from the data records, and the store loaded into a rules model.
+// The rules' tables from the data records, and the rules' brick of a store record.
 #include "game/board/BoardRules.h"
 
 #include "engine/core/Log.h"
-#include "game/board/BrickController.h"
-#include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/Data/GameDataFiles.h"
-#include "game/core/GameHooks.h"
 
 namespace KeloPuzzle {
 
@@ -82,34 +79,6 @@ const Rules::Config& GameRules() {
 
 Rules::Brick ToRulesBrick(const Component::Brick& b) {
     return {b.id, b.size, b.row, b.colStart, b.color, b.playStep, b.isDestroy};
-}
-
-void LoadModelFromStore(Rules::BoardModel& model) {
-    model.Reset();
-    model.SetIdBase(-1, -1);
-    ComponentMap<Component::Brick>& map = Components::MapBrick();
-    for (int id : *map.GetArrayObjID()) {
-        model.AddBrick(ToRulesBrick(map.Get(id)));
-    }
-    const Component::Player& player = Components::Player();
-    const Component::GamePlay& play = Components::GamePlay();
-    model.score = player.score;
-    model.combo = player.combo;
-    model.level = player.testDifficult;
-    model.playStep = play.playStep;
-    model.isPlayContinue = play.isPlayContinue;
-    Rules::TutorialState& t = model.tutorial;
-    t = Rules::TutorialState{};
-    if (const auto* script = Controllers::Get<ITutorialScript>()) {
-        t.isTutorial = script->IsTutorial();
-        t.tutOrder = script->TutOrder();
-        t.countRowTut2 = script->CountRowTut2();
-        t.tutIndexData = script->TutIndexData();
-    }
-    if (const auto* bricks = Controllers::Get<BrickController>()) {
-        t.IsHaveTut = bricks->IsHaveTut;
-        t.spawnAfterTut = bricks->spawnAfterTut;
-    }
 }
 
 } // namespace KeloPuzzle

@@ -1,5 +1,5 @@
-// Where the board's rules meet the game: the rules' tables from the data records, and a rules
-// model loaded from the component store (bricks in the store's order, score, combo, counters).
+// Where the board's rules meet the game: the rules' tables from the data records, and the rules'
+// brick of a store record (BoardState holds the model itself).
 #pragma once
 
 #include "game/core/Component/Records.h"
@@ -10,10 +10,6 @@ namespace KeloPuzzle {
 /// The rules' tables built from the registry's data records (board, spawn table, thresholds,
 /// tutorial rows). Rebuilt when the records change.
 const Rules::Config& GameRules();
-
-/// Loads the store's bricks and counters into `model`. Bricks the rules create get negative ids,
-/// which the view replaces with the ids of the objects it makes for them.
-void LoadModelFromStore(Rules::BoardModel& model);
 
 /// The rules' brick of a store record.
 Rules::Brick ToRulesBrick(const Component::Brick& brick);

@@ -1,27 +1,21 @@
-// Brick movements (release glide, settle pass, push) and the clearing steps with their effects,
-// played back from the rules' outcomes.
+// The playback of the rules' outcomes: the drop's glide, the settle passes, the pushes and the
+// continue, each step's store records brought up as its animation reaches them. The clearing
+// effects are in BrickControllerClearing.cpp, the game-over effects in BrickControllerGameOver.cpp.
 #include "game/board/BrickController.h"
 
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/particles/ParticleSystem.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "game/board/BoardController.h"
-#include "game/board/BoardRules.h"
-#include "game/board/MathHelper.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/EventController.h"
 #include "game/core/GameHooks.h"
-#include "game/core/PrefabHelper.h"
-#include "game/core/RandomHelper.h"
-#include "game/presentation/UIController.h"
 
 namespace KeloPuzzle {
 
@@ -32,22 +26,9 @@ using Component::Brick;
 namespace {
 
 constexpr int kBrickSortingOrder = 4;
-/// Brick explosions are recycled this long after they appear (game time).
-constexpr float kExplosionLifetime = 3.0f;
 
 engine::Vec3 At(engine::Vec2 p) {
     return {p.x, p.y, 0.0f};
-}
-
-bool IsTutorialRunning() {
-    const ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
-    return tutorial != nullptr && tutorial->IsTutorial();
-}
-
-void DisableCollider(engine::GameObject* obj) {
-    if (auto* collider = obj->GetComponent<engine::BoxCollider2D>()) {
-        collider->Enabled = false;
-    }
 }
 
 } // namespace
@@ -59,6 +40,7 @@ BrickController::~BrickController() = default;
 
 void BrickController::LocateController() {
     Controllers::Add<BrickController>(this);
+    Controllers::Add<BoardState>(&m_State);
 }
 
 bool BrickController::IsActive() {
@@ -80,46 +62,49 @@ void BrickController::BehaviourStart() {
 
 // [SECTION] Movements
 
-void BrickController::SetBrickAfterMouseUp(engine::Vec2 newPos, bool isChange) {
-    Brick* brick = Components::GamePlay().brickDraging;
-    if (brick == nullptr || brick->transform == nullptr) {
-        return;
-    }
-    engine::Tweens::Move(*brick->transform, At(newPos), kReleaseGlideDuration).OnComplete([this, isChange] {
-        Rec::GamePlay& play = Components::GamePlay();
-        play.ResetBrickDrag();
-        IHintRequests* hint = Controllers::Get<IHintRequests>();
-        if (isChange) {
-            UpdateNewPos(true);
-            if (hint != nullptr) {
-                hint->StopShowingHint();
-            }
-        } else {
+void BrickController::PlayDrop(Brick& brick, int to) {
+    Rules::BoardModel& model = m_State.Model();
+    if (!model.Apply({brick.row, brick.colStart, to}, m_Outcome)) {
+        // Outside the brick's limits: it goes back on its own columns, which the rules allow.
+        engine::Log::Info(engine::Log::Str("drop refused: column ", to, " is outside the brick's limits"));
+        if (!model.Apply({brick.row, brick.colStart, brick.colStart}, m_Outcome)) {
+            // No board brick the rules know of: it goes back in place and the board stays idle.
+            engine::Log::Error(engine::Log::Str("drop: no board brick at ", brick.row, ",", brick.colStart));
+            Rec::GamePlay& play = Components::GamePlay();
+            play.ResetBrickDrag();
             play.gamePlayStage = Rec::GamePlayStage::NONE;
-            if (hint != nullptr) {
-                hint->CalculateAndShowHint();
+            brick.pos = Systems::Grid().GetGridPos(brick);
+            if (brick.transform != nullptr) {
+                brick.transform->SetPosition(At(brick.pos));
             }
+            return;
         }
-    });
+    }
+    WriteMoveCounters(model);
+    StartOutcome();
+}
+
+void BrickController::CountMoveBack(const Brick& brick) {
+    Rules::BoardModel& model = m_State.Model();
+    Rules::Outcome out;
+    model.Apply({brick.row, brick.colStart, brick.colStart}, out);
+    WriteMoveCounters(model);
+}
+
+void BrickController::WriteMoveCounters(const Rules::BoardModel& model) {
+    Components::Player().combo = model.combo;
+    Rec::GamePlay& play = Components::GamePlay();
+    play.playStep = model.playStep;
+    play.isPlayContinue = model.isPlayContinue;
 }
 
 void BrickController::UpdateNewPos(bool isSpawn) {
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    LoadModelFromStore(*m_Model);
-    m_Model->SetRandom(&RandomHelper::Rules());
-    m_Model->Settle(isSpawn, m_Outcome);
+    m_State.Model().Settle(isSpawn, m_Outcome);
     StartOutcome();
 }
 
 void BrickController::SpawnNewRow() {
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    LoadModelFromStore(*m_Model);
-    m_Model->SetRandom(&RandomHelper::Rules());
-    m_Model->Push(m_Outcome);
+    m_State.Model().Push(m_Outcome);
     StartOutcome();
 }
 
@@ -129,7 +114,7 @@ bool BrickController::TrySpawnNewRowFromEvent() {
         engine::Log::Info("new row ignored: the board is busy");
         return false;
     }
-    if (Systems::Brick().GetHighestBrick() >= Components::Board().boardHeight - 1) {
+    if (!m_State.Model().CanPush()) {
         engine::Log::Info("new row ignored: a brick lies on the top row");
         return false;
     }
@@ -138,22 +123,12 @@ bool BrickController::TrySpawnNewRowFromEvent() {
 }
 
 void BrickController::StartPass(bool isSpawn) {
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    LoadModelFromStore(*m_Model);
-    m_Model->SetRandom(&RandomHelper::Rules());
-    m_Model->Pass(isSpawn, m_Outcome);
+    m_State.Model().Pass(isSpawn, m_Outcome);
     StartOutcome();
 }
 
 void BrickController::PrepareContinueClear(const std::vector<int>& rows) {
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    LoadModelFromStore(*m_Model);
-    m_Model->SetRandom(&RandomHelper::Rules());
-    m_Model->ClearRows(rows, m_Outcome);
+    m_State.Model().ClearRows(rows, m_Outcome);
     ++m_Playback;
     m_NewIds.clear();
     m_NextStep = 0;
@@ -217,9 +192,9 @@ void BrickController::PlayNextStep() {
         const Rules::Step& step = m_Outcome.steps[m_NextStep];
         switch (step.kind) {
         case Rules::StepKind::Glide:
-            // The input has glided the brick already.
             ++m_NextStep;
-            continue;
+            PlayGlide(step);
+            return;
         case Rules::StepKind::Settle:
             ++m_NextStep;
             PlaySettle(step);
@@ -252,6 +227,43 @@ const Rules::Step* BrickController::TakePassStep() {
     }
     ++m_NextStep;
     return &step;
+}
+
+void BrickController::PlayGlide(const Rules::Step& step) {
+    Brick* brick = FindBrick(step.brickId);
+    const int stepIndex = int(m_NextStep) - 1;
+    if (brick == nullptr || brick->transform == nullptr) {
+        OnGlideDone(stepIndex);
+        return;
+    }
+    brick->colStart = step.toCol;
+    brick->pos = Systems::Grid().GetGridPos(*brick);
+    const int playback = m_Playback;
+    engine::Tweens::Move(*brick->transform, At(brick->pos), kReleaseGlideDuration)
+        .OnComplete([this, playback, stepIndex] {
+            if (playback == m_Playback) {
+                OnGlideDone(stepIndex);
+            }
+        });
+}
+
+void BrickController::OnGlideDone(int stepIndex) {
+    const Rules::Step& step = m_Outcome.steps[size_t(stepIndex)];
+    Rec::GamePlay& play = Components::GamePlay();
+    play.ResetBrickDrag();
+    IHintRequests* hint = Controllers::Get<IHintRequests>();
+    if (step.fromCol != step.toCol) {
+        PlayNextStep();
+        if (hint != nullptr) {
+            hint->StopShowingHint();
+        }
+        return;
+    }
+    // Back on its own columns: the move counted, and nothing falls.
+    play.gamePlayStage = Rec::GamePlayStage::NONE;
+    if (hint != nullptr) {
+        hint->CalculateAndShowHint();
+    }
 }
 
 void BrickController::PlaySettle(const Rules::Step& step) {
@@ -288,18 +300,17 @@ void BrickController::PlayPush(const Rules::Step& step) {
     GridSystem& grid = Systems::Grid();
     BrickSystem& bricks = Systems::Brick();
     grid.ResetEmptyGrid();
-    ComponentMap<Brick>& map = Components::MapBrick();
-    ObjIdArray ids = map.GetArrayObjID();
     engine::Sequence sequence = engine::Tweens::NewSequence();
     play.playStep = step.playStep;
     const float duration = m_EffectData ? m_EffectData->MoveUpDuration : 0.0f;
     const float scale = Components::Board().brickScale;
-    for (int id : *ids) {
-        Brick* brick = map.Find(id);
+    for (int i = step.lifts.begin; i < step.lifts.end; ++i) {
+        const Rules::Fall& lift = m_Outcome.falls[size_t(i)];
+        Brick* brick = FindBrick(lift.id);
         if (brick == nullptr) {
             continue;
         }
-        if (brick->row == -1 && brick->transform != nullptr) {
+        if (lift.fromRow == Rules::kPreviewRow && brick->transform != nullptr) {
             // z keeps the brick scale rather than 0: a flat transform has no inverse, and the
             // electro effects riding on the brick are re-parented through it.
             brick->transform->SetLocalScale({brick->scaleDefault.x, brick->scaleDefault.y, scale});
@@ -307,8 +318,8 @@ void BrickController::PlayPush(const Rules::Step& step) {
                                  kBrickSortingOrder);
         }
         brick->SetActive(true);
-        ++brick->row;
-        brick->playStep = play.playStep;
+        brick->row = lift.toRow;
+        brick->playStep = lift.playStep;
         brick->pos = grid.GetGridPos(*brick);
         if (brick->transform != nullptr) {
             sequence.Insert(0.0f, engine::Tweens::Move(*brick->transform, At(brick->pos), duration));
@@ -344,8 +355,7 @@ void BrickController::OnPushComplete(int stepIndex) {
             tutorial->Tut2();
         }
     } else {
-        IsHaveTut = step.IsHaveTut;
-        spawnAfterTut = step.spawnAfterTut;
+        m_State.SetPointsLock(step.IsHaveTut, step.spawnAfterTut);
         if (step.source == Rules::RowSource::Generator) {
             Components::GamePlay().playStep = step.generatedPlayStep;
             if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
@@ -366,242 +376,6 @@ void BrickController::CreateRow(const Rules::Step& step, int row, bool isLoadDat
         const Rules::NewBrick& b = m_Outcome.generated[size_t(i)];
         const int id = spawner->SpawnBrickNew(b.size, b.colStart, row, b.color, isLoadData);
         m_NewIds.emplace_back(b.id, id);
-    }
-}
-
-// [SECTION] Clearing
-
-void BrickController::SetDestroyRow(int brickInRow) {
-    Rec::Player& player = Components::Player();
-    ComponentMap<Brick>& map = Components::MapBrick();
-    ObjIdArray ids = map.GetArrayObjID();
-    for (int id : *ids) {
-        Brick* brick = map.Find(id);
-        if (brick == nullptr || brick->row != brickInRow) {
-            continue;
-        }
-        brick->isDestroy = true;
-        if (brick->isElectroBrick) {
-            player.isHaveBrickElectro = true;
-            Systems::Brick().DestroyElectroBrick(*brick, true);
-        }
-    }
-}
-
-void BrickController::AddHighligh(const Brick& brick) {
-    Systems::Brick().AddHighligh(brick);
-}
-
-void BrickController::DestroyBricks(std::function<void()> onComplete) {
-    const EffectData fallback;
-    const EffectData& fx = m_EffectData ? *m_EffectData : fallback;
-    BrickSystem& bricks = Systems::Brick();
-    GridSystem& grid = Systems::Grid();
-    ComponentMap<Brick>& map = Components::MapBrick();
-    ObjIdArray ids = map.GetArrayObjID();
-    engine::Sequence sequence;
-    bool isAnyMarked = false;
-    for (int id : *ids) {
-        Brick* brick = map.Find(id);
-        if (brick == nullptr || !brick->isDestroy) {
-            continue;
-        }
-        if (!isAnyMarked) {
-            sequence = engine::Tweens::NewSequence();
-            isAnyMarked = true;
-        }
-        brick->SetActive(false);
-        if (fx.EffectType == Rec::EffectType::Scale) {
-            engine::GameObject* copy = nullptr;
-            if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
-                copy = spawner->SpawnBrick(brick->size);
-            }
-            if (copy == nullptr) {
-                continue;
-            }
-            DisableCollider(copy);
-            Rec::BrickDestroy& record = Components::MapDestroy().AddNew(copy->InstanceId());
-            record.obj = copy;
-            record.color = brick->color;
-            record.row = brick->row;
-            record.colStart = brick->colStart;
-            record.size = brick->size;
-            engine::Transform& t = copy->GetTransform();
-            if (brick->transform != nullptr) {
-                t.SetPosition(brick->transform->Position());
-                t.SetLocalScale(brick->transform->LocalScale());
-            }
-            if (auto* spr = copy->GetComponent<engine::SpriteRenderer>()) {
-                bricks.SetAlphaBrick(spr, bricks.GetBrickSprite(brick->size, brick->color), 1.0f, kBrickSortingOrder);
-                sequence.Insert(0.0f,
-                                engine::Tweens::Fade(*spr, 0.0f, fx.FadeoutDuration).SetEase(engine::Ease::InQuad));
-            }
-            continue;
-        }
-        const float b = brick->transform ? brick->transform->LocalScale().y : 1.0f;
-        for (int j = 0; j <= brick->size; ++j) {
-            engine::GameObject* piece = m_PrefabData ? PrefabHelper::Clone(m_PrefabData->brickSmall) : nullptr;
-            if (piece == nullptr) {
-                break;
-            }
-            DisableCollider(piece);
-            engine::Transform& t = piece->GetTransform();
-            t.SetPosition(At(grid.GetGridPos(brick->row, brick->colStart + j, 0)));
-            t.SetLocalScale({b, b, b});
-            if (auto* spr = piece->GetComponent<engine::SpriteRenderer>()) {
-                spr->Sprite = bricks.GetBrickSprite(0, brick->color);
-                spr->Tint = engine::Color::White();
-            }
-            // Nothing tracks the pieces afterwards, so each goes back to its pool when it has shrunk.
-            engine::Tween shrink = engine::Tweens::Scale(t, 0.0f, fx.TimeDestroyPerBrick).OnComplete([piece] {
-                PrefabHelper::Destroy(piece);
-            });
-            static_assert(int(Rec::EffectType::Count) == 3, "a new clear style needs its animation here");
-            if (fx.EffectType == Rec::EffectType::Wave) {
-                shrink.SetEase(engine::Ease::InBack).SetDelay(float(brick->colStart + j) * fx.TimeDelayPerBrick);
-                sequence.Insert(0.0f, shrink);
-            } else if (fx.EffectType == Rec::EffectType::Spin) {
-                sequence.Insert(0.0f, shrink);
-                sequence.Insert(0.0f, engine::Tweens::Rotate(t, {0.0f, 0.0f, -360.0f}, fx.TimeDestroyPerBrick));
-            }
-        }
-    }
-    if (!isAnyMarked) {
-        m_ClearStep = -1;
-        if (onComplete) {
-            onComplete();
-        }
-        return;
-    }
-    sequence.InsertCallback(fx.TimeDelayFall, [this, onComplete = std::move(onComplete)] {
-        DestroyBricksEnd();
-        if (onComplete) {
-            onComplete();
-        }
-    });
-    sequence.InsertCallback(fx.TimeExplose, [this] { ShowExploseFx(); });
-}
-
-void BrickController::DestroyBricksEnd() {
-    BrickSystem& bricks = Systems::Brick();
-    int total = 0;
-    if (m_ClearStep >= 0 && size_t(m_ClearStep) < m_Outcome.steps.size()) {
-        // The rules scored this clear; the store takes their points brick by brick.
-        const Rules::Step& step = m_Outcome.steps[size_t(m_ClearStep)];
-        m_ClearStep = -1;
-        for (int i = step.removals.begin; i < step.removals.end; ++i) {
-            const Rules::Removal& removal = m_Outcome.removals[size_t(i)];
-            if (Brick* brick = FindBrick(removal.id)) {
-                bricks.RemoveBrick(*brick, removal.points);
-                total += removal.points;
-            }
-        }
-    } else {
-        // A clear of bricks marked by hand: scored here by the same rule.
-        const Rec::Player& player = Components::Player();
-        const bool isAddScore = !IsTutorialRunning() && (!IsHaveTut || spawnAfterTut > 1);
-        const int ratio = MathHelper::GetRatioScore(player.score, player.testDifficult);
-        ComponentMap<Brick>& map = Components::MapBrick();
-        ObjIdArray ids = map.GetArrayObjID();
-        for (int id : *ids) {
-            Brick* brick = map.Find(id);
-            if (brick != nullptr && brick->isDestroy) {
-                total += bricks.DestroyBrick(*brick, isAddScore, ratio);
-            }
-        }
-    }
-    m_LastClearPoints = total;
-    // What the clear earned rises from the board while a game is played (after a continue too);
-    // the pop-up itself shows nothing for 0.
-    if (Components::GamePlay().gameStage == Rec::GameStage::GAME_PLAYING) {
-        if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
-            spawner->SpawnScoreAdd(total);
-        }
-    }
-    // The header shows the score the clear has just raised (the continue's clear scores too).
-    if (auto* ui = Controllers::Get<UIController>()) {
-        ui->UpDateScore();
-    }
-}
-
-void BrickController::ShowExploseFx() {
-    if (m_PrefabData == nullptr) {
-        return;
-    }
-    GridSystem& grid = Systems::Grid();
-    ComponentMap<Rec::BrickDestroy>& copies = Components::MapDestroy();
-    for (int id : *copies.GetArrayObjID()) {
-        const Rec::BrickDestroy* copy = copies.Find(id);
-        if (copy == nullptr || copy->color < 0 || copy->color >= int(m_PrefabData->expBrick.size())) {
-            continue;
-        }
-        for (int j = 0; j <= copy->size; ++j) {
-            engine::GameObject* fx = PrefabHelper::Clone(m_PrefabData->expBrick[size_t(copy->color)]);
-            if (fx == nullptr) {
-                break;
-            }
-            fx->GetTransform().SetPosition(At(grid.GetGridPos(copy->row, copy->colStart + j, 0)));
-            PrefabHelper::DestroyLater(fx, kExplosionLifetime);
-        }
-    }
-    Rec::Board& board = Components::Board();
-    for (int r = 0; r < board.boardHeight; ++r) {
-        if (!board.isLineExplose[r]) {
-            continue;
-        }
-        board.isLineExplose[r] = false;
-        const engine::GameObject* tmpl = m_PrefabData->expLine;
-        engine::GameObject* fx = PrefabHelper::Clone(tmpl);
-        if (fx == nullptr) {
-            continue;
-        }
-        const engine::Transform& tt = tmpl->GetTransform();
-        const engine::Vec3 tp = tt.Position();
-        fx->GetTransform().SetPosition({tp.x, grid.GetGridPos(r, 0, 0).y, tp.z});
-        fx->GetTransform().SetRotation(tt.Rotation());
-        auto* particle = fx->GetComponent<engine::ParticleSystem>();
-        Rec::Effect& effect = Components::MapEffect().AddNew(fx->InstanceId());
-        effect.obj = fx;
-        effect.electroBrick = nullptr;
-        effect.particle = particle;
-        if (particle != nullptr) {
-            particle->Play();
-        }
-    }
-}
-
-void BrickController::ClearEffect() {
-    ComponentMap<Rec::Effect>& effects = Components::MapEffect();
-    for (int id : *effects.GetArrayObjID()) {
-        const Rec::Effect* effect = effects.Find(id);
-        if (effect == nullptr || (effect->electroBrick != nullptr && !effect->electroBrick->isDestroy)) {
-            continue;
-        }
-        if (effect->particle != nullptr) {
-            effect->particle->Clear();
-        }
-        engine::GameObject* obj = effect->obj;
-        Components::Remove(id);
-        PrefabHelper::Destroy(obj);
-    }
-    ComponentMap<Rec::BrickDestroy>& copies = Components::MapDestroy();
-    for (int id : *copies.GetArrayObjID()) {
-        engine::GameObject* obj = copies.Get(id).obj;
-        Components::Remove(id);
-        PrefabHelper::Destroy(obj);
-    }
-}
-
-void BrickController::ClearAllEffect() {
-    ComponentMap<Rec::Effect>& effects = Components::MapEffect();
-    for (int id : *effects.GetArrayObjID()) {
-        const Rec::Effect& effect = effects.Get(id);
-        if (effect.particle != nullptr) {
-            effect.particle->Clear();
-        }
-        engine::GameObject* obj = effect.obj;
-        Components::Remove(id);
-        PrefabHelper::Destroy(obj);
     }
 }
 

@@ -1,12 +1,15 @@
 // Moves the bricks: the glide of a released brick, the settle pass in which every brick falls onto
-// the bricks below, and the push that lifts every brick one row and brings the preview row in;
-// also the clearing steps (marking full rows, the clear animation, removal and the effect clean-up).
-// What happens is decided by the rules model (game/rules): a settle pass or a push asks it for the
-// whole outcome at once, and this controller plays the outcome's steps back with their timings,
-// bringing the store's records up to each step as its animation reaches it.
-// Owns: view state (the movement tweens, effect objects and the outcome being played); the bricks'
-// game state is in the store; the tutorial's points lock (IsHaveTut, spawnAfterTut) is its one
-// field of game state.
+// the bricks below, and the push that lifts every brick one row and brings the preview row in
+// (BrickController.cpp); the clearing steps: marking rows, the clear animation, removal and the
+// effect clean-up (BrickControllerClearing.cpp); the game-over effects and the physics clear
+// (BrickControllerGameOver.cpp).
+// What happens is decided by the rules model (game/rules): a drop, a settle pass, a push or a
+// continue asks the scene's one model (BoardState) for the whole outcome at once, and this
+// controller plays the outcome's steps back with their timings, bringing the store's records up to
+// each step as its animation reaches it. A tween's callback only says that its step is done; what
+// follows is decided in the step's handler (OnGlideDone, OnPushComplete).
+// Owns: the scene's BoardState (the rules model and the tutorial's points lock) and view state
+// (the movement tweens, effect objects and the outcome being played).
 #pragma once
 
 #include <functional>
@@ -17,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
+#include "game/board/BoardState.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/IController.h"
 #include "game/rules/BoardModel.h"
@@ -39,10 +43,6 @@ class BrickController : public engine::ComponentOf<BrickController, engine::Beha
                         public IEventStart,
                         public IEventUpdate {
 public:
-    /// Set by the tutorial when it starts: cleared bricks score nothing until two pushes after it.
-    bool IsHaveTut = false;
-    /// Pushes completed outside the tutorial while IsHaveTut was set.
-    int spawnAfterTut = 0;
     /// The glide of a released brick into its new columns, seconds.
     static constexpr float kReleaseGlideDuration = 0.05f;
 
@@ -57,9 +57,17 @@ public:
     /// The debris sweep: pieces that fell below y = -10 go back to their pools.
     void BehaviourUpdate(float deltaTime) override;
 
-    /// Glides the dragged brick to newPos; then settles the board when the columns changed, else
-    /// returns the stage to NONE.
-    void SetBrickAfterMouseUp(engine::Vec2 newPos, bool isChange);
+    /// The scene's board state: the rules model every move, push and continue asks.
+    BoardState& State() { return m_State; }
+
+    /// The drop of the dragged brick on start column `to`: the rules play the move (the pick's
+    /// combo reset, the step counter, the glide, the loop to rest), and the outcome is played: the
+    /// glide, then the settle when the columns changed, else the stage back to NONE. A move the
+    /// rules refuse puts the brick back on its own columns.
+    void PlayDrop(KeloPuzzle::Component::Brick& brick, int to);
+    /// A drop the tutorial sends home: the rules count the move back on the brick's own columns
+    /// (the pick's resets and the step counter); nothing is played.
+    void CountMoveBack(const KeloPuzzle::Component::Brick& brick);
     /// The settle pass and the clearing loop that follows, to rest; `isSpawn` when it follows a
     /// player's move (a row is pushed at rest).
     void UpdateNewPos(bool isSpawn);
@@ -119,6 +127,9 @@ public:
 private:
     engine::Routine LaunchDebris(std::function<void()> onComplete, float timeDelay);
     void StartOutcome();
+    void WriteMoveCounters(const Rules::BoardModel& model);
+    void PlayGlide(const Rules::Step& step);
+    void OnGlideDone(int stepIndex);
     void PlaySettle(const Rules::Step& step);
     void PlayPush(const Rules::Step& step);
     void OnPushComplete(int stepIndex);
@@ -132,7 +143,7 @@ private:
     EffectData* m_EffectData = nullptr;
     int m_LastClearPoints = 0;
 
-    std::shared_ptr<Rules::BoardModel> m_Model;
+    BoardState m_State;
     Rules::Outcome m_Outcome;
     size_t m_NextStep = 0;
     /// A new outcome abandons the one before: callbacks of older playbacks stop.

@@ -17,8 +17,6 @@
 #include "game/core/GameHooks.h"
 #include "game/core/PrefabHelper.h"
 #include "game/core/RandomHelper.h"
-#include "game/presentation/PlayerSettings.h"
-#include "game/presentation/SoundController.h"
 #include "game/rules/BrickPalette.h"
 
 namespace KeloPuzzle {
@@ -92,15 +90,16 @@ engine::Routine BrickController::HandleEffectGameOver(std::function<void()> onCo
     if (auto* spawner = Controllers::Get<IBrickSpawner>()) {
         parent = spawner->BoardBrick();
     }
-    const bool isShake = parent != nullptr && !PlayerSettings::IsReducedMotion();
+    IBoardView* view = Controllers::Get<IBoardView>();
+    const bool isShake = parent != nullptr && view != nullptr && !view->IsReducedMotion();
     const engine::Vec3 rest = parent != nullptr ? parent->LocalPosition() : engine::Vec3{};
     if (isShake) {
         m_ShakeParent = parent;
         m_ShakeRest = rest;
         engine::Tweens::ShakePosition(*parent, 0.15f, 0.05f, 30, 45.0f, false, true).SetLoops(-1);
     }
-    if (auto* sound = Controllers::Get<SoundController>()) {
-        sound->PlayClearLineGray();
+    if (view != nullptr) {
+        view->OnGameOverGreyOut();
     }
     for (int r = height - 1; r >= 0; --r) {
         SetDestroyRowOnGameOver(r);

@@ -1,8 +1,11 @@
-// Brick queries, drag limits, the drop, the electro chain and the board teardowns.
+// Brick queries, the drag limits and the drop (both asked of the rules), lightnings and the board
+// teardowns.
 #include "game/board/BrickSystem.h"
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -20,24 +23,12 @@ namespace {
 /// The sorting layer of the tutorial's second target shadow, above the tutorial overlay.
 constexpr const char* kTutorialLayer = "UIEffect";
 
-bool IsCellEmpty(int row, int col) {
-    return GridSystem::Cell(row, col).isEmpty;
-}
-
 } // namespace
 
 // [SECTION] Queries
 
 int BrickSystem::GetHighestBrick() const {
-    ComponentMap<Brick>& map = Components::MapBrick();
-    int highest = -1;
-    for (int id : *map.GetArrayObjID()) {
-        const Brick& b = map.Get(id);
-        if (b.row > highest) {
-            highest = b.row;
-        }
-    }
-    return highest;
+    return BoardState::Of().Model().Highest();
 }
 
 engine::SpritePtr BrickSystem::GetBrickSprite(int size, int color) const {
@@ -68,27 +59,6 @@ void BrickSystem::SetAlphaBrick(engine::SpriteRenderer* sprbrick, const engine::
 
 // [SECTION] Drag limits
 
-int BrickSystem::GetMinCol(const Brick& brick) const {
-    for (int c = brick.colStart - 1; c >= 0; --c) {
-        if (!IsCellEmpty(brick.row, c)) {
-            return c + 1;
-        }
-    }
-    return 0;
-}
-
-int BrickSystem::GetMaxCol(const Brick& brick) const {
-    const int width = Components::Board().boardWidth;
-    int result = brick.colStart;
-    for (int c = brick.colStart + brick.size + 1; c < width; ++c) {
-        if (!IsCellEmpty(brick.row, c)) {
-            break;
-        }
-        result = c - brick.size;
-    }
-    return result;
-}
-
 float BrickSystem::GetMinXBrickDrag(int row, int colMin, int brickSize) const {
     return (GridSystem::Cell(row, colMin).posGrid.x + GridSystem::Cell(row, colMin + brickSize).posGrid.x) * 0.5f;
 }
@@ -99,69 +69,22 @@ float BrickSystem::GetMaxXbrickDrag(int row, int colMax, int brickSize) const {
 
 void BrickSystem::SetLimtPosBrickDrag(const Brick& brick) {
     Component::GamePlay& play = Components::GamePlay();
-    const int width = Components::Board().boardWidth;
-    const int colMin = GetMinCol(brick);
-    // The right scan starts next to colStart: with the brick's own cells freed (the pick does that
-    // first) it agrees with GetMaxCol; with them still marked it stops at once.
-    int colMax = brick.colStart;
-    for (int c = brick.colStart + 1; c < width; ++c) {
-        if (!IsCellEmpty(brick.row, c)) {
-            break;
-        }
-        colMax = c - brick.size;
-    }
-    play.posXMin = GetMinXBrickDrag(brick.row, colMin, brick.size);
-    play.colMin = colMin;
-    play.colMax = colMax;
-    play.posXMax = GetMaxXbrickDrag(brick.row, colMax, brick.size);
+    const Rules::DragLimits limits = BoardState::Of().Model().GetDragLimits(ToRulesBrick(brick));
+    play.posXMin = GetMinXBrickDrag(brick.row, limits.colMin, brick.size);
+    play.colMin = limits.colMin;
+    play.colMax = limits.colMax;
+    play.posXMax = GetMaxXbrickDrag(brick.row, limits.colMax, brick.size);
 }
 
 // [SECTION] Drop
 
 void BrickSystem::SetNewPosBrickAfterDrag(Brick& brick) {
-    const int oldColStart = brick.colStart;
-    brick.colStart = Systems::Grid().GetColStart(brick);
-    brick.pos = Systems::Grid().GetGridPos(brick);
     if (BrickController* controller = Controllers::Get<BrickController>()) {
-        controller->SetBrickAfterMouseUp(brick.pos, oldColStart != brick.colStart);
+        controller->PlayDrop(brick, Systems::Grid().GetColStart(brick));
     }
 }
 
-// [SECTION] Electro chain
-
-void BrickSystem::DestroyElectroBrick(Brick& brick, bool isBrickInRowDestroy) {
-    const bool isPlayContinue = Components::GamePlay().isPlayContinue;
-    if (!isPlayContinue) {
-        AddHighligh(brick);
-    }
-    const int r = brick.row;
-    const int c0 = brick.colStart;
-    const int c1 = brick.colStart + brick.size;
-    ComponentMap<Brick>& map = Components::MapBrick();
-    ObjIdArray ids = map.GetArrayObjID();
-    for (int id : *ids) {
-        Brick* b = map.Find(id);
-        if (b == nullptr || b->isDestroy) {
-            continue;
-        }
-        bool hit = false;
-        if (b->row == r && !isBrickInRowDestroy) {
-            hit = b->colStart == c1 + 1 || b->colStart + b->size + 1 == c0;
-        } else if (b->row == r + 1 || (b->row == r - 1 && r - 1 >= 0)) {
-            hit = b->colStart <= c1 && b->colStart + b->size >= c0;
-        }
-        if (!hit) {
-            continue;
-        }
-        b->isDestroy = true;
-        if (!isPlayContinue) {
-            AddHighligh(*b);
-        }
-        if (b->isElectroBrick) {
-            DestroyElectroBrick(*b, false);
-        }
-    }
-}
+// [SECTION] Lightnings
 
 void BrickSystem::AddHighligh(const Brick& brick) {
     const PrefabsData* prefabs = Controllers::Get<PrefabsData>();
@@ -183,12 +106,6 @@ void BrickSystem::AddHighligh(const Brick& brick) {
 }
 
 // [SECTION] Removal
-
-int BrickSystem::DestroyBrick(Brick& brick, bool isAddScore, int ratioAddScore) {
-    const int points = isAddScore ? Rules::BrickPoints(ratioAddScore, brick.size, Components::Player().combo) : 0;
-    RemoveBrick(brick, points);
-    return points;
-}
 
 void BrickSystem::RemoveBrick(Brick& brick, int points) {
     Components::Player().score += points;
@@ -218,7 +135,7 @@ void BrickSystem::RemoveAllbrick() {
     ObjIdArray ids = map.GetArrayObjID();
     for (int id : *ids) {
         if (Brick* b = map.Find(id)) {
-            DestroyBrick(*b, false, 0);
+            RemoveBrick(*b, 0);
         }
     }
 }
@@ -234,7 +151,7 @@ void BrickSystem::SetDestroyAllBrick() {
         }
         b->playStep = playStep;
         if (b->row < 0) {
-            DestroyBrick(*b, false, 0);
+            RemoveBrick(*b, 0);
         } else {
             b->isDestroy = true;
         }

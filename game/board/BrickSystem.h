@@ -1,5 +1,5 @@
-// The brick rules: highest row, brick faces, drag limits, the column a released brick takes, the
-// electro chain, and the whole-board teardowns. No state of its own.
+// Brick queries and faces, the drag limits and the drop (the rules model decides both), lightnings
+// and the whole-board teardowns. No state of its own.
 #pragma once
 
 #include "engine/render/Sprite.h"
@@ -9,7 +9,7 @@ namespace KeloPuzzle {
 
 class BrickSystem {
 public:
-    /// Largest row over MapBrick, or -1 when it is empty.
+    /// Largest row over the board's bricks (the rules' Highest), or -1 without bricks.
     int GetHighestBrick() const;
     /// The face of a brick: the size's sprite list of BrickData, indexed by colour modulo its length.
     engine::SpritePtr GetBrickSprite(int size, int color) const;
@@ -17,27 +17,20 @@ public:
     void SetAlphaBrick(engine::SpriteRenderer* sprbrick, const engine::SpritePtr& sprite, float value,
                        int sortingOrder) const;
 
-    /// Drag limits of a picked brick into GamePlay (colMin, colMax, posXMin, posXMax). Expects the
-    /// brick's own cells to be free already.
+    /// Drag limits of a picked brick into GamePlay (colMin, colMax, posXMin, posXMax), as the rules
+    /// give them (the brick's own cells counting as free).
     void SetLimtPosBrickDrag(const Component::Brick& brick);
-    /// Smallest and largest colStart the brick could slide to, its own cells still marked.
-    int GetMinCol(const Component::Brick& brick) const;
-    int GetMaxCol(const Component::Brick& brick) const;
     /// Centre x of a brick of brickSize on `row` starting at the given column.
     float GetMinXBrickDrag(int row, int colMin, int brickSize) const;
     float GetMaxXbrickDrag(int row, int colMax, int brickSize) const;
 
-    /// Snaps a released brick to its new columns, marks them, and hands it to the brick controller.
+    /// Drops a released brick on the start column under its marker: the brick controller plays the
+    /// rules' outcome of the move.
     void SetNewPosBrickAfterDrag(Component::Brick& brick);
 
-    /// Marks what an electro brick (already marked itself) takes with it, recursively.
-    void DestroyElectroBrick(Component::Brick& brick, bool isBrickInRowDestroy);
-
-    /// Removes the brick and returns the points it added: ratioAddScore per cell, times the combo
-    /// when it is above 1, when isAddScore. Frees its cells, returns its objects to their pools and
-    /// leaves MapBrick. The record goes back to the map's pool: do not use it afterwards.
-    int DestroyBrick(Component::Brick& brick, bool isAddScore, int ratioAddScore);
-    /// Takes a brick off the board with the points the rules gave it.
+    /// Takes a brick off the board with the points the rules gave it (added to the score): frees
+    /// its cells, returns its objects to their pools and leaves MapBrick. The record goes back to
+    /// the map's pool: do not use it afterwards.
     void RemoveBrick(Component::Brick& brick, int points);
 
     /// Removes every brick without points.

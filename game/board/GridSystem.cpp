@@ -85,22 +85,6 @@ engine::Vec2 GridSystem::GetGridPos(int row, int startCol, int size) const {
     return {(first.x + last.x) * 0.5f, first.y};
 }
 
-int GridSystem::GetLandingRow(const Brick& brick) const {
-    for (int r = brick.row - 1; r >= 0; --r) {
-        for (int c = brick.colStart; c <= brick.colStart + brick.size; ++c) {
-            if (!CellAt(r, c).isEmpty) {
-                return r + 1;
-            }
-        }
-    }
-    return brick.row > 0 ? 0 : brick.row;
-}
-
-engine::Vec2 GridSystem::GetGridPosDown(Brick& brick) {
-    brick.row = GetLandingRow(brick);
-    return GetGridPos(brick);
-}
-
 int GridSystem::GetColStart(const Brick& brick) const {
     const Component::GamePlay& play = Components::GamePlay();
     const engine::Vec2 marker = brick.posColStart ? brick.posColStart->Position().XY() : brick.pos;

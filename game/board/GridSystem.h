@@ -1,5 +1,6 @@
-// Cell positions and occupancy of the board: where a brick rests, where it lands, which column lies
-// under a dragged brick, and the target highlight. No state of its own: it works on the store's Board.
+// Cell positions and occupancy of the board: where a brick rests, which column lies under a dragged
+// brick, and the target highlight (where a brick lands is the rules' LandingRow). No state of its own: it works on the
+// store's Board.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -23,11 +24,6 @@ public:
     engine::Vec2 GetGridPosBot(Component::Brick& brick);
     /// Centre of the span of `size` + 1 cells from startCol on a board row; marks nothing.
     engine::Vec2 GetGridPos(int row, int startCol, int size) const;
-    /// Moves the brick to its landing row and returns GetGridPos there (which marks the cells).
-    engine::Vec2 GetGridPosDown(Component::Brick& brick);
-    /// The landing row of a board brick: the row above the first occupied cell below any of its
-    /// columns, or 0. The brick's own cells are not looked at.
-    int GetLandingRow(const Component::Brick& brick) const;
 
     /// Start column nearest the brick's marker among GamePlay.colMin..colMax, strictly within
     /// 1.0 world unit, the lower column on ties; else the brick's own colStart.

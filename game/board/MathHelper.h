@@ -1,5 +1,6 @@
-// The difficulty curves: which row patterns a new row draws from, the electro chance, the points per
-// cell and the row target by score, and the horizontal distance used to snap a dragged brick.
+// The difficulty curves: which row patterns a new row draws from and the electro chance (the points
+// per cell and the row target are the rules model's), and the horizontal distance used to snap a
+// dragged brick.
 #pragma once
 
 #include <array>
@@ -7,8 +8,6 @@
 #include "engine/core/Math.h"
 
 namespace KeloPuzzle {
-
-struct GamePlayData;
 
 class MathHelper {
 public:
@@ -21,14 +20,6 @@ public:
 
     /// Electro chance in percent.
     static float RatioElectrobrick(int difficult, int score);
-
-    /// Points per cell: 1 + the index of the first threshold above the score, or 21 past them all.
-    /// Reads GamePlayData from the registry (no data: 21).
-    static int GetRatioScore(int currentScore, int difficultLevel);
-    static int GetRatioScore(const GamePlayData& data, int currentScore, int difficultLevel);
-    /// Row target: 1 + the index of the first threshold above the score, or 5 past them all.
-    static int GetCountLine(int currentScore, int difficultLevel);
-    static int GetCountLine(const GamePlayData& data, int currentScore, int difficultLevel);
 
     /// |vec1.x - vec2.x|; y is ignored.
     static float GetDistance(engine::Vec2 vec1, engine::Vec2 vec2);

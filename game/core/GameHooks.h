@@ -100,4 +100,27 @@ public:
     virtual void LogEvent(const std::string& eventName, const std::string& paramName, float value) = 0;
 };
 
+/// What the board's playback tells the HUD, the sound and the camera, and the little it reads of
+/// them. The scene registers one (game/presentation/BoardView.h); without one the board plays on
+/// silently and fits its play area to an empty view.
+class IBoardView {
+public:
+    virtual ~IBoardView() = default;
+    /// Electro bricks light up (a clear's chain, or the marks of a continue).
+    virtual void OnLightning() = 0;
+    /// The marked rows of a continue start their clear.
+    virtual void OnContinueClear() = 0;
+    /// A clearing pass removed its rows; `isCombo` when the combo badge shows `combo`.
+    virtual void OnRowsCleared(int combo, bool isCombo) = 0;
+    /// The points of a clear are on the score.
+    virtual void OnScored() = 0;
+    /// The game-over sequence greys the board out.
+    virtual void OnGameOverGreyOut() = 0;
+    /// The world size the main camera shows, which the play area is fitted to.
+    virtual float CameraWidth() const = 0;
+    virtual float CameraHeight() const = 0;
+    /// The player asked for reduced motion: the board does not shake.
+    virtual bool IsReducedMotion() const = 0;
+};
+
 } // namespace KeloPuzzle

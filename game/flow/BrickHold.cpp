@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UISystem.h"
+#include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/ComponentMap.h"
 #include "game/core/Components.h"
@@ -109,9 +110,7 @@ bool BrickHold::Pick(Brick& picked, float pointerX) {
         Systems::Brick().SetAlphaBrick(shadow, brick->sprBrick->Sprite, kShadowAlpha, kShadowSortingOrder);
     }
     Systems::Grid().SetGridShadow(play.colStartOld, play.brickSize);
-    Components::Player().combo = 0;
     m_Offset = pointerX - brick->transform->Position().x;
-    play.isPlayContinue = false;
     return true;
 }
 
@@ -173,9 +172,10 @@ void BrickHold::Drop() {
         m_BrickShadow = nullptr;
     }
     Systems::Grid().HideAllgridShadow();
-    ++play.playStep;
+    // The rules count the move (the step counter, the pick's combo reset) when they play it.
     Brick* brick = play.brickDraging;
     if (brick == nullptr) {
+        ++play.playStep;
         play.gamePlayStage = Rec::GamePlayStage::NONE;
         return;
     }
@@ -196,6 +196,9 @@ void BrickHold::Drop() {
             return;
         }
         brick->colStart = move.colStart;
+        if (auto* bricks = Controllers::Get<BrickController>()) {
+            bricks->CountMoveBack(*brick);
+        }
         play.gamePlayStage = Rec::GamePlayStage::NONE;
         brick->pos = Systems::Grid().GetGridPos(*brick);
         engine::Tweens::Move(*brick->transform, {brick->pos.x, brick->pos.y, 0.0f}, 0.0f);

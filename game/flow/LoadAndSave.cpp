@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
+#include "game/board/BoardState.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
@@ -83,14 +84,13 @@ void LoadAndSave::SaveGame() {
     if (!IsIdleInPlay(m_TutorialController) || m_StringData == nullptr) {
         return;
     }
-    const Rec::Player& player = Components::Player();
+    // The rules model's board, in its order, with its score and combo.
+    const Rules::BoardModel& model = BoardState::Of().Model();
     SaveGameData data;
-    data.score = player.score;
-    data.combo = player.combo;
-    data.countContinue = player.countContinue;
-    ComponentMap<Rec::Brick>& map = Components::MapBrick();
-    for (int id : *map.GetArrayObjID()) {
-        const Rec::Brick& b = map.Get(id);
+    data.score = model.score;
+    data.combo = model.combo;
+    data.countContinue = Components::Player().countContinue;
+    for (const Rules::Brick& b : model.Bricks()) {
         data.brickSaves.push_back({b.size, b.row, b.colStart, b.color});
     }
     if (IDataService* secure = ServicesManager::DataSecure()) {

@@ -13,7 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Tweens.h"
-#include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
@@ -116,12 +116,8 @@ void HintController::CalculateAndShowHint() {
 
 engine::Routine HintController::CalculateHint() {
     m_BestHint.reset();
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    // The snapshot: the store's bricks in map order with their occupancy.
-    LoadModelFromStore(*m_Model);
-    m_Solver.Start(*m_Model);
+    // The snapshot: the board's bricks in order with their occupancy (the solver copies them).
+    m_Solver.Start(BoardState::Of().Model());
     m_IsSearching = true;
     // One candidate per frame, and one more frame when a brick's columns are done.
     while (m_Solver.Step() != Rules::HintSolver::Work::Done) {

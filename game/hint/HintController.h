@@ -6,7 +6,6 @@
 // view objects); nothing is saved.
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include "engine/routine/Routine.h"
@@ -104,7 +103,6 @@ private:
 
     PrefabsData* m_PrefabData = nullptr;
     TutorialController* m_TutorialController = nullptr;
-    std::shared_ptr<Rules::BoardModel> m_Model;
     Rules::HintSolver m_Solver;
     std::optional<Rules::HintStep> m_BestHint;
     engine::RoutineHandle m_CalculateHintCorou;

@@ -2,9 +2,9 @@
 // the values come from a store anyone can edit.
 #include "game/persistence/SaveGameData.h"
 
-#include <algorithm>
 #include <cstdint>
 
+#include "game/rules/BoardModel.h"
 #include "game/rules/BrickPalette.h"
 #include "game/rules/Rules.h"
 
@@ -64,43 +64,17 @@ std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width,
 }
 
 std::string CheckBoardAtRest(const std::vector<BrickSave>& bricks, int width, int height) {
-    std::vector<std::vector<bool>> taken(size_t(height), std::vector<bool>(size_t(width), false));
-    bool hasPreview = false;
+    if (width > Rules::kMaxWidth) {
+        return "the board is " + std::to_string(width) + " columns wide, more than " + std::to_string(Rules::kMaxWidth);
+    }
+    Rules::Config config;
+    config.width = width;
+    config.height = height;
+    Rules::BoardModel model(config);
     for (const BrickSave& b : bricks) {
-        hasPreview = hasPreview || b.row == Rules::kPreviewRow;
-        for (int c = b.colStart; b.row >= 0 && c <= b.colStart + b.size; ++c) {
-            taken[size_t(b.row)][size_t(c)] = true;
-        }
+        model.AddBrick({model.NewId(), b.size, b.row, b.colStart, b.color});
     }
-    for (size_t i = 0; i < bricks.size(); ++i) {
-        const BrickSave& b = bricks[i];
-        const std::string at = "brick " + std::to_string(i) + ": ";
-        if (b.row == height - 1) {
-            return at + "row " + std::to_string(b.row) + " is the top row, where the game is over";
-        }
-        if (b.row <= 0) {
-            continue;
-        }
-        bool held = false;
-        for (int c = b.colStart; c <= b.colStart + b.size; ++c) {
-            held = held || taken[size_t(b.row - 1)][size_t(c)];
-        }
-        if (!held) {
-            return at + "nothing under it at row " + std::to_string(b.row - 1) + ", columns " +
-                   std::to_string(b.colStart) + ".." + std::to_string(b.colStart + b.size) +
-                   " (a brick rests on row 0 or on another brick)";
-        }
-    }
-    for (int r = 0; r < height; ++r) {
-        if (std::all_of(taken[size_t(r)].begin(), taken[size_t(r)].end(), [](bool t) { return t; })) {
-            return "row " + std::to_string(r) + " is full (the game clears a full row before it rests)";
-        }
-    }
-    if (!hasPreview) {
-        return bricks.empty() ? std::string("no bricks at all (a board at rest has at least its preview row)")
-                              : std::string("no preview row (row -1 holds the next row's bricks)");
-    }
-    return {};
+    return model.CheckAtRest();
 }
 
 } // namespace KeloPuzzle

@@ -80,7 +80,8 @@ std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width,
 /// Bricks that fit the board (CheckBrickSaves) are a board the game rests on between moves:
 /// nothing on the top row (the game would be over), every brick on row 0 or over a brick, no full
 /// row (the game clears one before it rests), and a preview row of at least one brick. Else what
-/// is wrong. The scenario runner and the saved game's check both hold a board to these rules.
+/// is wrong. The scenario runner and the saved game's check both hold a board to these rules: the
+/// rules model's own CheckAtRest on the bricks in their order.
 std::string CheckBoardAtRest(const std::vector<BrickSave>& bricks, int width, int height);
 
 } // namespace KeloPuzzle

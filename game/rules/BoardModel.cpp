@@ -3,6 +3,7 @@
 #include "game/rules/BoardModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "game/rules/Difficulty.h"
@@ -94,8 +95,10 @@ std::string BoardModel::IsValidBrick(const Brick& b) const {
     if (b.row < kPreviewRow || b.row >= Height()) {
         return "row " + std::to_string(b.row) + " is not -1.." + std::to_string(Height() - 1);
     }
-    if (b.colStart < 0 || b.ColEnd() >= Width()) {
-        return "columns " + std::to_string(b.colStart) + ".." + std::to_string(b.ColEnd()) + " leave the board";
+    // The size is 0..3 here: Width() - 1 - size cannot overflow, colStart + size might.
+    if (b.colStart < 0 || b.colStart > Width() - 1 - b.size) {
+        return "columns " + std::to_string(b.colStart) + ".." + std::to_string(int64_t(b.colStart) + b.size) +
+               " leave the board";
     }
     if (b.color < 0 || b.color > kElectroColor) {
         return "colour " + std::to_string(b.color) + " is not 0..5";
@@ -218,6 +221,33 @@ bool BoardModel::IsLegal(const Move& move) const {
     return move.to >= limits.colMin && move.to <= limits.colMax;
 }
 
+std::string BoardModel::CheckAtRest() const {
+    bool hasPreview = false;
+    for (size_t i = 0; i < m_Bricks.size(); ++i) {
+        const Brick& b = m_Bricks[i];
+        hasPreview = hasPreview || b.row == kPreviewRow;
+        const std::string at = "brick " + std::to_string(i) + ": ";
+        if (b.row == Height() - 1) {
+            return at + "row " + std::to_string(b.row) + " is the top row, where the game is over";
+        }
+        if (b.row > 0 && (m_Cells[size_t(b.row - 1)] & BrickBits(b)) == 0) {
+            return at + "nothing under it at row " + std::to_string(b.row - 1) + ", columns " +
+                   std::to_string(b.colStart) + ".." + std::to_string(b.ColEnd()) +
+                   " (a brick rests on row 0 or on another brick)";
+        }
+    }
+    for (int r = 0; r < Height(); ++r) {
+        if (IsRowFull(r)) {
+            return "row " + std::to_string(r) + " is full (the game clears a full row before it rests)";
+        }
+    }
+    if (!hasPreview) {
+        return m_Bricks.empty() ? std::string("no bricks at all (a board at rest has at least its preview row)")
+                                : std::string("no preview row (row -1 holds the next row's bricks)");
+    }
+    return {};
+}
+
 // [SECTION] Outcomes
 
 bool BoardModel::Apply(const Move& move, Outcome& out) {
@@ -283,6 +313,43 @@ void BoardModel::ClearRows(const std::vector<int>& rows, Outcome& out) {
     RemoveMarked(out, step);
     out.steps.push_back(step);
     Loop(false, Start::Settle, out);
+}
+
+std::vector<int> BoardModel::ContinueRows(int count, IRandom& random) const {
+    std::vector<int> left;
+    for (int r = 0; r < Height(); ++r) {
+        left.push_back(r);
+    }
+    std::vector<int> rows;
+    for (int i = 0; i < count && !left.empty(); ++i) {
+        const int index = random.Range(0, int(left.size()));
+        rows.push_back(left[size_t(index)]);
+        left.erase(left.begin() + index);
+    }
+    return rows;
+}
+
+void BoardModel::MarkRows(const std::vector<int>& rows, Outcome& out) {
+    out.Clear();
+    Step step;
+    step.kind = StepKind::Clear;
+    step.fullRows.begin = int(out.rows.size());
+    step.marked.begin = int(out.ids.size());
+    m_Scratch.clear();
+    for (int row : rows) {
+        if (row >= 0 && row < Height()) {
+            out.rows.push_back(row);
+            MarkRow(row, out, step);
+        }
+    }
+    step.fullRows.end = int(out.rows.size());
+    step.marked.end = int(out.ids.size());
+    step.lightnings.begin = int(out.ids.size());
+    out.ids.insert(out.ids.end(), m_Scratch.begin(), m_Scratch.end());
+    m_Scratch.clear();
+    step.lightnings.end = int(out.ids.size());
+    step.combo = combo;
+    out.steps.push_back(step);
 }
 
 void BoardModel::Loop(bool isSpawn, Start start, Outcome& out) {
@@ -498,14 +565,17 @@ void BoardModel::PushPass(Outcome& out) {
     step.kind = StepKind::Push;
     ++playStep;
     step.entering.begin = int(out.ids.size());
+    step.lifts.begin = int(out.falls.size());
     for (Brick& b : m_Bricks) {
         if (b.row == kPreviewRow) {
             out.ids.push_back(b.id);
         }
+        out.falls.push_back({b.id, b.row, b.row + 1, playStep});
         ++b.row;
         b.playStep = playStep;
     }
     step.entering.end = int(out.ids.size());
+    step.lifts.end = int(out.falls.size());
     RebuildCells();
     step.playStep = playStep;
 

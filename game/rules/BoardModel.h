@@ -89,6 +89,13 @@ public:
     int RatioScore() const;
     /// Whether a move names a board brick and a start column within its limits.
     bool IsLegal(const Move& move) const;
+    /// Whether a row may be pushed: no brick lies on the top row.
+    bool CanPush() const { return Highest() < Height() - 1; }
+    /// Empty when the bricks are a board the game rests on between moves: nothing on the top row
+    /// (the game would be over), every brick on row 0 or over a brick, no full row (the game clears
+    /// one before it rests), and a preview row of at least one brick. Else what is wrong, naming
+    /// the brick by its place in Bricks() ("brick 2: ...").
+    std::string CheckAtRest() const;
 
     // [SECTION] Outcomes
     /// A player's move: pick (combo and the continue flag reset), drop, glide, then the settle and
@@ -103,6 +110,13 @@ public:
     /// A continue: marks every brick of the given rows, removes and scores them, then the loop
     /// from a settle pass.
     void ClearRows(const std::vector<int>& rows, Outcome& out);
+    /// The rows a continue clears: `count` distinct board rows drawn one by one, without regard to
+    /// what they hold (all of them when the board has no more).
+    std::vector<int> ContinueRows(int count, IRandom& random) const;
+    /// Marks every brick of the given rows and what their electro bricks take with them, as a clear
+    /// does, and removes nothing: one Clear step with its rows, marks and lightnings (no lightnings
+    /// while isPlayContinue), the marked bricks left in place.
+    void MarkRows(const std::vector<int>& rows, Outcome& out);
     /// Generates one row of bricks on `row` from the spawn table (the step counter goes up first).
     /// The bricks are added to the model and appended to `out` with fresh ids.
     void GenerateRow(int row, IRandom& random, std::vector<NewBrick>& out);

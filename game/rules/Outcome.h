@@ -88,9 +88,11 @@ struct Step {
     /// The tutorial's row count after this rest.
     int countRowTut2 = 0;
 
-    // Push: the bricks of the preview row that enter the board; the step counter after the lift;
+    // Push: every brick's lift (in falls, one row up each); the bricks of the preview row that enter
+    // the board; the step counter after the lift;
     // the new preview row (bricks with ids the rules gave them) and its step counter; where it came
     // from; the tutorial's second lesson starts; the points lock after it.
+    Span lifts;
     Span entering;
     Span generated;
     int generatedPlayStep = 0;

@@ -15,6 +15,8 @@ inline constexpr int kColorCount = BrickPalette::kOrdinaryColors;
 inline constexpr int kElectroColor = BrickPalette::kElectroColor;
 /// The longest combo that counts.
 inline constexpr int kMaxCombo = 10;
+/// The rows a continue clears.
+inline constexpr int kContinueRows = 5;
 /// Row of the preview row, below the board.
 inline constexpr int kPreviewRow = -1;
 /// Widest board the bit rows can hold.

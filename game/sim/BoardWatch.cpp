@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/board/BoardController.h"
-#include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/GameHooks.h"
@@ -203,9 +203,7 @@ ordered_json BoardWatch::BoardState() {
     ordered_json hint = nullptr;
     const auto* tutorial = Controllers::Get<ITutorialScript>();
     if (stage != Rec::GameStage::GAME_OVER && (tutorial == nullptr || !tutorial->IsTutorial())) {
-        Rules::BoardModel model(GameRules());
-        LoadModelFromStore(model);
-        hint = ordered_json::parse(Rules::HintJsonForBoard(model));
+        hint = ordered_json::parse(Rules::HintJsonForBoard(BoardState::Of().Model()));
     }
     return ordered_json{{"bricks", BrickList(false)}, {"preview", BrickList(true)},
                         {"score", player.score},      {"combo", player.combo},

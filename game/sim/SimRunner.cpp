@@ -16,7 +16,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
-#include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/RandomHelper.h"
@@ -134,9 +134,7 @@ private:
         if (play.gameStage != Rec::GameStage::GAME_PLAYING || play.gamePlayStage != Rec::GamePlayStage::NONE) {
             return false;
         }
-        Rules::BoardModel model(GameRules());
-        LoadModelFromStore(model);
-        return model.IsLegal(move);
+        return BoardState::Of().Model().IsLegal(move);
     }
 
     static Rec::Brick* FindBrick(int row, int colStart) {

@@ -16,6 +16,7 @@
 #include "engine/ui/UITweens.h"
 #include "game/board/BoardController.h"
 #include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -278,11 +279,7 @@ std::vector<SpawnController::VirtualBrick>& SpawnController::RandomBrickOrder(st
 
 void SpawnController::SpawnNewRow(int row) {
     // The rules draw the row from the store's score and level; this controller makes its objects.
-    if (!m_Model) {
-        m_Model = std::make_shared<Rules::BoardModel>(GameRules());
-    }
-    Rules::BoardModel& model = *m_Model;
-    LoadModelFromStore(model);
+    Rules::BoardModel& model = BoardState::Of().Model();
     if (const std::string fault = GameRules().Check(); !fault.empty()) {
         engine::Log::Error("row generator: " + fault);
         return;

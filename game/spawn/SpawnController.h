@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,7 +119,6 @@ private:
     SpawnData* m_SpawnData = nullptr;
     SpriteData* m_SpriteData = nullptr;
     IHintRequests* m_HintController = nullptr;
-    std::shared_ptr<Rules::BoardModel> m_Model;
     std::vector<std::vector<int>> m_SpawnJson;
     std::vector<engine::GameObject*> m_ListSubBrick;
 };

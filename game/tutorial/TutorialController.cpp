@@ -79,8 +79,7 @@ void TutorialController::ResetDoneTut() {
 void TutorialController::StartTutorial() {
     if (m_BrickController != nullptr) {
         // Points stay locked until the second row after the script.
-        m_BrickController->IsHaveTut = true;
-        m_BrickController->spawnAfterTut = 0;
+        m_BrickController->State().LockPointsForTutorial();
     }
     if (m_ButtonSetting != nullptr) {
         m_ButtonSetting->RaycastTarget = false;

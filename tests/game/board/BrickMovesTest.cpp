@@ -148,6 +148,27 @@ TEST_F(BrickMoves, ReleaseOnTheOldColumnsGlidesBackWithoutAPush) {
     EXPECT_EQ(Ids(-1), preview) << "no row was pushed";
 }
 
+TEST_F(BrickMoves, ADropTheRulesCannotPlayLeavesTheBoardIdleAndTheBrickInPlace) {
+    // A drop outside the limits is played back on the brick's own columns; a drop of a brick the
+    // rules do not hold as a board brick (here one of the preview row) plays nothing and must not
+    // leave the board waiting for an outcome.
+    ASSERT_TRUE(game.BuildBoard({{1, 2, 0, 0}, {0, 6, 0, 2}, {0, 6, -1, 1}}));
+    Component::GamePlay& play = Components::GamePlay();
+    play.gamePlayStage = Component::GamePlayStage::CALCULATOR;
+    game.BrickCtl().PlayDrop(*game.BrickAt(0, 2), 6);
+    Advance(BrickController::kReleaseGlideDuration);
+    EXPECT_EQ(play.gamePlayStage, Component::GamePlayStage::NONE);
+    EXPECT_NE(game.BrickAt(0, 2), nullptr) << "back on its own columns";
+
+    Component::Brick* preview = game.BrickAt(-1, 6);
+    ASSERT_NE(preview, nullptr);
+    play.gamePlayStage = Component::GamePlayStage::CALCULATOR;
+    game.BrickCtl().PlayDrop(*preview, 2);
+    EXPECT_EQ(play.gamePlayStage, Component::GamePlayStage::NONE);
+    EXPECT_EQ(preview->colStart, 6);
+    ASSERT_TRUE(game.RunUntilRest());
+}
+
 TEST_F(BrickMoves, AMoveOverAGapFallsAndThenPushesOneRow) {
     // A small brick on row 1 slides from column 0 to column 6, over the gap at 6, and falls.
     ASSERT_TRUE(game.BuildBoard({{3, 0, 0, 0}, {0, 0, 1, 1}, {0, 3, -1, 2}}));

@@ -1,8 +1,10 @@
-// Brick queries, drag limits, the electro chain and the board teardowns, on the game scene's board.
+// Brick queries, drag limits, a row's marks with its electro chain and the board teardowns, on the
+// game scene's board.
 #include <gtest/gtest.h>
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
@@ -82,9 +84,6 @@ TEST_F(BrickRules, DragLimits) {
         SCOPED_TRACE(c.name);
         Layout(c.row);
         Component::Brick& b = At(0, c.col);
-        // With its cells still marked, the queries see the same run.
-        EXPECT_EQ(bricks.GetMinCol(b), c.colMin);
-        EXPECT_EQ(bricks.GetMaxCol(b), c.colMax);
         Systems::Grid().SetEmptyGrid(b);
         bricks.SetLimtPosBrickDrag(b);
         EXPECT_EQ(play.colMin, c.colMin);
@@ -94,73 +93,25 @@ TEST_F(BrickRules, DragLimits) {
     }
 }
 
-TEST_F(BrickRules, RightLimitWithTheBricksCellsStillMarkedStopsAtOnce) {
-    Layout({{2, 1, 0, 0}});
-    bricks.SetLimtPosBrickDrag(At(0, 1));
-    EXPECT_EQ(play.colMax, 1);
-    EXPECT_EQ(play.colMin, 0);
-}
-
-TEST_F(BrickRules, ElectroBrickOfAClearedRowTakesOverlapsAboveAndBelowNotItsNeighbours) {
-    // Row 1: neighbours touching the electro brick (cols 2-3). Row 2 and row 0: one overlapping,
-    // one beside. Row 3 is out of reach.
-    Layout({{0, 2, 0, 0},
-            {0, 5, 0, 0},
-            {1, 0, 1, 0},
-            {1, 2, 1, 5},
-            {0, 4, 1, 0},
-            {2, 1, 2, 0},
-            {0, 4, 2, 0},
-            {3, 0, 3, 0}});
-    Component::Brick& electro = At(1, 2);
-    electro.isDestroy = true;
-    bricks.DestroyElectroBrick(electro, true);
-    EXPECT_EQ(Marked(), (std::vector<std::string>{"0:2", "1:2", "2:1"}));
-    EXPECT_EQ(Lightnings(), 2 + 1 + 2) << "its two particle effects, a lightning on it and one per taken brick";
-}
-
-TEST_F(BrickRules, ElectroBrickReachedThroughTheChainTakesItsTouchingNeighbours) {
-    // The electro brick on row 1 (cols 3-4) is reached from the row-0 electro brick below it; its
-    // row neighbours at 1 and 5 touch it, the one at 7 is one cell away.
-    Layout({{1, 3, 0, 5}, {1, 1, 1, 0}, {1, 3, 1, 5}, {0, 5, 1, 0}, {0, 7, 1, 0}});
-    Component::Brick& first = At(0, 3);
-    first.isDestroy = true;
-    bricks.DestroyElectroBrick(first, true);
-    EXPECT_EQ(Marked(), (std::vector<std::string>{"0:3", "1:1", "1:3", "1:5"}));
-}
-
-TEST_F(BrickRules, StackedElectroBricksChainUpwards) {
-    Layout({{0, 0, 0, 5}, {0, 0, 1, 5}, {0, 0, 2, 5}, {1, 0, 3, 0}, {0, 2, 3, 0}});
-    Component::Brick& bottom = At(0, 0);
-    bottom.isDestroy = true;
-    bricks.DestroyElectroBrick(bottom, true);
-    EXPECT_EQ(Marked(), (std::vector<std::string>{"0:0", "1:0", "2:0", "3:0"}));
-}
-
-TEST_F(BrickRules, ContinueMarksTheSameBricksWithoutLightnings) {
-    const std::vector<BrickSpec> layout{{0, 1, 0, 0}, {1, 0, 1, 5}, {0, 2, 1, 0}, {0, 1, 2, 0}};
+TEST_F(BrickRules, DestroyRowMarksTheRowAndWhatItsElectroBrickTakesWithLightningsOutsideAContinue) {
+    // Row 1 holds an electro brick (cols 2-3): the whole row goes, with the overlapping bricks of
+    // rows 0 and 2 but not the ones beside them; row 3 is out of reach.
+    const std::vector<BrickSpec> layout{{0, 2, 0, 0}, {0, 5, 0, 0}, {1, 0, 1, 0}, {1, 2, 1, 5},
+                                        {0, 4, 1, 0}, {2, 1, 2, 0}, {0, 4, 2, 0}, {3, 0, 3, 0}};
+    const std::vector<std::string> marked{"0:2", "1:0", "1:2", "1:4", "2:1"};
     Layout(layout);
     int before = Lightnings();
-    At(1, 0).isDestroy = true;
-    bricks.DestroyElectroBrick(At(1, 0), false);
-    const std::vector<std::string> marked = Marked();
-    EXPECT_EQ(marked, (std::vector<std::string>{"0:1", "1:0", "1:2", "2:1"}));
-    EXPECT_EQ(Lightnings() - before, 4);
+    game.BrickCtl().SetDestroyRow(1);
+    EXPECT_EQ(Marked(), marked);
+    EXPECT_EQ(Lightnings() - before, 1 + 2) << "a lightning on the electro brick and one per taken brick";
+    EXPECT_TRUE(Components::Player().isHaveBrickElectro);
 
     Layout(layout);
     before = Lightnings();
     play.isPlayContinue = true;
-    At(1, 0).isDestroy = true;
-    bricks.DestroyElectroBrick(At(1, 0), false);
-    EXPECT_EQ(Marked(), marked);
-    EXPECT_EQ(Lightnings(), before);
-}
-
-TEST_F(BrickRules, RowZeroElectroNeverReachesThePreviewRow) {
-    Layout({{3, 0, 0, 5}, {3, 0, -1, 0}});
-    At(0, 0).isDestroy = true;
-    bricks.DestroyElectroBrick(At(0, 0), true);
-    EXPECT_EQ(Marked(), (std::vector<std::string>{"0:0"}));
+    game.BrickCtl().SetDestroyRow(1);
+    EXPECT_EQ(Marked(), marked) << "a continue marks the same bricks";
+    EXPECT_EQ(Lightnings(), before) << "and shows no lightning";
 }
 
 TEST_F(BrickRules, TeardownsOfARestart) {

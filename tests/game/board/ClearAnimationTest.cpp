@@ -117,7 +117,7 @@ TEST(ClearAnimation, EffectsOfALivingElectroBrickSurviveTheCleanUp) {
     Component::Brick* living = game.BrickAt(0, 0);
     Component::Brick* doomed = game.BrickAt(0, 4);
     doomed->isDestroy = true;
-    Systems::Brick().DestroyElectroBrick(*doomed, true); // one lightning, on itself
+    game.BrickCtl().AddHighligh(*doomed); // one lightning, belonging to no brick
     ASSERT_EQ(Components::MapEffect().Count(), 2u + 1u + 1u);
     game.BrickCtl().ClearEffect();
     EXPECT_EQ(Components::MapEffect().Count(), 2u) << "the living brick's two effects";

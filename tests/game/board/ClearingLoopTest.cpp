@@ -17,7 +17,9 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
+#include "game/core/GameHooks.h"
 #include "game/core/RandomHelper.h"
+#include "game/presentation/BoardView.h"
 #include "game/presentation/UIController.h"
 #include "tests/support/game/GameHarness.h"
 
@@ -42,7 +44,44 @@ struct ClearingLoop : ::testing::Test {
     }
 };
 
+/// Writes down what the board tells its view, in order, with the score as each call saw it.
+struct RecordingView final : IBoardView {
+    std::vector<std::string> calls;
+    void OnLightning() override { calls.push_back("lightning"); }
+    void OnContinueClear() override { calls.push_back("continue"); }
+    void OnRowsCleared(int combo, bool isCombo) override {
+        calls.push_back("cleared combo " + std::to_string(combo) + (isCombo ? " badge" : ""));
+    }
+    void OnScored() override { calls.push_back("scored " + std::to_string(Components::Player().score)); }
+    void OnGameOverGreyOut() override { calls.push_back("grey"); }
+    float CameraWidth() const override { return 0.0f; }
+    float CameraHeight() const override { return 0.0f; }
+    bool IsReducedMotion() const override { return true; }
+};
+
 } // namespace
+
+TEST_F(ClearingLoop, TheBoardTellsItsViewOfLightningsPointsAndClearsInTheOrderTheyHappen) {
+    EXPECT_EQ(Controllers::Get<IBoardView>(), &BoardView::Instance()) << "the scene's view is the sound and HUD";
+    RecordingView view;
+    Controllers::Add<IBoardView>(&view);
+    // An electro clear of one row: the lightning, then the points, then the clear's sound.
+    ASSERT_TRUE(game.BuildBoard({{1, 0, 0, 5}, {3, 2, 0, 1}, {1, 6, 0, 2}, {0, 1, 1, 3}, {0, 5, 1, 4}, {0, 5, 2, 0}}));
+    game.Settle(false);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"lightning", "scored 9", "cleared combo 1"}));
+    // Two rows in one pass: the combo badge shows with 2.
+    view.calls.clear();
+    Systems::Brick().RemoveAllbrick();
+    player.score = 0;
+    player.combo = 0;
+    ASSERT_TRUE(game.BuildBoard({{3, 0, 0, 0}, {3, 4, 0, 1}, {3, 0, 1, 2}, {3, 4, 1, 3}}));
+    game.Settle(false);
+    ASSERT_TRUE(game.RunUntilRest());
+    ASSERT_GE(view.calls.size(), 2u);
+    EXPECT_EQ(view.calls[0], "scored 32");
+    EXPECT_EQ(view.calls[1], "cleared combo 2 badge");
+}
 
 TEST_F(ClearingLoop, AMoveThatCompletesARowScoresEveryCellOnce) {
     // Row 0 lacks column 4; the small brick on row 1 is moved over it and falls in.
@@ -82,7 +121,7 @@ TEST_F(ClearingLoop, ACascadeRaisesTheComboAndItStopsAtTen) {
     player.combo = 5;
     game.Settle(false);
     ASSERT_TRUE(game.RunUntilRest());
-    EXPECT_EQ(player.combo, BoardController::kMaxCombo);
+    EXPECT_EQ(player.combo, Rules::kMaxCombo);
     EXPECT_EQ(player.score, 9 * 8 * 10);
 }
 

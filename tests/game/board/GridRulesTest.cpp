@@ -1,4 +1,4 @@
-// Cell positions, occupancy, landing rows, the column under a dragged brick, the highlight and
+// Cell positions, occupancy, the column under a dragged brick, the highlight and
 // the removal of a brick, on the real board of the game scene (8 x 10, cells of 1.25 units).
 #include <gtest/gtest.h>
 
@@ -70,30 +70,6 @@ TEST_F(GridRules, PreviewBrickTakesItsPlacesFromTheGroupsAndMarksNothing) {
     EXPECT_LT(shown.y, board.offset.y);
 }
 
-TEST_F(GridRules, LandingRow) {
-    struct Case {
-        const char* name;
-        std::vector<BrickSpec> bricks;
-        int row, col;
-        int landing;
-    };
-    const Case cases[] = {
-        {"empty columns all the way down", {{1, 3, 5, 0}}, 5, 3, 0},
-        {"a brick under one of its columns", {{0, 4, 2, 0}, {1, 3, 5, 0}}, 5, 3, 3},
-        {"directly on a brick", {{0, 4, 4, 0}, {1, 3, 5, 0}}, 5, 3, 5},
-        {"row 0 stays", {{2, 0, 0, 0}}, 0, 0, 0},
-        {"highest support wins", {{0, 3, 1, 0}, {0, 4, 3, 0}, {1, 3, 6, 0}}, 6, 3, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Component::Brick& b = Place(c.bricks, c.row, c.col);
-        EXPECT_EQ(grid.GetLandingRow(b), c.landing);
-        // The brick's own cells do not matter.
-        grid.SetEmptyGrid(b);
-        EXPECT_EQ(grid.GetLandingRow(b), c.landing);
-    }
-}
-
 TEST_F(GridRules, ColumnUnderTheMarker) {
     Component::Brick& b = Place({{0, 3, 2, 0}}, 2, 3);
     Component::GamePlay& play = Components::GamePlay();
@@ -145,23 +121,16 @@ TEST_F(GridRules, HighlightSpansTheBrickOnTheBottomRowAndKeepsItsHeight) {
     EXPECT_FALSE(light->ActiveSelf());
 }
 
-TEST_F(GridRules, DestroyBrickScoresPerCellTimesTheComboAboveOne) {
-    struct Case {
-        bool isAddScore;
-        int combo;
-        int points;
-    };
-    const Case cases[] = {{true, 3, 36}, {true, 1, 12}, {true, 0, 12}, {false, 3, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "combo " << c.combo << " add " << c.isAddScore);
+TEST_F(GridRules, RemovingABrickAddsTheRulesPointsAndFreesItsCellsAndObject) {
+    for (const int points : {36, 0}) {
+        SCOPED_TRACE(::testing::Message() << "points " << points);
         Component::Brick& b = Place({{2, 4, 0, 2}}, 0, 4);
         Component::Player& player = Components::Player();
-        player.combo = c.combo;
         player.score = 100;
         engine::GameObject* obj = b.obj;
         const int id = b.id;
-        EXPECT_EQ(Systems::Brick().DestroyBrick(b, c.isAddScore, 4), c.points);
-        EXPECT_EQ(player.score, 100 + c.points);
+        Systems::Brick().RemoveBrick(b, points);
+        EXPECT_EQ(player.score, 100 + points);
         EXPECT_FALSE(Components::MapBrick().IsContain(id));
         EXPECT_FALSE(obj->ActiveSelf()) << "back in its pool";
         EXPECT_EQ(game.GridText().substr(9 * 9), "........\n");
@@ -173,7 +142,7 @@ TEST_F(GridRules, DestroyingAnElectroBrickTakesItsEffectsAndTheirRecords) {
     ASSERT_EQ(b.effects.size(), 2u);
     std::vector<engine::GameObject*> fx = b.effects;
     EXPECT_EQ(Components::MapEffect().Count(), 2u);
-    Systems::Brick().DestroyBrick(b, false, 0);
+    Systems::Brick().RemoveBrick(b, 0);
     EXPECT_EQ(Components::MapEffect().Count(), 0u);
     for (engine::GameObject* o : fx) {
         EXPECT_FALSE(o->ActiveSelf());

@@ -120,7 +120,7 @@ TEST(ModelPlayback, TheModelAndThePlayedSceneReachTheSameBoard) {
         ASSERT_TRUE(game.BuildBoard(start)) << "seed " << seed;
         Components::Player().score = std::uniform_int_distribution<int>(0, 3000)(caseRng);
         for (int m = 0; m < 4 && Components::GamePlay().gameStage == Component::GameStage::GAME_PLAYING; ++m) {
-            LoadModelFromStore(model);
+            model = BoardState::Of().Model();
             // A random board brick and a random start column within its limits.
             std::vector<const Rules::Brick*> candidates;
             for (const Rules::Brick& b : model.Bricks()) {

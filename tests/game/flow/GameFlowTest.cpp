@@ -148,7 +148,6 @@ TEST(GameFlowInput, PicksOnlyIdleBoardBricksAndDragsWithinTheLimits) {
     game.PressAt(from);
     game.Step();
     ASSERT_EQ(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
-    EXPECT_EQ(Components::Player().combo, 0) << "the pick resets the combo";
     EXPECT_EQ(play.colMin, 1);
     EXPECT_EQ(play.colMax, 4);
     game.MoveTo(from + engine::Vec2{20.0f, 0.0f});
@@ -158,6 +157,7 @@ TEST(GameFlowInput, PicksOnlyIdleBoardBricksAndDragsWithinTheLimits) {
     game.ReleaseAt(from + engine::Vec2{20.0f, 0.0f});
     game.Step();
     EXPECT_EQ(play.gamePlayStage, Rec::GamePlayStage::CALCULATOR);
+    EXPECT_EQ(Components::Player().combo, 0) << "the move resets the combo";
     // A press while the board settles picks nothing.
     game.PressAt(game.BrickCenter(0, 5));
     game.Step();

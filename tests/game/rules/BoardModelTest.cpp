@@ -3,6 +3,7 @@
 #include "game/rules/BoardModel.h"
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <tuple>
 
@@ -334,6 +335,111 @@ TEST_F(ModelFixture, TheSameSeedGivesTheSameGame) {
     };
     EXPECT_EQ(play(11), play(11));
     EXPECT_NE(play(11), play(12));
+}
+
+TEST_F(ModelFixture, LandingRowIsAboveTheHighestSupportUnderAnyOfItsColumns) {
+    struct Case {
+        const char* name;
+        std::initializer_list<B> bricks;
+        int index;
+        int landing;
+    };
+    const Case cases[] = {
+        {"empty columns all the way down", {{1, 5, 3, 0}}, 0, 0},
+        {"a brick under one of its columns", {{0, 2, 4, 0}, {1, 5, 3, 0}}, 1, 3},
+        {"directly on a brick", {{0, 4, 4, 0}, {1, 5, 3, 0}}, 1, 5},
+        {"row 0 stays", {{2, 0, 0, 0}}, 0, 0},
+        {"the preview row stays", {{2, -1, 0, 0}}, 0, -1},
+        {"highest support wins", {{0, 1, 3, 0}, {0, 3, 4, 0}, {1, 6, 3, 0}}, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(c.bricks);
+        EXPECT_EQ(model.LandingRow(model.Bricks()[size_t(c.index)]), c.landing);
+    }
+}
+
+TEST_F(ModelFixture, ThresholdsWalkPerLevelAndLevelsOutsideOneAndTwoTakeTheFirstTables) {
+    config.scoreThresholds = {std::vector<int>{10}, std::vector<int>{50, 100, 200}, std::vector<int>{}};
+    config.rowThresholds = {std::vector<int>{}, std::vector<int>{50, 100, 200}, std::vector<int>{1000}};
+    struct Case {
+        int level, score, ratio, countLine;
+    };
+    // A threshold equal to the score does not stop the walk; past every threshold 21 and 5.
+    const Case cases[] = {{1, 0, 1, 1},     {1, 100, 3, 3}, {1, 200, 21, 5}, {2, 999, 21, 1},
+                          {2, 5000, 21, 5}, {9, 5, 1, 5},   {-1, 10, 21, 5}};
+    for (const Case& c : cases) {
+        model.level = c.level;
+        model.score = c.score;
+        EXPECT_EQ(model.RatioScore(), c.ratio) << "level " << c.level << " score " << c.score;
+        EXPECT_EQ(model.CountLine(), c.countLine) << "level " << c.level << " score " << c.score;
+    }
+}
+
+TEST_F(ModelFixture, MarkingARowRunsItsElectroChainAndRemovesNothing) {
+    // A stack of electro bricks takes the column up to the brick over it, and the chain of a row-0
+    // brick never reaches the preview row.
+    Lay({{0, 0, 0, kElectroColor},
+         {0, 1, 0, kElectroColor},
+         {0, 2, 0, kElectroColor},
+         {1, 3, 0, 0},
+         {0, 3, 2, 0},
+         {3, -1, 0, 1}});
+    model.MarkRows({0}, out);
+    ASSERT_EQ(out.steps.size(), 1u);
+    const Step& step = out.steps[0];
+    EXPECT_EQ(step.kind, StepKind::Clear);
+    EXPECT_TRUE(step.isHaveBrickElectro);
+    std::vector<int> marked(out.ids.begin() + step.marked.begin, out.ids.begin() + step.marked.end);
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(marked, (std::vector<int>{1, 2, 3, 4}));
+    // One as each electro brick starts its chain, one on each brick a chain takes.
+    EXPECT_EQ(step.lightnings.Count(), 3 + 3);
+    EXPECT_TRUE(step.removals.Empty());
+    EXPECT_EQ(model.Bricks().size(), 6u);
+    EXPECT_EQ(model.score, 0);
+}
+
+TEST_F(ModelFixture, ABrickPastTheRightEdgeIsRefusedWithoutOverflow) {
+    Lay({});
+    const std::string fault = model.IsValidBrick({1, 3, 0, std::numeric_limits<int>::max(), 0, 0, false});
+    EXPECT_EQ(fault, "columns 2147483647..2147483650 leave the board");
+    EXPECT_NE(model.IsValidBrick({1, 1, 0, 7, 0, 0, false}), "");
+    EXPECT_EQ(model.IsValidBrick({1, 1, 0, 6, 0, 0, false}), "");
+}
+
+TEST_F(ModelFixture, PushLiftsEveryBrickOneRow) {
+    Lay({{1, 0, 0, 0}, {0, 1, 0, 1}, {2, -1, 3, 2}});
+    model.Push(out);
+    const Step* push = First(StepKind::Push);
+    ASSERT_NE(push, nullptr);
+    ASSERT_EQ(push->lifts.Count(), 3);
+    for (int i = push->lifts.begin; i < push->lifts.end; ++i) {
+        const Fall& lift = out.falls[size_t(i)];
+        EXPECT_EQ(lift.toRow, lift.fromRow + 1) << "brick " << lift.id;
+        EXPECT_EQ(lift.playStep, push->playStep);
+    }
+    EXPECT_EQ(out.falls[size_t(push->lifts.begin) + 2].fromRow, kPreviewRow);
+}
+
+/// Always the same index into what is left: its first or its last entry.
+class EdgeRandom final : public IRandom {
+public:
+    explicit EdgeRandom(bool isLast) : m_IsLast(isLast) {}
+    int Range(int minInclusive, int maxExclusive) override { return m_IsLast ? maxExclusive - 1 : minInclusive; }
+    float Range(float minInclusive, float) override { return minInclusive; }
+
+private:
+    bool m_IsLast;
+};
+
+TEST_F(ModelFixture, AContinueDrawsDistinctRowsOneByOneFromThoseLeft) {
+    Lay({{0, 0, 0, 0}});
+    EdgeRandom first{false};
+    EdgeRandom last{true};
+    EXPECT_EQ(model.ContinueRows(kContinueRows, first), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(model.ContinueRows(kContinueRows, last), (std::vector<int>{9, 8, 7, 6, 5}));
+    EXPECT_EQ(model.ContinueRows(12, first).size(), 10u) << "no more rows than the board has";
 }
 
 } // namespace

@@ -36,25 +36,6 @@ TEST(Difficulty, ElectroChance) {
     EXPECT_FLOAT_EQ(MathHelper::RatioElectrobrick(-1, 99999), 10.0f);
 }
 
-TEST(Difficulty, ThresholdWalks) {
-    GamePlayData data;
-    data.arrScoreDifficultLevel2 = {50, 100, 200};
-    data.arrDifficultLevel2 = {50, 100, 200};
-    data.arrScoreDifficultLevel1 = {10};
-    data.arrDifficultLevel3 = {1000};
-    // A threshold equal to the score does not stop the walk.
-    EXPECT_EQ(MathHelper::GetRatioScore(data, 100, 1), 3);
-    EXPECT_EQ(MathHelper::GetCountLine(data, 100, 1), 3);
-    EXPECT_EQ(MathHelper::GetRatioScore(data, 0, 1), 1);
-    // At or above every threshold: 21 and 5, whatever the table's length.
-    EXPECT_EQ(MathHelper::GetRatioScore(data, 200, 1), 21);
-    EXPECT_EQ(MathHelper::GetCountLine(data, 5000, 1), 5);
-    // Level 2 takes its own tables, any other level the first ones.
-    EXPECT_EQ(MathHelper::GetCountLine(data, 999, 2), 1);
-    EXPECT_EQ(MathHelper::GetRatioScore(data, 5, 9), 1);
-    EXPECT_EQ(MathHelper::GetRatioScore(data, 10, -1), 21);
-}
-
 TEST(Difficulty, DistanceIsHorizontalOnly) {
     EXPECT_FLOAT_EQ(MathHelper::GetDistance({1, 5}, {4, -2}), 3.0f);
     EXPECT_FLOAT_EQ(MathHelper::GetDistance({4, 0}, {1, 100}), 3.0f);

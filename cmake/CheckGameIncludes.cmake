@@ -11,7 +11,7 @@
 #   - a relative include stays in its own folder: one that leaves it must be spelt from the root
 #     ("game/board/X.h"), the form the libraries' include roots check when the code compiles.
 cmake_minimum_required(VERSION 3.22)
-set(order rules persistence core services presentation board spawn tutorial hint flow scenes sim)
+set(order rules persistence core services board presentation spawn tutorial hint flow scenes sim)
 # The procedural art stands apart: it needs only the engine's sprites and the brick palette of the
 # rules (plain numbers).
 set(standalone art)

@@ -27,7 +27,7 @@ foreach(dir core scene loop routine pool input platform render tween physics par
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/${dir}/*.cpp)
     list(APPEND web_sources ${found})
 endforeach()
-foreach(dir rules persistence core services presentation board spawn tutorial hint flow scenes sim)
+foreach(dir rules persistence core services board presentation spawn tutorial hint flow scenes sim)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/${dir}/*.cpp)
     list(APPEND web_sources ${found})
 endforeach()

@@ -1,4 +1,4 @@
-// The cursor follows its brick's object, checked by id and incarnation every frame.
+// The cursor follows its brick's object, checked every frame.
 #include "game/flow/KeyCursor.h"
 
 #include "engine/scene/GameObject.h"
@@ -7,15 +7,14 @@
 namespace KeloPuzzle {
 
 void KeyCursor::Follow(engine::GameObject* target) {
-    m_TargetId = target != nullptr ? target->InstanceId() : 0;
-    m_Incarnation = target != nullptr ? target->Incarnation() : 0;
+    m_Target.Set(target);
     LateUpdate();
 }
 
 void KeyCursor::LateUpdate() {
-    engine::GameObject* target = m_TargetId != 0 ? engine::GameObject::FindById(m_TargetId) : nullptr;
-    if (target == nullptr || target->Incarnation() != m_Incarnation) {
-        m_TargetId = 0;
+    engine::GameObject* target = m_Target.Get();
+    if (target == nullptr) {
+        m_Target.Reset();
         return;
     }
     const engine::Vec3 p = target->GetTransform().Position();

@@ -2,9 +2,8 @@
 // moved that brick, so it never trails a falling or rising brick by a frame.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/ObjRef.h"
 
 namespace KeloPuzzle {
 
@@ -16,8 +15,7 @@ public:
     void LateUpdate() override;
 
 private:
-    int m_TargetId = 0;
-    uint32_t m_Incarnation = 0;
+    engine::ObjRef<> m_Target;
 };
 
 } // namespace KeloPuzzle

@@ -54,19 +54,6 @@ void DestroyObject(engine::GameObject* obj) {
 
 } // namespace
 
-void HintController::ObjRef::Set(const engine::GameObject* obj) {
-    id = obj != nullptr ? obj->InstanceId() : 0;
-    incarnation = obj != nullptr ? obj->Incarnation() : 0;
-}
-
-engine::GameObject* HintController::ObjRef::Get() const {
-    if (id == 0) {
-        return nullptr;
-    }
-    engine::GameObject* obj = engine::GameObject::FindById(id);
-    return obj != nullptr && !obj->IsDestroyed() && obj->Incarnation() == incarnation ? obj : nullptr;
-}
-
 // [SECTION] Life cycle
 
 HintController::HintController() = default;
@@ -290,9 +277,9 @@ void HintController::StopShowingHint() {
     GiveEffectsBack();
     DestroyObject(m_ShadowHint.Get());
     DestroyObject(m_ObjHint.Get());
-    m_ShadowHint = {};
-    m_ObjHint = {};
-    m_ArrowHint = {};
+    m_ShadowHint.Reset();
+    m_ObjHint.Reset();
+    m_ArrowHint.Reset();
     if (engine::GameObject* obj = m_BrickHint.Get()) {
         if (auto* spr = obj->GetComponent<engine::SpriteRenderer>()) {
             spr->Enabled = true;

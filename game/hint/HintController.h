@@ -10,6 +10,7 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/ObjRef.h"
 #include "engine/tween/Tween.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/GameHooks.h"
@@ -88,14 +89,6 @@ public:
     int RunningWork() const;
 
 private:
-    /// A scene object that can die or be recycled: found again by id and incarnation.
-    struct ObjRef {
-        int id = 0;
-        uint32_t incarnation = 0;
-        void Set(const engine::GameObject* obj);
-        engine::GameObject* Get() const;
-    };
-
     engine::Routine CalculateHint();
     engine::Routine ShowHint();
     void ShowBestHint();
@@ -108,11 +101,12 @@ private:
     engine::RoutineHandle m_CalculateHintCorou;
     engine::RoutineHandle m_ShowHintCorou;
     bool m_IsSearching = false;
-    ObjRef m_ObjHint;
-    ObjRef m_ShadowHint;
-    ObjRef m_ArrowHint;
+    // Objects that can die or be recycled while the hint shows.
+    engine::ObjRef<> m_ObjHint;
+    engine::ObjRef<> m_ShadowHint;
+    engine::ObjRef<> m_ArrowHint;
     /// The hinted brick (its object, whose id is the brick's id) and, through it, its sprite.
-    ObjRef m_BrickHint;
+    engine::ObjRef<> m_BrickHint;
     engine::Tween m_HintTween;
     bool m_IsShowingHint = false;
 };

@@ -100,8 +100,7 @@ void TutorialController::Tutorial1() {
     // Row 0 where the first guided move's brick must land.
     const GuidedMoveTut* move = m_TutorialData != nullptr ? m_TutorialData->GuidedMove(1) : nullptr;
     if (engine::GameObject* shadow = move != nullptr ? SpawnShadow(1, move->to, move->size, "UI") : nullptr) {
-        m_ShadowTut = shadow;
-        m_ShadowTutIncarnation = shadow->Incarnation();
+        m_ShadowTut.Set(shadow);
     }
 
     Rec::GamePlay& play = Components::GamePlay();
@@ -140,8 +139,7 @@ void TutorialController::Tut2() {
     // Row 0 where the second guided move's brick must land; that brick goes over the overlay.
     const GuidedMoveTut* move = m_TutorialData != nullptr ? m_TutorialData->GuidedMove(2) : nullptr;
     if (engine::GameObject* shadow = move != nullptr ? SpawnShadow(2, move->to, move->size, "UIEffect") : nullptr) {
-        m_ShadowTut = shadow;
-        m_ShadowTutIncarnation = shadow->Incarnation();
+        m_ShadowTut.Set(shadow);
     }
     if (move != nullptr) {
         Systems::Brick().ChangOrderInTut(move->row, move->colStart);
@@ -218,18 +216,15 @@ std::string TutorialController::TipShown() const {
 }
 
 engine::GameObject* TutorialController::ShadowTut() const {
-    if (m_ShadowTut == nullptr || m_ShadowTut->IsDestroyed() || m_ShadowTut->Incarnation() != m_ShadowTutIncarnation ||
-        !m_ShadowTut->ActiveSelf()) {
-        return nullptr;
-    }
-    return m_ShadowTut;
+    engine::GameObject* shadow = m_ShadowTut.Get();
+    return shadow != nullptr && shadow->ActiveSelf() ? shadow : nullptr;
 }
 
 void TutorialController::DestroyShadowTut() {
     if (engine::GameObject* shadow = ShadowTut()) {
         PrefabHelper::Destroy(shadow);
     }
-    m_ShadowTut = nullptr;
+    m_ShadowTut.Reset();
 }
 
 engine::GameObject* TutorialController::SpawnShadow(int templateSize, int colStart, int spriteSize, const char* layer) {

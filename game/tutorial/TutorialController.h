@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/ObjRef.h"
 #include "engine/tween/Tween.h"
 #include "game/core/EventInterfaces.h"
 #include "game/core/GameHooks.h"
@@ -116,8 +117,8 @@ private:
     StringData* m_StringData = nullptr;
     bool m_IsTutorial = false;
     engine::Tween m_TweenTut;
-    engine::GameObject* m_ShadowTut = nullptr;
-    uint32_t m_ShadowTutIncarnation = 0;
+    /// The target shadow of the step shown; let go when it is destroyed or recycled.
+    engine::ObjRef<> m_ShadowTut;
 };
 
 } // namespace KeloPuzzle

@@ -34,6 +34,7 @@
 #include "game/persistence/SecureStoreCheck.h"
 #include "game/scenes/GameScenes.h"
 #include "game/services/ServicesCommands.h"
+#include "game/sim/BalanceCommand.h"
 #include "game/sim/Bot.h"
 #include "game/sim/InvariantCheck.h"
 #include "game/sim/SimCommand.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<KeloPuzzle::PrefsCommand> prefs = KeloPuzzle::AddPrefsCommand(app);
     std::unique_ptr<KeloPuzzle::ServicesCommands> servicesCommands = KeloPuzzle::AddServicesCommands(app);
     std::unique_ptr<KeloPuzzle::SimCommand> sim = KeloPuzzle::AddSimCommand(app);
+    std::unique_ptr<KeloPuzzle::BalanceCommand> balance = KeloPuzzle::AddBalanceCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -319,6 +321,10 @@ int main(int argc, char** argv) {
     if (sim->Chosen()) {
         const std::string& assets = sim->AssetsOption().empty() ? assetsDir : sim->AssetsOption();
         return sim->Run(ChooseAssetsDir(assets), std::cin, std::cout, std::cerr);
+    }
+    if (balance->Chosen()) {
+        const std::string& assets = balance->AssetsOption().empty() ? assetsDir : balance->AssetsOption();
+        return balance->Run(ChooseAssetsDir(assets), std::cout, std::cerr);
     }
 
     fs::path logFile = DefaultStateDir() / "tilewise.log";

@@ -7,9 +7,14 @@
 
 namespace KeloPuzzle {
 
+struct GameDataFiles;
+
 /// The rules' tables built from the registry's data records (board, spawn table, thresholds,
 /// tutorial rows). Rebuilt when the records change.
 const Rules::Config& GameRules();
+
+/// The same tables built from a set of data files, for code that plays the rules with no scene.
+Rules::Config RulesConfigOf(const GameDataFiles& data);
 
 /// Loads the store's bricks and counters into `model`. Bricks the rules create get negative ids,
 /// which the view replaces with the ids of the objects it makes for them.

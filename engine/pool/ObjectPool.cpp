@@ -90,6 +90,14 @@ void ObjectPool::DestroyAll(const GameObject& tmpl) {
     m_Pools.erase(it);
 }
 
+int ObjectPool::SpawnedTotal() const {
+    int out = 0;
+    for (const auto& entry : m_Pools) {
+        out += SpawnedCount(entry.first);
+    }
+    return out;
+}
+
 int ObjectPool::IdleCount(const GameObject& tmpl) const {
     auto it = m_Pools.find(tmpl.InstanceId());
     if (it == m_Pools.end()) {

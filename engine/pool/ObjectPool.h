@@ -32,6 +32,8 @@ public:
     int SpawnedCount(const GameObject& tmpl) const;
     /// The same for the template with this instance id.
     int SpawnedCount(int tmplId) const;
+    /// Live clones of every pool that are out (spawned and not recycled).
+    int SpawnedTotal() const;
     /// The instance id of the template `obj` was cloned from, or 0 when it came from no pool.
     int TemplateOf(const GameObject& obj) const {
         auto it = m_Owner.find(obj.InstanceId());

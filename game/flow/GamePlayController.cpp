@@ -577,6 +577,7 @@ void GamePlayController::ClearData() {
     if (m_BrickController != nullptr) {
         m_BrickController->StopEffectGameOver();
     }
+    PrefabHelper::DestroyPending();
     engine::Tweens::KillAll(false);
     if (m_UIController != nullptr) {
         m_UIController->Replay();

@@ -2,6 +2,7 @@
 // put to the rules model's queries and the scene's own records.
 #include "game/sim/InvariantCheck.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -76,6 +77,15 @@ int InvariantCheck::PoolsBeyondBoard(std::set<int>& templates) {
     return out - held;
 }
 
+int InvariantCheck::OutBeyondBoard() {
+    const engine::ObjectPool& pools = engine::ObjectPool::Get();
+    int held = 0;
+    for (const engine::GameObject* obj : BoardWatch::HeldObjects()) {
+        held += pools.TemplateOf(*obj) != 0 ? 1 : 0;
+    }
+    return pools.SpawnedTotal() - held;
+}
+
 void InvariantCheck::Report(const std::string& what) {
     ++m_Violations;
     if (m_First.empty()) {
@@ -92,6 +102,7 @@ void InvariantCheck::Animate() {
     const int score = Components::Player().score;
     if (play.gameStage == Rec::GameStage::GAME_INIT) {
         m_InGame = false;
+        m_StartChecked = false;
         m_WasIdle = false;
         m_WasOver = false;
         return;
@@ -111,6 +122,20 @@ void InvariantCheck::Animate() {
         ++m_Rests;
         for (const std::string& fault : CheckBoard(over)) {
             Report(fault);
+        }
+        // A game starts with every pool back at its level: what the last game's effects and pop-ups
+        // took is back, whatever killed their timers. The opening rest of each game is compared with
+        // that of the first (a game that opens on the tutorial is left out).
+        if (idle && !m_StartChecked) {
+            m_StartChecked = true;
+            if (!BoardWatch::IsTutorial()) {
+                const int out = OutBeyondBoard();
+                if (m_StartLevel >= 0 && out > m_StartLevel) {
+                    Report("a game starts with " + std::to_string(out - m_StartLevel) +
+                           " objects more out of the pools than the first game started with");
+                }
+                m_StartLevel = std::max(m_StartLevel, out);
+            }
         }
         // Out of the pools the board's objects come from, exactly those the board holds: none
         // lost by a path that forgot to recycle (the tutorial's pieces come and go with its script).

@@ -2,8 +2,9 @@
 // what must always be true of it, asked of the rules model and the engine themselves: no two
 // bricks share a cell, every brick lies inside the board, the scene's occupancy is the cells the
 // bricks cover, nothing floats, no row is full, the preview row is a legal row, the per-object
-// maps name live objects, and the pools of the board's objects have no more out than it holds; and in every frame, the
-// score never falls within a game. A breach is logged as an error and counted; the game exits non-zero.
+// maps name live objects, the pools of the board's objects have no more out than it holds, and
+// every pool is back at its level when a game starts; and in every frame, the score never falls
+// within a game. A breach is logged as an error and counted; the game exits non-zero.
 #pragma once
 
 #include <set>
@@ -32,6 +33,9 @@ public:
     /// objects now and those in `templates` (the templates seen so far, which it adds them to).
     static int PoolsBeyondBoard(std::set<int>& templates);
 
+    /// Objects out of every pool beyond those the board holds.
+    static int OutBeyondBoard();
+
     void Animate() override;
 
 private:
@@ -47,6 +51,10 @@ private:
     /// Every template the board's objects came from so far: a pool whose objects the board no
     /// longer holds must have none out.
     std::set<int> m_Templates;
+    /// Objects out of every pool beyond the board's at the first rest of the first game checked
+    /// (-1 before it), and whether this game's first rest was checked.
+    int m_StartLevel = -1;
+    bool m_StartChecked = false;
     int m_Rests = 0;
     int m_Violations = 0;
     std::string m_First;

@@ -101,8 +101,18 @@ void InvariantCheck::Animate() {
     const Rec::GamePlay& play = Components::GamePlay();
     const int score = Components::Player().score;
     if (play.gameStage == Rec::GameStage::GAME_INIT) {
+        // A new game has cleared the last one away: every pool is back at its level, whatever
+        // killed the timers of the effects and pop-ups that were still out. The level is that of
+        // the first new game after one was played.
+        if (m_InGame) {
+            const int out = OutBeyondBoard();
+            if (m_StartLevel >= 0 && out > m_StartLevel) {
+                Report("a new game starts with " + std::to_string(out - m_StartLevel) +
+                       " objects more out of the pools than the first new game did");
+            }
+            m_StartLevel = std::max(m_StartLevel, out);
+        }
         m_InGame = false;
-        m_StartChecked = false;
         m_WasIdle = false;
         m_WasOver = false;
         return;
@@ -122,20 +132,6 @@ void InvariantCheck::Animate() {
         ++m_Rests;
         for (const std::string& fault : CheckBoard(over)) {
             Report(fault);
-        }
-        // A game starts with every pool back at its level: what the last game's effects and pop-ups
-        // took is back, whatever killed their timers. The opening rest of each game is compared with
-        // that of the first (a game that opens on the tutorial is left out).
-        if (idle && !m_StartChecked) {
-            m_StartChecked = true;
-            if (!BoardWatch::IsTutorial()) {
-                const int out = OutBeyondBoard();
-                if (m_StartLevel >= 0 && out > m_StartLevel) {
-                    Report("a game starts with " + std::to_string(out - m_StartLevel) +
-                           " objects more out of the pools than the first game started with");
-                }
-                m_StartLevel = std::max(m_StartLevel, out);
-            }
         }
         // Out of the pools the board's objects come from, exactly those the board holds: none
         // lost by a path that forgot to recycle (the tutorial's pieces come and go with its script).

@@ -51,10 +51,8 @@ private:
     /// Every template the board's objects came from so far: a pool whose objects the board no
     /// longer holds must have none out.
     std::set<int> m_Templates;
-    /// Objects out of every pool beyond the board's at the first rest of the first game checked
-    /// (-1 before it), and whether this game's first rest was checked.
+    /// Objects out of every pool beyond the board's when the first new game began (-1 before).
     int m_StartLevel = -1;
-    bool m_StartChecked = false;
     int m_Rests = 0;
     int m_Violations = 0;
     std::string m_First;

@@ -73,8 +73,9 @@ TEST(Bot, PlaysWholeGamesThroughThePointerAndEveryRestHoldsTheInvariants) {
         SCOPED_TRACE("seed " + std::to_string(c.seed) + (c.tutorial ? ", from the tutorial" : ""));
         GameHarness game{GameHarness::Options{c.seed, true, {}, c.tutorial}};
         Playing p = StartBot(game, c.seed);
-        PlayGames(game, p.bot, 2);
-        EXPECT_EQ(p.bot.GamesEnded(), 2) << "the final panel's replay starts the next game";
+        // Three games: two new games after one was played, whose pools are compared.
+        PlayGames(game, p.bot, 3);
+        EXPECT_EQ(p.bot.GamesEnded(), 3) << "the final panel's replay starts the next game";
         // Every game takes a good number of moves: the moves are real drags the game takes.
         EXPECT_GT(p.bot.Moves(), 30);
         EXPECT_GE(p.check.Rests(), p.bot.Moves());

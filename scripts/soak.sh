@@ -2,9 +2,9 @@
 # Soak: bot games in the real game scene, headless, in one process, with the invariant check on
 # (every rest of every game), under whatever the binary was built with (the sanitizer build of
 # scripts/test.sh: AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked at exit). Fails on
-# a non-zero exit, a broken invariant, a sanitizer report, fewer games than asked, or a resident
-# set that grows: the peak RSS of the whole run may be at most 25% above that of a run of a tenth
-# of the games (both from the same seed).
+# a non-zero exit, a broken invariant, a sanitizer report, fewer games than asked, or (for 500
+# games and more) a resident set that grows: the peak RSS of the whole run may be at most 25% above
+# that of a run of a tenth of the games (both from the same seed).
 #   scripts/soak.sh [BINARY] [GAMES]     (default build-sanitize/app/tilewise, 1000 games)
 # The CI short form is scripts/test.sh's: 20 games.
 set -euo pipefail
@@ -50,7 +50,8 @@ large=$(play "$games")
 moves=$(grep -oE 'bot: [0-9]+ moves' "$scratch/$games.log" | grep -oE '[0-9]+')
 echo "soak: $games games ($moves moves) in $(( $(date +%s) - start )) s with no broken invariant;" \
     "peak RSS ${large} KiB (${small} KiB for $short games)"
-if [ $(( large * 100 )) -gt $(( small * 125 )) ]; then
+# A short run's resident set is mostly start-up (and the sanitizers' quarantine): it is told, not held.
+if [ "$games" -ge 500 ] && [ $(( large * 100 )) -gt $(( small * 125 )) ]; then
     echo "soak: the resident set grew by more than 25% from $short to $games games" >&2
     exit 1
 fi

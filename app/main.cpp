@@ -28,6 +28,7 @@
 #include "engine/platform/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/art/AppIcon.h"
+#include "game/art/ArtCache.h"
 #include "game/core/Data/GameDataFiles.h"
 #include "game/core/RandomHelper.h"
 #include "game/persistence/PrefsCommand.h"
@@ -346,6 +347,10 @@ int main(int argc, char** argv) {
     launch.AssetsDir = ChooseAssetsDir(assetsDir);
     // A headless run that pictures nothing needs the art's sizes only, and no sound at all.
     launch.Presented = !headless || !screenshot.empty();
+    // A window's start after the first loads the art drawn before instead of drawing it again.
+    if (!headless) {
+        launch.ArtCacheDir = KeloPuzzle::DefaultArtCacheDir();
+    }
     engine::Log::Info(engine::Log::Str("data files from ", launch.AssetsDir.string()));
     try {
         launch.Data = KeloPuzzle::LoadGameDataFiles(launch.AssetsDir);

@@ -67,6 +67,21 @@ void BM_SimPerMove(benchmark::State& state) {
 // Manual time counts only the moves: a fixed count keeps the real time a run takes short.
 BENCHMARK(BM_SimPerMove)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
+// Reading a scenario of 300,000 moves: the text is parsed once and the moves held as moves.
+void BM_ParseLongScenario(benchmark::State& state) {
+    std::string text = R"({"seed":4,"moves":[)";
+    for (int i = 0; i < 300000; ++i) {
+        text += (i == 0 ? "" : ",") + std::string(R"({"row":)") + std::to_string(i % 4) + R"(,"colStart":)" +
+                std::to_string(i % 8) + R"(,"to":)" + std::to_string((i * 3) % 8) + "}";
+    }
+    text += "]}";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParseScenario(text, Launch().Data.Board.width, Launch().Data.Board.height));
+    }
+    state.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_ParseLongScenario)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -73,7 +73,8 @@ for run in range(RUNS):
     state = os.path.join(home, "state.json")
     subprocess.run([GAME, "prefs", "set", "--secure", "--int", "TutorialDone", "1", "--data-dir", data],
                    check=True, capture_output=True)
-    env = dict(os.environ, XDG_STATE_HOME=os.path.join(home, "state"), SDL_VIDEODRIVER="x11",
+    env = dict(os.environ, XDG_STATE_HOME=os.path.join(home, "state"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+               SDL_VIDEODRIVER="x11",
                TILEWISE_NO_USER_TIMERS="1")
     log = open(os.path.join(home, "game.log"), "w")
     proc = subprocess.Popen([GAME, "--seed", "6", "--data-dir", data, "--state-file", state], env=env,

@@ -2,7 +2,7 @@
 # Installs the Debian packages Tilewise needs, when any is missing. Usage: scripts/deps.sh [MODE]
 #   play     what building and running the game needs (scripts/play.sh)
 #   test     that, plus the test and benchmark libraries and tools (the default; scripts/test.sh)
-#   configs  that, plus what scripts/test-configs.sh and scripts/check-format.sh use (.ci/run)
+#   configs  that, plus what scripts/test-configs.sh, check-format.sh and tidy.sh use (.ci/run)
 set -euo pipefail
 
 mode=${1:-test}
@@ -17,9 +17,9 @@ play=(
 # faketime for scripts/test-calendar.sh, the openssl command the secure store's test vectors were
 # made with, git.
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3 faketime openssl git)
-# A second compiler, the formatter, and the install and package checks (menu entry, AppStream,
-# dpkg-shlibdeps, lintian).
-configs=(clang clang-format-14 desktop-file-utils appstream dpkg-dev file lintian)
+# A second compiler with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh), the formatter and
+# clang-tidy, and the install and package checks (menu entry, AppStream, dpkg-shlibdeps, lintian).
+configs=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 desktop-file-utils appstream dpkg-dev file lintian)
 case $mode in
 play) packages=("${play[@]}") ;;
 test) packages=("${play[@]}" "${test[@]}") ;;

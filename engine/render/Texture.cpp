@@ -49,6 +49,13 @@ std::shared_ptr<Texture> Texture::CreateSizeOnly(int width, int height, std::str
     return tex;
 }
 
+std::shared_ptr<Texture> Texture::FromPacked(int width, int height, std::vector<uint8_t> packed, std::string name) {
+    TILEWISE_ASSERT(width > 0 && height > 0 && !packed.empty(), "a packed texture needs a size and bytes");
+    auto tex = CreateSizeOnly(width, height, std::move(name));
+    tex->m_Packed = std::move(packed);
+    return tex;
+}
+
 void Texture::Pack() {
     if (Width <= 0 || Height <= 0 || Pixels.size() != RawSize(Width, Height) ||
         Pixels.size() > std::numeric_limits<uLong>::max()) {

@@ -30,6 +30,11 @@ struct Texture {
     /// Made by CreateSizeOnly.
     bool IsSizeOnly() const { return Pixels.empty() && m_Packed.empty(); }
     void MarkChanged() { ++Version; }
+    /// A texture held packed from bytes Pack made before (a copy kept on disk, say). The bytes are
+    /// not inflated here: reads of a copy that does not inflate to Width * Height * 4 bytes give
+    /// no pixels.
+    static std::shared_ptr<Texture> FromPacked(int width, int height, std::vector<uint8_t> packed,
+                                               std::string name = {});
 
     /// Deflates Pixels and frees them; reads give the same bytes. A texture whose pixel count does
     /// not match its size stays as it is.
@@ -41,6 +46,10 @@ struct Texture {
     std::span<const uint8_t> ReadPixels(std::vector<uint8_t>& scratch) const;
     /// Bytes the pixels take now, raw or packed.
     size_t HeldBytes() const { return Pixels.empty() ? m_Packed.size() : Pixels.size(); }
+    /// The packed bytes (zlib format); empty unless IsPacked().
+    std::span<const uint8_t> PackedBytes() const {
+        return IsPacked() ? std::span<const uint8_t>(m_Packed) : std::span<const uint8_t>();
+    }
 
 private:
     friend class TexturePacker;

@@ -231,6 +231,14 @@ GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float
     return art;
 }
 
+std::vector<engine::SpritePtr*> GameArtSlots(GameArt& art, const ArtSettings& settings) {
+    std::vector<engine::SpritePtr*> slots;
+    for (const ArtJob& job : MakeJobs(art, settings)) {
+        slots.push_back(job.Target);
+    }
+    return slots;
+}
+
 LoadingArt BuildLoadingArt(bool pixels) {
     const ArtCanvas::SizesOnlyScope sizes(!pixels);
     return {ArtDetail::DrawLogo(), ArtDetail::DrawProgressFrame(), ArtDetail::DrawProgressFill()};

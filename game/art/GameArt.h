@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
+#include "game/rules/BrickPalette.h"
 
 namespace KeloPuzzle {
 
@@ -33,10 +34,10 @@ struct ArtSettings {
 /// interface layout is authored in.
 constexpr float UI_PIXELS_PER_UNIT = 100.0f;
 
-constexpr int ART_BRICK_SIZES = 4;  ///< SMALL, MEDIUM, WIDE, LARGE: 1..4 cells.
-constexpr int ART_BRICK_COLORS = 6; ///< 0..4 ordinary colours, 5 the electro brick.
-constexpr int ART_FIRST_COMBO = 2;  ///< ComboBadges[0] is for a combo of 2.
-constexpr int ART_LAST_COMBO = 10;  ///< the combo cap: one badge per combo 2..10.
+constexpr int ART_BRICK_SIZES = 4;                      ///< SMALL, MEDIUM, WIDE, LARGE: 1..4 cells.
+constexpr int ART_BRICK_COLORS = BrickPalette::kColors; ///< the ordinary colours, then the electro brick.
+constexpr int ART_FIRST_COMBO = 2;                      ///< ComboBadges[0] is for a combo of 2.
+constexpr int ART_LAST_COMBO = 10;                      ///< the combo cap: one badge per combo 2..10.
 
 /// The round icon buttons (background and white glyph in one sprite).
 struct IconButtonArt {
@@ -119,6 +120,10 @@ struct GameArt {
 /// Draws all the art. onProgress, if set, is called on the calling thread with the fraction of
 /// sprites finished, rising to exactly 1 at the end.
 GameArt BuildGameArt(const ArtSettings& settings, const std::function<void(float progress)>& onProgress = {});
+
+/// The sprite slots of `art` that BuildGameArt fills, in the order it draws them; the vectors of
+/// `art` are sized for `settings` first.
+std::vector<engine::SpritePtr*> GameArtSlots(GameArt& art, const ArtSettings& settings);
 
 /// The few pieces the loading screen shows, drawn on their own so it is up at once.
 struct LoadingArt {

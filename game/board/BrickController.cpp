@@ -342,7 +342,6 @@ void BrickController::OnPushComplete(int stepIndex) {
         }
         if (step.isTut2 && tutorial != nullptr) {
             tutorial->Tut2();
-            Systems::Brick().ChangOrderInTut(1, 4);
         }
     } else {
         IsHaveTut = step.IsHaveTut;
@@ -457,10 +456,11 @@ void BrickController::DestroyBricks(std::function<void()> onComplete) {
             engine::Tween shrink = engine::Tweens::Scale(t, 0.0f, fx.TimeDestroyPerBrick).OnComplete([piece] {
                 PrefabHelper::Destroy(piece);
             });
+            static_assert(int(Rec::EffectType::Count) == 3, "a new clear style needs its animation here");
             if (fx.EffectType == Rec::EffectType::Wave) {
                 shrink.SetEase(engine::Ease::InBack).SetDelay(float(brick->colStart + j) * fx.TimeDelayPerBrick);
                 sequence.Insert(0.0f, shrink);
-            } else {
+            } else if (fx.EffectType == Rec::EffectType::Spin) {
                 sequence.Insert(0.0f, shrink);
                 sequence.Insert(0.0f, engine::Tweens::Rotate(t, {0.0f, 0.0f, -360.0f}, fx.TimeDestroyPerBrick));
             }

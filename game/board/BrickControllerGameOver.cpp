@@ -19,6 +19,7 @@
 #include "game/core/RandomHelper.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/SoundController.h"
+#include "game/rules/BrickPalette.h"
 
 namespace KeloPuzzle {
 
@@ -29,7 +30,6 @@ namespace {
 
 /// Brick explosions are recycled this long after they appear (game time).
 constexpr float kGameOverExplosionLifetime = 3.0f;
-constexpr int kGameOverExplosion = 6;
 /// Debris below this world height goes back to its pool.
 constexpr float kDebrisFloor = -10.0f;
 
@@ -129,11 +129,11 @@ void BrickController::SetDestroyRowOnGameOver(int brickInRow) {
         }
         b->isDestroy = true;
         b->SetActive(false);
-        if (prefabs == nullptr || int(prefabs->expBrick.size()) <= kGameOverExplosion) {
+        if (prefabs == nullptr || int(prefabs->expBrick.size()) <= BrickPalette::kGameOverExplosion) {
             continue;
         }
         for (int j = 0; j <= b->size; ++j) {
-            engine::GameObject* fx = PrefabHelper::Clone(prefabs->expBrick[size_t(kGameOverExplosion)]);
+            engine::GameObject* fx = PrefabHelper::Clone(prefabs->expBrick[size_t(BrickPalette::kGameOverExplosion)]);
             if (fx == nullptr) {
                 break;
             }

@@ -1,9 +1,12 @@
-// Strict JSON reading over nlohmann's parser: its callback sees every key and every opening
-// bracket before the value is built, which is where a repeated key or too deep a nesting stops the
-// parse; the same callback keeps the path that messages name.
+// Strict JSON reading over nlohmann's parser: the value is built by a SAX handler of its own,
+// which sees every key and every opening bracket as it comes, so a repeated key or too deep a
+// nesting stops the parse there and the path that messages name is at hand. (nlohmann's callback
+// parser looks through a whole object or array for discarded values at every close: quadratic
+// in a long list of objects.)
 #include "game/persistence/JsonRead.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -90,59 +93,146 @@ template <class Json> void ExcerptInto(const Json& value, size_t maxChars, int d
     }
 }
 
-} // namespace
+/// Builds the value as nlohmann's own parser does, and refuses on the way what Parse refuses: the
+/// frames mirror the open arrays and objects, counting the elements begun and the keys seen.
+/// The elements of the top-level object's array `streamedKey` (when given) go to `onElement` as
+/// each is complete, and are not kept.
+template <class Json> class StrictBuilder {
+public:
+    using Int = typename Json::number_integer_t;
+    using Unsigned = typename Json::number_unsigned_t;
+    using Float = typename Json::number_float_t;
+    using String = typename Json::string_t;
+    using Binary = typename Json::binary_t;
 
-template <class Json> Json Parse(std::string_view text) {
+    StrictBuilder(Json& root, std::string_view streamedKey, const std::function<void(Json&, size_t)>* onElement)
+        : m_Root(root), m_StreamedKey(streamedKey), m_OnElement(onElement) {}
+
+    bool null() { return Value(Json(nullptr)); }
+    bool boolean(bool b) { return Value(Json(b)); }
+    bool number_integer(Int n) { return Value(Json(n)); }
+    bool number_unsigned(Unsigned n) { return Value(Json(n)); }
+    bool number_float(Float n, const String&) { return Value(Json(n)); }
+    bool string(String& text) { return Value(Json(std::move(text))); }
+    bool binary(Binary& bytes) { return Value(Json(std::move(bytes))); }
+
+    bool start_object(std::size_t) { return Open(false, Json::value_t::object); }
+    bool start_array(std::size_t) { return Open(true, Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(String& key) {
+        Frame& f = m_Frames.back();
+        f.key = key;
+        if (!f.keys.insert(f.key).second) {
+            throw Error(At(m_Frames, true) + "the key \"" + Cut(f.key, 40) + "\" is given twice in one object");
+        }
+        if (f.keys.size() > kMaxMembers) {
+            throw Error(At(m_Frames, true) + "an object of more than " + std::to_string(kMaxMembers) + " members");
+        }
+        m_Slot = &m_Open.back()->operator[](std::move(key));
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        if (dynamic_cast<const nlohmann::detail::out_of_range*>(&e) != nullptr) {
+            // A number beyond a double: nlohmann says which, the frames say where.
+            throw Error(At(m_Frames, true) + Reason(e.what()));
+        }
+        throw Error(Reason(e.what()));
+    }
+
+private:
+    /// Where a new value goes: the root, the end of the open array, or the slot of the last key.
+    Json* Place(Json&& value) {
+        if (m_Open.empty()) {
+            m_Root = std::move(value);
+            return &m_Root;
+        }
+        Json& parent = *m_Open.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *m_Slot = std::move(value);
+        return m_Slot;
+    }
+
+    bool Value(Json&& value) {
+        if (!m_Frames.empty() && m_Frames.back().isArray) {
+            ++m_Frames.back().count;
+        }
+        Place(std::move(value));
+        Done();
+        return true;
+    }
+
+    bool Open(bool isArray, typename Json::value_t type) {
+        if (!m_Frames.empty() && m_Frames.back().isArray) {
+            ++m_Frames.back().count;
+        }
+        if (m_Frames.size() >= size_t(kMaxDepth)) {
+            throw Error(At(m_Frames, false) + "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+        Json* placed = Place(Json(type));
+        m_Frames.push_back(Frame{isArray, 0, {}, {}});
+        m_Open.push_back(placed);
+        return true;
+    }
+
+    bool Close() {
+        m_Frames.pop_back();
+        m_Open.pop_back();
+        Done();
+        return true;
+    }
+
+    /// A value is complete: an element of the streamed array goes to its reader.
+    void Done() {
+        if (m_OnElement == nullptr || m_Frames.size() != 2 || !m_Frames[1].isArray || m_Frames[0].isArray ||
+            m_Frames[0].key != m_StreamedKey) {
+            return;
+        }
+        Json& list = *m_Open.back();
+        (*m_OnElement)(list.back(), m_Frames[1].count - 1);
+        list.erase(list.size() - 1);
+    }
+
+    Json& m_Root;
+    std::string_view m_StreamedKey;
+    const std::function<void(Json&, size_t)>* m_OnElement;
+    std::vector<Frame> m_Frames;
+    std::vector<Json*> m_Open;
+    Json* m_Slot = nullptr;
+};
+
+template <class Json>
+Json ParseStrict(std::string_view text, std::string_view streamedKey,
+                 const std::function<void(Json&, size_t)>* onElement) {
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
         throw Error("a NUL byte at byte " + std::to_string(nul) + " (JSON text holds none)");
     }
-    std::vector<Frame> frames;
-    auto callback = [&frames](int depth, nlohmann::detail::parse_event_t event, Json& parsed) {
-        using Event = nlohmann::detail::parse_event_t;
-        switch (event) {
-        case Event::object_start:
-        case Event::array_start:
-            if (!frames.empty() && frames.back().isArray) {
-                ++frames.back().count;
-            }
-            if (depth >= kMaxDepth) {
-                throw Error(At(frames, false) + "nested deeper than " + std::to_string(kMaxDepth) + " levels");
-            }
-            frames.push_back(Frame{event == Event::array_start, 0, {}, {}});
-            break;
-        case Event::key:
-            if (!frames.empty()) {
-                Frame& f = frames.back();
-                f.key = parsed.template get<std::string>();
-                if (!f.keys.insert(f.key).second) {
-                    throw Error(At(frames, true) + "the key \"" + Cut(f.key, 40) + "\" is given twice in one object");
-                }
-            }
-            break;
-        case Event::value:
-            if (!frames.empty() && frames.back().isArray) {
-                ++frames.back().count;
-            }
-            break;
-        case Event::object_end:
-        case Event::array_end:
-            if (!frames.empty()) {
-                frames.pop_back();
-            }
-            break;
-        }
-        return true;
-    };
+    Json root;
+    StrictBuilder<Json> builder(root, streamedKey, onElement);
     try {
-        return Json::parse(text, callback);
+        Json::sax_parse(text, &builder);
     } catch (const Error&) {
         throw;
-    } catch (const typename Json::out_of_range& e) {
-        // A number beyond a double: nlohmann says which, the frames say where.
-        throw Error(At(frames, true) + Reason(e.what()));
     } catch (const typename Json::exception& e) {
         throw Error(Reason(e.what()));
     }
+    return root;
+}
+
+} // namespace
+
+template <class Json> Json Parse(std::string_view text) {
+    return ParseStrict<Json>(text, {}, nullptr);
+}
+
+template <class Json>
+Json Parse(std::string_view text, std::string_view streamedKey, const std::function<void(Json&, size_t)>& onElement) {
+    return ParseStrict<Json>(text, streamedKey, &onElement);
 }
 
 template <class Json> std::optional<Json> TryParse(std::string_view text, std::string* why) {
@@ -175,6 +265,8 @@ template <class Json> std::optional<int64_t> WholeNumber(const Json& value) {
 
 template nlohmann::json Parse<nlohmann::json>(std::string_view);
 template nlohmann::ordered_json Parse<nlohmann::ordered_json>(std::string_view);
+template nlohmann::json Parse<nlohmann::json>(std::string_view, std::string_view,
+                                              const std::function<void(nlohmann::json&, size_t)>&);
 template std::optional<nlohmann::json> TryParse<nlohmann::json>(std::string_view, std::string*);
 template std::optional<nlohmann::ordered_json> TryParse<nlohmann::ordered_json>(std::string_view, std::string*);
 template std::string Excerpt<nlohmann::json>(const nlohmann::json&, size_t);

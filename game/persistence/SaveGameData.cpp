@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/rules/BrickPalette.h"
 #include "game/rules/Rules.h"
 
 namespace KeloPuzzle {
@@ -48,8 +49,8 @@ std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width,
             return at + "columns " + std::to_string(s.colStart) + ".." + std::to_string(int64_t(s.colStart) + s.size) +
                    " leave the board";
         }
-        if (s.color < 0 || s.color > 5) {
-            return at + "colour " + std::to_string(s.color) + " is not 0..5";
+        if (!BrickPalette::IsBrickColor(s.color)) {
+            return at + "colour " + std::to_string(s.color) + " is not 0.." + std::to_string(BrickPalette::kColors - 1);
         }
         for (int c = s.colStart; c <= s.colStart + s.size; ++c) {
             const size_t cell = size_t(s.row + 1) * size_t(width) + size_t(c);

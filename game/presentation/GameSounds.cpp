@@ -113,6 +113,36 @@ std::vector<float> MusicLoop() {
     return out;
 }
 
+/// The clip of one cue; the switch names every cue, so a new cue without a clip does not build.
+engine::AudioClipPtr CueClip(SoundList cue) {
+    switch (cue) {
+    case SoundList::BUTTON_CLICK:
+        return Clip(Click(), "button_click");
+    case SoundList::RESTART:
+        return Clip(Arpeggio({{392.0f, 0.0f}, {523.3f, 0.07f}, {659.3f, 0.14f}}, 0.25f, 0.3f), "restart");
+    case SoundList::LIGHTING:
+        return Clip(Zap(), "lightning");
+    case SoundList::GAMEOVER:
+        return Clip(Arpeggio({{392.0f, 0.0f}, {349.2f, 0.2f}, {311.1f, 0.4f}, {261.6f, 0.6f}}, 0.5f, 0.3f),
+                    "game_over");
+    case SoundList::GAMEOVER_HIGH_SCORE:
+        return Clip(Arpeggio({{523.3f, 0.0f}, {659.3f, 0.12f}, {784.0f, 0.24f}, {1046.5f, 0.36f}}, 0.6f, 0.3f),
+                    "high_score");
+    case SoundList::NEW_RECORD:
+        return Clip(Arpeggio({{784.0f, 0.0f}, {1046.5f, 0.1f}, {1318.5f, 0.2f}}, 0.4f, 0.28f, Wave::Sine),
+                    "new_record");
+    case SoundList::MOVESUCCESS:
+        return Clip(Whoosh(300.0f, 520.0f, 0.12f, 0.3f, 3), "move");
+    case SoundList::COUNTING:
+        return Clip(Voice(Note(880.0f, 0.12f, 0.3f, Wave::Square, 25.0f), kRate), "count");
+    case SoundList::CUP_RING:
+        return Clip(Arpeggio({{1318.5f, 0.0f}, {1568.0f, 0.05f}}, 0.9f, 0.22f, Wave::Sine), "cup_ring");
+    case SoundList::COUNT:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 GameSounds BuildGameSounds(bool audible) {
@@ -122,21 +152,9 @@ GameSounds BuildGameSounds(bool audible) {
     } silence;
     t_Silent = !audible;
     GameSounds g;
-    g.Normal.resize(kSoundListCount);
-    g.Normal[int(SoundList::BUTTON_CLICK)] = Clip(Click(), "button_click");
-    g.Normal[int(SoundList::RESTART)] =
-        Clip(Arpeggio({{392.0f, 0.0f}, {523.3f, 0.07f}, {659.3f, 0.14f}}, 0.25f, 0.3f), "restart");
-    g.Normal[int(SoundList::LIGHTING)] = Clip(Zap(), "lightning");
-    g.Normal[int(SoundList::GAMEOVER)] =
-        Clip(Arpeggio({{392.0f, 0.0f}, {349.2f, 0.2f}, {311.1f, 0.4f}, {261.6f, 0.6f}}, 0.5f, 0.3f), "game_over");
-    g.Normal[int(SoundList::GAMEOVER_HIGH_SCORE)] =
-        Clip(Arpeggio({{523.3f, 0.0f}, {659.3f, 0.12f}, {784.0f, 0.24f}, {1046.5f, 0.36f}}, 0.6f, 0.3f), "high_score");
-    g.Normal[int(SoundList::NEW_RECORD)] =
-        Clip(Arpeggio({{784.0f, 0.0f}, {1046.5f, 0.1f}, {1318.5f, 0.2f}}, 0.4f, 0.28f, Wave::Sine), "new_record");
-    g.Normal[int(SoundList::MOVESUCCESS)] = Clip(Whoosh(300.0f, 520.0f, 0.12f, 0.3f, 3), "move");
-    g.Normal[int(SoundList::COUNTING)] = Clip(Voice(Note(880.0f, 0.12f, 0.3f, Wave::Square, 25.0f), kRate), "count");
-    g.Normal[int(SoundList::CUP_RING)] =
-        Clip(Arpeggio({{1318.5f, 0.0f}, {1568.0f, 0.05f}}, 0.9f, 0.22f, Wave::Sine), "cup_ring");
+    for (int cue = 0; cue < kSoundListCount; ++cue) {
+        g.Normal.push_back(CueClip(SoundList(cue)));
+    }
     g.ClearLine = Clip(Arpeggio({{523.3f, 0.0f}, {784.0f, 0.05f}}, 0.3f, 0.3f), "clear_line");
     g.ClearLine2 = Clip(Arpeggio({{659.3f, 0.0f}, {880.0f, 0.05f}, {1174.7f, 0.1f}}, 0.35f, 0.3f), "clear_line_combo");
     g.ClearLineGray = Clip(Whoosh(220.0f, 80.0f, 0.8f, 0.35f, 11), "grey_out");

@@ -13,8 +13,11 @@ enum class SoundList {
     MOVESUCCESS = 6,
     COUNTING = 7,
     CUP_RING = 8,
+    /// Not a cue: how many there are.
+    COUNT
 };
 
-constexpr int kSoundListCount = 9;
+/// One clip per cue (GameSounds builds them with a switch that names every cue).
+inline constexpr int kSoundListCount = int(SoundList::COUNT);
 
 } // namespace KeloPuzzle

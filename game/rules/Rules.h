@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/BrickPalette.h"
+
 namespace KeloPuzzle::Rules {
 
-/// Colours 0..4 are ordinary; 5 marks an electro brick.
-inline constexpr int kColorCount = 5;
-inline constexpr int kElectroColor = 5;
+/// The ordinary colours a row draws from (0..kColorCount - 1), and the electro brick's colour.
+inline constexpr int kColorCount = BrickPalette::kOrdinaryColors;
+inline constexpr int kElectroColor = BrickPalette::kElectroColor;
 /// The longest combo that counts.
 inline constexpr int kMaxCombo = 10;
 /// Row of the preview row, below the board.

@@ -26,6 +26,8 @@ struct GameLaunch {
     /// screenshot). False: the art is made with its sizes only and the sounds as silence of their
     /// lengths, since nothing will show or play them; the game plays the same.
     bool Presented = true;
+    /// Where the drawn art is kept between runs (ArtCache); empty: drawn every time.
+    std::filesystem::path ArtCacheDir;
 };
 
 /// Registers "Loading" and "MainGame" with the scene manager of the running engine.

@@ -25,6 +25,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/art/ArtCache.h"
 #include "game/board/BoardController.h"
 #include "game/board/BrickController.h"
 #include "game/core/Controllers.h"
@@ -37,6 +38,7 @@
 #include "game/hint/HintController.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
+#include "game/rules/BrickPalette.h"
 #include "game/scenes/GameDataHolder.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameWiring.h"
@@ -58,10 +60,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr Color kBackdrop = Color::Hex(0x1B1740);
-/// The brick colours of the explosions, electro last.
-constexpr Color kBrickColors[] = {Color::Hex(0xFF4F5E), Color::Hex(0xFFC53A), Color::Hex(0x2ED88A),
-                                  Color::Hex(0x3C9BFF), Color::Hex(0xE35BD8), Color::Hex(0x3DF2FF)};
-constexpr Color kElectroGlow = Color::Hex(0x3DF2FF);
+constexpr Color kElectroGlow = Color::Hex(BrickPalette::kElectroGlowRgb);
 
 SpriteRenderer* AddSprite(GameObject* obj, SpritePtr sprite, const char* layer, int order,
                           engine::MaskInteraction mask = engine::MaskInteraction::None) {
@@ -152,9 +151,10 @@ private:
             settings.BoardWidth = m_Data->Board.width;
             settings.BoardHeight = m_Data->Board.height;
             settings.Pixels = m_Launch->Presented;
-            m_ArtJob = std::async(std::launch::async, [settings, progress = &m_ArtProgress] {
-                return BuildGameArt(settings, [progress](float p) { progress->store(p); });
-            });
+            m_ArtJob =
+                std::async(std::launch::async, [settings, dir = m_Launch->ArtCacheDir, progress = &m_ArtProgress] {
+                    return BuildGameArtCached(settings, dir, [progress](float p) { progress->store(p); });
+                });
         }
         if (m_ArtJob.valid()) {
             if (!IsReady(m_ArtJob)) {
@@ -228,14 +228,15 @@ private:
         p.fxRainbow = scene.CreateObject("FxRainbow", m_Templates);
         engine::ParticlePresets::Glow(*AddParticles(p.fxRainbow, "Brick", 6), kElectroGlow);
 
-        for (int c = 0; c < ART_BRICK_COLORS; ++c) {
+        for (int c = 0; c < BrickPalette::kColors; ++c) {
             GameObject* exp = scene.CreateObject("Explosion" + std::to_string(c), m_Templates);
-            engine::ParticlePresets::Explosion(*AddParticles(exp, "Effect", 5), kBrickColors[c]);
+            engine::ParticlePresets::Explosion(*AddParticles(exp, "Effect", 5),
+                                               Color::Hex(BrickPalette::ExplosionRgb(c)));
             p.expBrick.push_back(exp);
         }
-        // The seventh: the grey blow-up of the game over.
+        // The last: the grey blow-up of the game over.
         GameObject* overExp = scene.CreateObject("ExplosionGameOver", m_Templates);
-        engine::ParticlePresets::Explosion(*AddParticles(overExp, "Effect", 5), Color::Hex(0xC9C4E0));
+        engine::ParticlePresets::Explosion(*AddParticles(overExp, "Effect", 5), Color::Hex(BrickPalette::kGameOverRgb));
         p.expBrick.push_back(overExp);
 
         p.expLine = scene.CreateObject("LineExplosion", m_Templates);

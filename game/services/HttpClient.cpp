@@ -7,11 +7,21 @@
 #include <memory>
 #include <mutex>
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 namespace KeloPuzzle {
+#ifdef __EMSCRIPTEN__
+/// The browser build's request: the browser's fetch (web/src/BrowserFetch.cpp).
+HttpResponse BrowserFetch(const std::string& url, const std::string* postBody, double timeoutSeconds, size_t maxBody,
+                          const std::atomic<bool>* cancel);
+/// The scheme (without its colon) and host of `url` as the browser parses it; false when it can't.
+bool BrowserUrlParts(const std::string& url, std::string& scheme, std::string& host);
+#endif
 namespace {
 
+#ifndef __EMSCRIPTEN__
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -86,6 +96,8 @@ CURLcode Perform(CURL* c, const std::atomic<bool>* cancel) {
     return rc;
 }
 
+#endif
+
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
@@ -123,6 +135,14 @@ std::optional<std::string> CheckServiceUrl(const std::string& url) {
     if (url.size() > 2000 || std::any_of(url.begin(), url.end(), [](char c) { return c <= ' ' || c >= 127; })) {
         return "an address without spaces or control characters, at most 2000 characters";
     }
+#ifdef __EMSCRIPTEN__
+    std::string s, h;
+    if (!BrowserUrlParts(url, s, h)) {
+        return "a valid https:// address";
+    }
+    s = Lower(s);
+    h = Lower(h);
+#else
     GlobalInit();
     std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
@@ -137,6 +157,7 @@ std::optional<std::string> CheckServiceUrl(const std::string& url) {
     std::string h = Lower(host ? host : "");
     curl_free(scheme);
     curl_free(host);
+#endif
     if (h.empty()) {
         return "an address with a host";
     }
@@ -159,6 +180,9 @@ HttpResponse HttpRequest(const std::string& url, const std::string* postBody, do
         response.Error = "refused address: expected " + *problem;
         return response;
     }
+#ifdef __EMSCRIPTEN__
+    return BrowserFetch(url, postBody, timeoutSeconds, maxBody, cancel);
+#else
     GlobalInit();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
@@ -210,6 +234,7 @@ HttpResponse HttpRequest(const std::string& url, const std::string* postBody, do
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.Status);
     return response;
+#endif
 }
 
 } // namespace KeloPuzzle

@@ -2,7 +2,9 @@
 #include "game/sim/Scenario.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -60,12 +62,37 @@ std::string Field(const std::string& where, const std::string& name) {
     return where + "." + name;
 }
 
+/// One element of "moves". Any whole numbers: a move that names no brick, or a column out of
+/// reach, is played as an illegal move, not refused.
+Rules::Move ReadMove(const json& m, size_t i) {
+    const std::string where = "moves[" + std::to_string(i) + "]";
+    CheckMembers(m, where, {"row", "colStart", "to"}, {"row", "colStart", "to"});
+    constexpr int kFar = 1000000;
+    return {WholeNumber(m["row"], Field(where, "row"), -kFar, kFar),
+            WholeNumber(m["colStart"], Field(where, "colStart"), -kFar, kFar),
+            WholeNumber(m["to"], Field(where, "to"), -kFar, kFar)};
+}
+
 } // namespace
 
 Scenario ParseScenario(const std::string& text, int width, int height) {
+    // The moves are read one by one as the text is parsed, so a long list is held as moves and
+    // never as JSON. The first bad one is told where the checks below come to the moves.
+    std::vector<Rules::Move> moves;
+    std::optional<std::string> moveFault;
+    const std::function<void(json&, size_t)> onMove = [&moves, &moveFault](json& m, size_t i) {
+        if (moveFault) {
+            return;
+        }
+        try {
+            moves.push_back(ReadMove(m, i));
+        } catch (const ScenarioError& e) {
+            moveFault = e.what();
+        }
+    };
     json root;
     try {
-        root = JsonRead::Parse<json>(text);
+        root = JsonRead::Parse<json>(text, "moves", onMove);
     } catch (const JsonRead::Error& e) {
         Fail(std::string("malformed JSON: ") + e.what());
     }
@@ -128,21 +155,13 @@ Scenario ParseScenario(const std::string& text, int width, int height) {
         scenario.board = std::move(bricks);
     }
     if (root.contains("moves")) {
-        const json& moves = root["moves"];
-        if (!moves.is_array()) {
-            Fail("moves must be a list of moves, got " + Shown(moves));
+        if (!root["moves"].is_array()) {
+            Fail("moves must be a list of moves, got " + Shown(root["moves"]));
         }
-        for (size_t i = 0; i < moves.size(); ++i) {
-            const std::string where = "moves[" + std::to_string(i) + "]";
-            const json& m = moves[i];
-            CheckMembers(m, where, {"row", "colStart", "to"}, {"row", "colStart", "to"});
-            // Any whole numbers: a move that names no brick, or a column out of reach, is played as
-            // an illegal move, not refused.
-            constexpr int kFar = 1000000;
-            scenario.moves.push_back({WholeNumber(m["row"], Field(where, "row"), -kFar, kFar),
-                                      WholeNumber(m["colStart"], Field(where, "colStart"), -kFar, kFar),
-                                      WholeNumber(m["to"], Field(where, "to"), -kFar, kFar)});
+        if (moveFault) {
+            Fail(*moveFault);
         }
+        scenario.moves = std::move(moves);
     }
     return scenario;
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +13,19 @@
 #include "game/sim/SimRunner.h"
 
 namespace KeloPuzzle {
+
+namespace {
+
+/// The whole stream into `text`; false when reading failed (a folder, say).
+bool ReadAll(std::istream& in, std::string& text) {
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, size_t(in.gcount()));
+    }
+    return !in.bad();
+}
+
+} // namespace
 
 SimCommand::SimCommand(CLI::App& app) {
     m_Sim = app.add_subcommand("sim", "Play a scenario headless and print the board after every move (JSON Lines)");
@@ -37,30 +50,25 @@ int SimCommand::Run(const std::filesystem::path& assetsDir, std::istream& in, st
     }
     launch.PrivacyPolicyUrl = launch.Services.privacyPolicyUrl;
 
-    std::string text;
-    const std::string name = m_File == "-" ? "standard input" : m_File;
-    if (m_File == "-") {
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
-    } else {
-        std::ifstream file(m_File, std::ios::binary);
-        std::ostringstream all;
-        if (file) {
-            all << file.rdbuf();
+    Scenario scenario;
+    {
+        // The text goes once it is read: a run holds its moves, not its file.
+        std::string text;
+        const std::string name = m_File == "-" ? "standard input" : m_File;
+        std::ifstream file;
+        if (m_File != "-") {
+            file.open(m_File, std::ios::binary);
         }
-        if (!file) {
+        if ((m_File != "-" && !file) || !ReadAll(m_File == "-" ? in : file, text)) {
             err << "sim: cannot read " << m_File << '\n';
             return 2;
         }
-        text = all.str();
-    }
-    Scenario scenario;
-    try {
-        scenario = ParseScenario(text, launch.Data.Board.width, launch.Data.Board.height);
-    } catch (const ScenarioError& e) {
-        err << "sim: " << name << ": " << e.what() << '\n';
-        return 2;
+        try {
+            scenario = ParseScenario(text, launch.Data.Board.width, launch.Data.Board.height);
+        } catch (const ScenarioError& e) {
+            err << "sim: " << name << ": " << e.what() << '\n';
+            return 2;
+        }
     }
     // The addresses the environment may give the services are for the game; a run stays offline.
     ::unsetenv("TILEWISE_REMOTE_CONFIG_URL");

@@ -20,6 +20,7 @@
 #include "game/core/IController.h"
 #include "game/persistence/BrickSave.h"
 #include "game/rules/BoardModel.h"
+#include "game/rules/BrickPalette.h"
 
 namespace engine {
 class GameObject;
@@ -41,8 +42,8 @@ public:
     /// One entry of a generated row, read left to right: a brick `size` cells wide, or a gap.
     using VirtualBrick = Rules::VirtualBrick;
 
-    static constexpr int TOTAL_COLOR = 5;
-    static constexpr int ELECTRO_COLOR = 5;
+    static constexpr int TOTAL_COLOR = BrickPalette::kOrdinaryColors;
+    static constexpr int ELECTRO_COLOR = BrickPalette::kElectroColor;
     static constexpr const char* TWEEN_COMBO = "TweenCombo";
     static constexpr const char* TWEEN_SCORE_ADD = "TweenScoreAdd";
 

@@ -98,8 +98,9 @@ void TutorialController::Tutorial1() {
     SpawnRowInData(-1);
 
     DestroyShadowTut();
-    // Row 0, columns 5 to 7: where the three-cell brick must land.
-    if (engine::GameObject* shadow = SpawnShadow(1, 5, 2, "UI")) {
+    // Row 0 where the first guided move's brick must land.
+    const GuidedMoveTut* move = m_TutorialData != nullptr ? m_TutorialData->GuidedMove(1) : nullptr;
+    if (engine::GameObject* shadow = move != nullptr ? SpawnShadow(1, move->to, move->size, "UI") : nullptr) {
         m_ShadowTut = shadow;
         m_ShadowTutIncarnation = shadow->Incarnation();
     }
@@ -114,7 +115,9 @@ void TutorialController::Tutorial1() {
     StartHand(kHandStep1From, kHandStep1To);
     ActiveHand(true);
     ActiveBlockbrick(true);
-    Systems::Brick().ChangOrderInTut(1, 2);
+    if (move != nullptr) {
+        Systems::Brick().ChangOrderInTut(move->row, move->colStart);
+    }
     ShowTip(m_StringData != nullptr ? m_StringData->textTutorialStep1 : std::string());
 }
 
@@ -135,10 +138,14 @@ void TutorialController::Tut2() {
     StartHand(kHandStep2From, kHandStep2To);
     ShowTip(m_StringData != nullptr ? m_StringData->textTutorialStep2 : std::string());
     DestroyShadowTut();
-    // Row 0, columns 3 and 4.
-    if (engine::GameObject* shadow = SpawnShadow(2, 3, 1, "UIEffect")) {
+    // Row 0 where the second guided move's brick must land; that brick goes over the overlay.
+    const GuidedMoveTut* move = m_TutorialData != nullptr ? m_TutorialData->GuidedMove(2) : nullptr;
+    if (engine::GameObject* shadow = move != nullptr ? SpawnShadow(2, move->to, move->size, "UIEffect") : nullptr) {
         m_ShadowTut = shadow;
         m_ShadowTutIncarnation = shadow->Incarnation();
+    }
+    if (move != nullptr) {
+        Systems::Brick().ChangOrderInTut(move->row, move->colStart);
     }
 }
 

@@ -47,8 +47,8 @@ constexpr const char* kFixedCalendar = "TZ=UTC TILEWISE_NOW=1772625600 ";
 /// Runs a shell command line (the game binary, or a wrapper in front of it) with its own home.
 Result RunCommand(const std::string& command, const fs::path& home) {
     std::string cmd = std::string("env ") + kFixedCalendar + "XDG_STATE_HOME='" + (home / "state").string() +
-                      "' XDG_DATA_HOME='" + (home / "data").string() +
-                      "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + command + " 2>&1";
+                      "' XDG_DATA_HOME='" + (home / "data").string() + "' XDG_CACHE_HOME='" +
+                      (home / "cache").string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + command + " 2>&1";
     Result r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) {

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <SDL_image.h>
+#endif
 
 #include "engine/backends/sdl/SdlDrawer.h"
 #include "engine/core/Log.h"
@@ -87,11 +89,17 @@ bool SaveFramePng(const DrawList& frame, const std::string& path) {
     if (!parent.empty()) {
         std::filesystem::create_directories(parent, ec);
     }
+#ifdef __EMSCRIPTEN__
+    // The browser takes its own pictures of the page.
+    Log::Error(Log::Str("screenshot: no picture files in the browser: ", path));
+    return false;
+#else
     if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
         Log::Error(Log::Str("screenshot: cannot write ", path, ": ", IMG_GetError()));
         return false;
     }
     return true;
+#endif
 }
 
 } // namespace engine

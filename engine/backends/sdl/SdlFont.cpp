@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/platform/Notices.h"
@@ -21,6 +23,11 @@ constexpr long MaxPixels = 4096L * 4096L;
 
 // A private configuration, destroyed after the look-up: the process-wide one is never freed.
 std::string MatchFontFile(const std::string& family, bool bold) {
+#ifdef __EMSCRIPTEN__
+    // The browser build ships its font with the page's data.
+    (void)family;
+    return bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+#else
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
         return {};
@@ -42,6 +49,7 @@ std::string MatchFontFile(const std::string& family, bool bold) {
     }
     FcConfigDestroy(config);
     return file;
+#endif
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/rules/BrickPalette.h"
+
 typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 
@@ -48,20 +50,23 @@ struct BrickStyle {
     Emblem Mark;
 };
 
-constexpr int ORDINARY_COLORS = 5;
-constexpr int ELECTRO_COLOR = 5;
-constexpr int BRICK_COLORS = 6;
+constexpr int ORDINARY_COLORS = BrickPalette::kOrdinaryColors;
+constexpr int ELECTRO_COLOR = BrickPalette::kElectroColor;
+constexpr int BRICK_COLORS = BrickPalette::kColors;
 
 // Hues spread round the wheel with staggered lightness, checked against simulated protanopia,
 // deuteranopia and tritanopia (no pair collapses; blue and magenta were the pair to watch).
-constexpr std::array<BrickStyle, BRICK_COLORS> BRICK_STYLES = {{
-    {ArtColor::Hex(0xFF4F5E), Emblem::Circle},   // coral red
-    {ArtColor::Hex(0xFFC53A), Emblem::Triangle}, // sun yellow
-    {ArtColor::Hex(0x2ED88A), Emblem::Square},   // mint green
-    {ArtColor::Hex(0x3C9BFF), Emblem::Diamond},  // sky blue
-    {ArtColor::Hex(0xE35BD8), Emblem::Star},     // magenta
-    {ArtColor::Hex(0x1B1846), Emblem::Bolt},     // electro: dark base, lit by ELECTRO_GLOW
-}};
+constexpr auto BRICK_STYLES = std::to_array<BrickStyle>({
+    {ArtColor::Hex(BrickPalette::kOrdinaryRgb[0]), Emblem::Circle},   // coral red
+    {ArtColor::Hex(BrickPalette::kOrdinaryRgb[1]), Emblem::Triangle}, // sun yellow
+    {ArtColor::Hex(BrickPalette::kOrdinaryRgb[2]), Emblem::Square},   // mint green
+    {ArtColor::Hex(BrickPalette::kOrdinaryRgb[3]), Emblem::Diamond},  // sky blue
+    {ArtColor::Hex(BrickPalette::kOrdinaryRgb[4]), Emblem::Star},     // magenta
+    {ArtColor::Hex(BrickPalette::kElectroBaseRgb), Emblem::Bolt},     // electro: dark base, lit by ELECTRO_GLOW
+});
+// One style per colour, the electro one last: a colour added to the palette needs its emblem here.
+static_assert(BRICK_STYLES.size() == size_t(BrickPalette::kColors), "one brick style per palette colour");
+static_assert(BRICK_STYLES[size_t(ELECTRO_COLOR)].Mark == Emblem::Bolt, "the electro brick's style is the bolt");
 
 namespace Palette {
 constexpr ArtColor BACKDROP_TOP = ArtColor::Hex(0x2A1F66);
@@ -71,7 +76,7 @@ constexpr ArtColor BOARD_BOTTOM = ArtColor::Hex(0x1A1548);
 constexpr ArtColor FRAME_LIGHT = ArtColor::Hex(0x8B78FF);
 constexpr ArtColor FRAME_DARK = ArtColor::Hex(0x3F2FA8);
 constexpr ArtColor INK = ArtColor::Hex(0x120C30);
-constexpr ArtColor ELECTRO_GLOW = ArtColor::Hex(0x3DF2FF);
+constexpr ArtColor ELECTRO_GLOW = ArtColor::Hex(BrickPalette::kElectroGlowRgb);
 constexpr ArtColor ELECTRO_CORE = ArtColor::Hex(0xE9FEFF);
 constexpr ArtColor BOLT_YELLOW = ArtColor::Hex(0xFFF27A);
 constexpr ArtColor ACCENT_ORANGE = ArtColor::Hex(0xFFA928);

@@ -9,10 +9,6 @@
 
 namespace KeloPuzzle::ArtDetail {
 
-namespace {
-constexpr const char* FONT_FAMILY = "DejaVu Sans";
-} // namespace
-
 void SetSource(cairo_t* cr, ArtColor c) {
     cairo_set_source_rgba(cr, c.R, c.G, c.B, c.A);
 }

@@ -12,6 +12,8 @@
 namespace KeloPuzzle::ArtDetail {
 
 constexpr double PI = 3.14159265358979323846;
+/// The family the art's texts are set in, bold.
+constexpr const char* FONT_FAMILY = "DejaVu Sans";
 
 struct Point {
     double X = 0, Y = 0;

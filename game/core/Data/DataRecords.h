@@ -147,8 +147,23 @@ struct RowDataTut {
     std::vector<BrickDataTut> rowData;
 };
 
+/// One guided move of the tutorial: the brick of `size` at (row, colStart) slid to start column `to`.
+struct GuidedMoveTut {
+    int row = 0;
+    int colStart = 0;
+    int size = 0;
+    int to = 0;
+};
+
 struct TutorialData {
+    /// The guided moves, by step: the step with tutOrder n is guidedMoves[n - 1].
+    std::vector<GuidedMoveTut> guidedMoves;
     std::vector<RowDataTut> dataTut;
+
+    /// The guided move of the step `tutOrder` (1, 2), or null for a step that has none.
+    const GuidedMoveTut* GuidedMove(int tutOrder) const {
+        return tutOrder >= 1 && tutOrder <= int(guidedMoves.size()) ? &guidedMoves[size_t(tutOrder - 1)] : nullptr;
+    }
 };
 
 } // namespace KeloPuzzle

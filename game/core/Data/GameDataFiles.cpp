@@ -9,6 +9,7 @@
 
 #include "engine/platform/Notices.h"
 #include "game/persistence/JsonRead.h"
+#include "game/rules/BrickPalette.h"
 
 namespace KeloPuzzle {
 
@@ -107,15 +108,20 @@ StringData LoadStrings(const JsonFile& f) {
 
 EffectData LoadEffects(const JsonFile& f) {
     EffectData d;
+    // Only a style the clear can play: a name of the table, whose count the enum holds.
     const nlohmann::json& type = f.Member("EffectType");
-    if (type == "Scale") {
-        d.EffectType = Component::EffectType::Scale;
-    } else if (type == "Wave") {
-        d.EffectType = Component::EffectType::Wave;
-    } else if (type == "Spin") {
-        d.EffectType = Component::EffectType::Spin;
-    } else {
-        f.Fail("EffectType", "one of \"Scale\", \"Wave\", \"Spin\"", &type);
+    std::string known;
+    bool isKnown = false;
+    for (size_t i = 0; i < std::size(Component::kEffectTypeNames); ++i) {
+        const std::string_view name = Component::kEffectTypeNames[i];
+        known += (known.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+        if (type.is_string() && type.get_ref<const std::string&>() == name) {
+            d.EffectType = Component::EffectType(i);
+            isKnown = true;
+        }
+    }
+    if (!isKnown) {
+        f.Fail("EffectType", "one of " + known, &type);
     }
     constexpr float kMax = 10.0f;
     d.TimeDestroyPerBrick = f.Float("TimeDestroyPerBrick", 0.0f, kMax);
@@ -173,7 +179,7 @@ HintData LoadHint(const JsonFile& f) {
     return d;
 }
 
-TutorialData LoadTutorial(const JsonFile& f, int boardWidth) {
+TutorialData LoadTutorial(const JsonFile& f, int boardWidth, int boardHeight) {
     TutorialData d;
     const nlohmann::json& rows = f.Member("dataTut");
     if (!rows.is_array() || int(rows.size()) < kTutorialRowsUsed) {
@@ -196,7 +202,7 @@ TutorialData LoadTutorial(const JsonFile& f, int boardWidth) {
             int size = f.Int("size", 0, 3, &row[b]);
             brick.size = Component::BrickSize(size);
             brick.colStart = f.Int("colStart", 0, boardWidth - 1 - size, &row[b]);
-            brick.color = f.Int("color", 0, 5, &row[b]);
+            brick.color = f.Int("color", 0, BrickPalette::kColors - 1, &row[b]);
             for (int c = brick.colStart; c <= brick.colStart + size; ++c) {
                 if (used[size_t(c)]) {
                     f.Fail(field, "bricks of one row on separate cells, but column " + std::to_string(c) +
@@ -207,6 +213,25 @@ TutorialData LoadTutorial(const JsonFile& f, int boardWidth) {
             out.rowData.push_back(brick);
         }
         d.dataTut.push_back(std::move(out));
+    }
+    const nlohmann::json& moves = f.Member("guidedMoves");
+    if (!moves.is_array() || moves.size() != size_t(kTutorialSteps)) {
+        f.Fail("guidedMoves", "a list of " + std::to_string(kTutorialSteps) + " moves, one per step", &moves);
+    }
+    for (size_t m = 0; m < moves.size(); ++m) {
+        const std::string field = "guidedMoves[" + std::to_string(m) + "]";
+        if (!moves[m].is_object()) {
+            f.Fail(field, "a move {row, colStart, size, to}", &moves[m]);
+        }
+        GuidedMoveTut move;
+        move.row = f.Int("row", 0, boardHeight - 1, &moves[m]);
+        move.size = f.Int("size", 0, 3, &moves[m]);
+        move.colStart = f.Int("colStart", 0, boardWidth - 1 - move.size, &moves[m]);
+        move.to = f.Int("to", 0, boardWidth - 1 - move.size, &moves[m]);
+        if (move.to == move.colStart) {
+            f.Fail(field + ".to", "a column other than colStart: a guided move slides the brick", &moves[m]["to"]);
+        }
+        d.guidedMoves.push_back(move);
     }
     return d;
 }
@@ -269,7 +294,7 @@ GameDataFiles LoadGameDataFiles(const std::filesystem::path& dir) {
     d.Strings = LoadStrings(JsonFile::Load(dir / "strings.json"));
     d.Effects = LoadEffects(JsonFile::Load(dir / "effects.json"));
     d.Hint = LoadHint(JsonFile::Load(dir / "hint.json"));
-    d.Tutorial = LoadTutorial(JsonFile::Load(dir / "tutorial.json"), d.Board.width);
+    d.Tutorial = LoadTutorial(JsonFile::Load(dir / "tutorial.json"), d.Board.width, d.Board.height);
     return d;
 }
 

@@ -22,6 +22,8 @@ struct GameDataFiles {
 
 /// The tutorial script uses this many prepared rows.
 constexpr int kTutorialRowsUsed = 7;
+/// The tutorial script has this many guided moves.
+constexpr int kTutorialSteps = 2;
 /// The row generator draws pattern indices up to 19.
 constexpr int kMinSpawnPatterns = 20;
 

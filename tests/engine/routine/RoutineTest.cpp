@@ -48,6 +48,15 @@ Routine ThreeWaits(std::string name, std::vector<std::string>* log) {
     log->push_back(name + "3");
 }
 
+Routine LogAfter(bool realTime, float s, std::string name, std::vector<std::string>* log) {
+    if (realTime) {
+        co_await RealSeconds{s};
+    } else {
+        co_await Seconds{s};
+    }
+    log->push_back(name);
+}
+
 Routine Ticker(int* ticks) {
     for (;;) {
         ++*ticks;
@@ -108,6 +117,14 @@ TEST_F(RoutineFixture, WaitersResumeInTheOrderTheyBeganToWait) {
     }
     h.Step(3, 0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "c1", "a2", "b2", "c2", "a3", "b3", "c3"}));
+
+    // Across the two clocks too, when both waits fall due in the same frame.
+    log.clear();
+    host->StartRoutine(LogAfter(true, 0.2f, "real", &log));
+    host->StartRoutine(LogAfter(false, 0.2f, "game", &log));
+    host->StartRoutine(LogAfter(true, 0.2f, "real again", &log));
+    h.Step(3, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"real", "game", "real again"}));
 }
 
 TEST_F(RoutineFixture, StoppedByHandleOrWithItsOwner) {

@@ -64,6 +64,7 @@ TEST(GameDataFilesTest, ShippedFilesLoad) {
     EXPECT_EQ(d.GamePlay.arrScoreDifficultLevel2.size(), 20u);
     EXPECT_EQ(d.GamePlay.arrDifficultLevel2.size(), 4u);
     EXPECT_GE(d.Tutorial.dataTut.size(), size_t(kTutorialRowsUsed));
+    EXPECT_EQ(d.Tutorial.guidedMoves.size(), size_t(kTutorialSteps));
     EXPECT_EQ(ParseSpawnTable(d.Spawn.dataSpawn, d.Board.width).size(), 20u);
     EXPECT_FLOAT_EQ(d.Hint.HintDelayTime, 5.0f);
 }
@@ -170,6 +171,26 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
          [](Json& j) { j["dataTut"][0]["rowData"][1]["colStart"] = 6; },
          nullptr,
          {"tutorial.json", "\"colStart\"", "from 0 to 5"}},
+        {"a guided move missing",
+         "tutorial.json",
+         [](Json& j) { j["guidedMoves"].erase(j["guidedMoves"].begin()); },
+         nullptr,
+         {"tutorial.json", "\"guidedMoves\"", "a list of 2 moves"}},
+        {"guided move off the board for its size",
+         "tutorial.json",
+         [](Json& j) { j["guidedMoves"][0]["to"] = 6; },
+         nullptr,
+         {"tutorial.json", "\"to\"", "from 0 to 5"}},
+        {"guided move on a row the board does not have",
+         "tutorial.json",
+         [](Json& j) { j["guidedMoves"][1]["row"] = 10; },
+         nullptr,
+         {"tutorial.json", "\"row\"", "from 0 to 9"}},
+        {"guided move that slides nothing",
+         "tutorial.json",
+         [](Json& j) { j["guidedMoves"][1]["to"] = 4; },
+         nullptr,
+         {"tutorial.json", "\"guidedMoves[1].to\"", "other than colStart"}},
         {"negative duration",
          "effects.json",
          [](Json& j) { j["FallDuration"] = -1; },
@@ -179,7 +200,12 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
          "effects.json",
          [](Json& j) { j["EffectType"] = "Fade"; },
          nullptr,
-         {"effects.json", "\"EffectType\"", "\"Scale\""}},
+         {"effects.json", "\"EffectType\"", "one of \"Scale\", \"Wave\", \"Spin\""}},
+        {"effect given by its number",
+         "effects.json",
+         [](Json& j) { j["EffectType"] = 1; },
+         nullptr,
+         {"effects.json", "\"EffectType\"", "one of \"Scale\""}},
         {"curve keys out of order",
          "hint.json",
          [](Json& j) { j["HintCurve"][2]["time"] = 0.25; },
@@ -241,6 +267,20 @@ TEST(GameDataFilesTest, TheHintDelayTestGivesADelayToEachGroupOfItsABTest) {
     }
     services.abTestConfigs.clear();
     EXPECT_NO_THROW(CheckHintDelayTest(d.Hint, services));
+}
+
+TEST(GameDataFilesTest, EveryClearStyleLoadsByItsName) {
+    using Component::EffectType;
+    const std::pair<const char*, EffectType> styles[] = {
+        {"Scale", EffectType::Scale}, {"Wave", EffectType::Wave}, {"Spin", EffectType::Spin}};
+    static_assert(std::size(styles) == size_t(EffectType::Count));
+    DataFolder folder;
+    auto j = folder.Read("effects.json");
+    for (const auto& [name, style] : styles) {
+        j["EffectType"] = name;
+        folder.Write("effects.json", j);
+        EXPECT_EQ(LoadGameDataFiles(folder.Dir()).Effects.EffectType, style) << name;
+    }
 }
 
 TEST(GameDataFilesTest, SpawnTableMayBeGivenAsJsonText) {

@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UIImage.h"
@@ -32,6 +33,7 @@
 #include "game/persistence/SaveGameData.h"
 #include "game/presentation/SoundController.h"
 #include "game/presentation/UIController.h"
+#include "game/rules/BrickPalette.h"
 #include "game/services/AdOverlay.h"
 #include "game/services/ServicesManager.h"
 #include "tests/support/game/GameHarness.h"
@@ -234,6 +236,25 @@ TEST(GameFlowKeyboard, ArrowsWalkTheBricksAndSpaceArrowsSpaceMakesTheMove) {
     EXPECT_EQ(flow.KeyCursorRow(), moved->row);
     EXPECT_EQ(flow.KeyCursorCol(), 1);
     EXPECT_TRUE(flow.m_KeyCursor->Object().ActiveSelf());
+}
+
+TEST(GameFlowKeyboard, LeftAndRightStepOneBrickAtATimeAndStopAtTheEndsOfTheRow) {
+    using K = engine::Input::Key;
+    GameHarness game{OwnBoard()};
+    // Row 0: bricks at 0, 2..3 and 6, with gaps between; row 1: one brick at 3.
+    ASSERT_TRUE(game.BuildBoard({{0, 0, 0, 1}, {1, 2, 0, 2}, {0, 6, 0, 3}, {0, 3, 1, 4}, {2, 3, -1, 4}}));
+    GamePlayController& flow = *Controllers::Get<GamePlayController>();
+    Key(game, K::Right); // shows the cursor on the bottom row's first brick
+    ASSERT_EQ(flow.KeyCursorCol(), 0);
+    const struct {
+        K key;
+        int col;
+    } walk[] = {{K::Right, 2}, {K::Right, 6}, {K::Right, 6}, {K::Left, 2}, {K::Left, 0}, {K::Left, 0}};
+    for (const auto& [key, col] : walk) {
+        Key(game, key);
+        EXPECT_EQ(flow.KeyCursorRow(), 0) << "Left and Right stay on the row";
+        EXPECT_EQ(flow.KeyCursorCol(), col);
+    }
 }
 
 TEST(GameFlowKeyboard, EscapePutsTheHeldBrickBackAndPushesNothing) {
@@ -445,6 +466,27 @@ TEST(GameFlowEnd, TheTopRowAtRestEndsTheGameWithoutAPushAndDeletesTheSave) {
     EXPECT_EQ(log.events[3], "game_scence_play_05");
     EXPECT_EQ(ServicesManager::DataNormal()->GetInt(keys.keyNumberPlay, 0), 5);
     Controllers::Add<IAnalyticsLog>(nullptr);
+}
+
+TEST(GameFlowEnd, TheGameOverBlowsEveryCellUpInItsOwnGreyAndNoBrickColour) {
+    GameHarness game{OwnBoard()};
+    const int height = Components::Board().boardHeight;
+    ASSERT_TRUE(game.BuildBoard(Tower(height - 1)));
+    game.Settle(false);
+    for (int f = 0; f < 600 && Components::GamePlay().gameStage != Rec::GameStage::GAME_OVER; ++f) {
+        game.Step();
+    }
+    ASSERT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
+    // The grey sweep (about 1.3 s), then row by row from the top, 0.125 s apart; each blow-up
+    // lasts 3 s, longer than the rows take.
+    game.StepSeconds(1.3f + 0.125f * float(height) + 0.1f);
+    const std::vector<engine::GameObject*>& explosions = Controllers::Get<PrefabsData>()->expBrick;
+    ASSERT_EQ(explosions.size(), size_t(BrickPalette::kGameOverExplosion + 1));
+    EXPECT_EQ(explosions.back()->Name(), "ExplosionGameOver");
+    for (size_t i = 0; i < explosions.size(); ++i) {
+        const int expected = explosions[i] == explosions.back() ? height + 1 : 0;
+        EXPECT_EQ(engine::ObjectPool::Get().SpawnedCount(*explosions[i]), expected) << explosions[i]->Name();
+    }
 }
 
 TEST(GameFlowEnd, TheSixthGameLogsNoMilestoneAndASixtyOneSecondSceneReportsTwoMinutes) {
@@ -710,11 +752,15 @@ TEST_F(SavedGame, PausingWritesOnlyAnIdleBoardInPlay) {
     EXPECT_EQ(saved.brickSaves.size(), Components::MapBrick().Count());
 }
 
-TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
+TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreContinueFlagAndPlayTime) {
     GameHarness game{OwnBoard()};
+    // The scene's clock, held still but for the 90 s played before the pause.
+    int64_t now = engine::Application::UtcNowTicks();
+    engine::Application::SetUtcClock([&now] { return now; });
     ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 5}, {0, 2, 1, 3}, {2, 3, -1, 4}, {0, 0, -1, 2}}));
     Components::Player().score = 123;
     Components::Player().countContinue = 1;
+    now += 90LL * 10000000LL;
     game.Engine().GetEngine().NotifyPause(true);
     const std::vector<BrickSpec> before = game.Bricks();
     // No quit notice: the process is gone; the next launch opens the same store.
@@ -723,6 +769,8 @@ TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreAndContinueFlag) {
     EXPECT_EQ(game.Bricks(), before);
     EXPECT_EQ(Components::Player().score, 123);
     EXPECT_EQ(Components::Player().countContinue, 1);
+    EXPECT_NEAR(Controllers::Get<GamePlayController>()->SceneSeconds(), 90.0f, 0.5f) << "the game's time goes on";
+    engine::Application::SetUtcClock(nullptr);
     // Its game over makes no continue offer, even with a video ready.
     FakeAds ads;
     Controllers::Add<IAdRequests>(&ads);
@@ -760,6 +808,10 @@ TEST_F(SavedGame, AResumedGameEndsOnTheHighScorePanelOnlyAboveTheStoredBest) {
         ASSERT_NE(ui.panelHighScore, nullptr);
         EXPECT_EQ(ui.panelHighScore->ActiveSelf(), c.highScorePanel);
         EXPECT_EQ(ui.panelGameOver->ActiveSelf(), !c.highScorePanel);
+        // A relaunch made new data records: the key is looked up again.
+        EXPECT_EQ(ServicesManager::DataSecure()->GetInt(Controllers::Get<StringData>()->keyHighScore, -1),
+                  c.highScorePanel ? 500 : c.storedBest)
+            << "the best score as the next launch finds it";
     }
 }
 
@@ -814,6 +866,14 @@ TEST_F(SavedGame, ARecordTheRunnerWouldRefuseIsLoggedDeletedAndANewGameStarts) {
         {"a floating brick", record("0", brick(0, 0, "0") + "," + brick(0, 2, "0") + "," + preview)},
         {"a full row", record("0", brick(3, 0, "0") + "," + brick(3, 0, "4") + "," + preview)},
         {"a brick on the top row", record("0", brick(0, 9, "0") + "," + preview)},
+        {"a tower up to the top row", record("0",
+                                             [&] {
+                                                 std::string tower;
+                                                 for (int row = 0; row <= 9; ++row) {
+                                                     tower += brick(0, row, "0") + ",";
+                                                 }
+                                                 return tower + preview;
+                                             }())},
         {"no bricks", record("0", "")},
         {"no preview row", record("0", brick(0, 0, "0"))},
         {"a score the next clear overflows", record("2147483647", brick(0, 0, "0") + "," + preview)},
@@ -895,12 +955,14 @@ TEST_F(SavedGame, AnEditedBestScoreNoGameReachesIsRefused) {
     }
 }
 
-TEST_F(SavedGame, TheTutorialIsNeverSavedAtItsRests) {
+TEST_F(SavedGame, TheTutorialIsNeverSavedAtItsRestsNorAtAPause) {
     GameHarness game{GameHarness::Options{1, true, {}, true}};
     const StringData& keys = *Controllers::Get<StringData>();
     game.StepSeconds(3.0f);
     ASSERT_TRUE(Controllers::Get<ITutorialScript>()->IsTutorial());
     EXPECT_FALSE(ServicesManager::DataSecure()->HasKey(keys.keySaveGame));
+    game.Engine().GetEngine().NotifyPause(true);
+    EXPECT_FALSE(ServicesManager::DataSecure()->HasKey(keys.keySaveGame)) << "the scripted board is no game to resume";
 }
 
 } // namespace

@@ -155,6 +155,20 @@ TEST_F(HintFixture, TheDelayIsRealTime) {
     EXPECT_NE(hint.Ghost(), nullptr);
 }
 
+TEST_F(HintFixture, AfterAContinueTheHintIsAskedForOneSecondOfGameTimeLater) {
+    ASSERT_TRUE(game.BuildBoard(kRightBoard));
+    hint.StopShowingHint();
+    // At half speed a second of game time takes two of real time.
+    engine::Time::SetTimeScale(0.5f);
+    hint.HintAfterContinue();
+    game.StepSeconds(1.8f);
+    const bool early = hint.IsShowingHint();
+    game.StepSeconds(0.4f);
+    engine::Time::SetTimeScale(1.0f);
+    EXPECT_FALSE(early) << "0.9 s of game time after the continue";
+    EXPECT_TRUE(hint.IsShowingHint()) << "1.1 s of game time after the continue";
+}
+
 TEST_F(HintFixture, ElectroEffectsRideOnTheGhostAndGoBack) {
     // The hinted brick is an electro brick with one effect per cell.
     Lay({{2, 0, 0, 0}, {1, 3, 0, 1}, {1, 0, 1, 2}, {2, 2, 1, 5}});

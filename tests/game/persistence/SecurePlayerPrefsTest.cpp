@@ -117,6 +117,25 @@ TEST_F(SecureStore, ValueTextThatIsNotANumberGivesTheDefault) {
     EXPECT_EQ(m_Secure.GetString("HighScore", ""), "twelve");
 }
 
+TEST_F(SecureStore, ARecordOfTooManyMembersIsRefusedNotReadForMinutes) {
+    // The ordered record looks each key up member by member: 60,000 members kept the game's start
+    // busy for minutes. One more than the limit is refused as unreadable; the limit itself reads.
+    auto record = [](size_t members) {
+        std::string text = R"({"score":7,"name":null)";
+        for (size_t i = 2; i < members; ++i) {
+            text += ",\"k" + std::to_string(i) + "\":0";
+        }
+        return text + "}";
+    };
+    m_Secure.SetString("SaveGame", record(1000));
+    EXPECT_EQ(m_Secure.GetObject<Progress>("SaveGame", Progress{}).score, 7);
+    m_Secure.SetString("SaveGame", record(1001));
+    engine::Log::Capture log;
+    EXPECT_FALSE(m_Secure.GetObjectJson("SaveGame").has_value());
+    EXPECT_EQ(m_Secure.GetObject<Progress>("SaveGame", Progress{3, "d"}).score, 3);
+    EXPECT_TRUE(log.Contains("an object of more than 1000 members")) << log.Text();
+}
+
 TEST_F(SecureStore, NullRecordIsStoredAsEncryptedNull) {
     m_Secure.SetObject("SaveGame", nullptr);
     EXPECT_EQ(PlayerPrefs::GetString(SecurityPlayerPrefs::EntryKey("SaveGame")), NullRecord);

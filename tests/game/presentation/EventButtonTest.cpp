@@ -2,6 +2,8 @@
 // second click during the pulse is dropped entirely.
 #include "game/presentation/EventButton.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
@@ -63,10 +65,11 @@ struct ButtonFixture : ::testing::Test {
         h.Step();
     }
 
-    size_t ClicksHeard() {
+    const std::vector<engine::SilentAudioBackend::PlayRecord>& Heard() {
         auto& backend = static_cast<engine::SilentAudioBackend&>(h.GetEngine().System<engine::AudioSystem>().Backend());
-        return backend.Played().size();
+        return backend.Played();
     }
+    size_t ClicksHeard() { return Heard().size(); }
 };
 
 } // namespace
@@ -76,7 +79,10 @@ TEST_F(ButtonFixture, WithoutAPulseEveryClickRaisesAndPlays) {
         Click();
     }
     EXPECT_EQ(raised, 3);
-    EXPECT_EQ(ClicksHeard(), 3u);
+    ASSERT_EQ(ClicksHeard(), 3u);
+    for (const auto& played : Heard()) {
+        EXPECT_FLOAT_EQ(played.Volume, 0.75f) << "a click sounds at three quarters";
+    }
     EXPECT_FALSE(button->IsTweening());
 }
 

@@ -1,6 +1,8 @@
 // The sound controller: the stored mute flag, effects and ticks on their sources, dropped ticks.
 #include "game/presentation/SoundController.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
@@ -61,10 +63,10 @@ struct SoundFixture : ::testing::Test {
         h.Step();
     }
 
-    size_t Played() {
-        auto& b = static_cast<engine::SilentAudioBackend&>(h.GetEngine().System<engine::AudioSystem>().Backend());
-        return b.Played().size();
+    engine::SilentAudioBackend& Backend() {
+        return static_cast<engine::SilentAudioBackend&>(h.GetEngine().System<engine::AudioSystem>().Backend());
     }
+    size_t Played() { return Backend().Played().size(); }
     void Press() { Controllers::Get<EventController>()->RaiseEvent(&soundEvent, EventParam(nullptr)); }
 };
 
@@ -109,4 +111,16 @@ TEST_F(SoundFixture, TicksArePlayedOneAtATimeAndCombosPlayNothing) {
     EXPECT_EQ(Played(), 2u);
     sound->PlaySoundNormal(SoundList::LIGHTING, 0.5f);
     EXPECT_EQ(Played(), 3u);
+}
+
+TEST_F(SoundFixture, EachEffectSoundsAtTheVolumeItWasPlayedWith) {
+    Launch();
+    sound->PlaySoundNormal(SoundList::BUTTON_CLICK, 0.5f);
+    sound->PlaySoundNormal(SoundList::MOVESUCCESS, 1.0f);
+    sound->PlaySoundNormal(SoundList::LIGHTING, 0.25f);
+    std::vector<float> volumes;
+    for (const auto& played : Backend().Played()) {
+        volumes.push_back(played.Volume);
+    }
+    EXPECT_EQ(volumes, (std::vector<float>{0.5f, 1.0f, 0.25f}));
 }

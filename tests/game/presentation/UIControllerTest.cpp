@@ -62,6 +62,17 @@ struct UIFixture : ::testing::Test {
         }
         return at;
     }
+    /// Volumes of the plays of one of the normal sounds.
+    std::vector<float> Volumes(SoundList sound) {
+        const std::string& clip = Controllers::Get<SoundController>()->m_AudioClipsNormal[size_t(sound)]->Name();
+        std::vector<float> volumes;
+        for (const auto& p : Backend().Played()) {
+            if (p.Clip == clip) {
+                volumes.push_back(p.Volume);
+            }
+        }
+        return volumes;
+    }
     double Now() { return game.Engine().GetEngine().Time().UnscaledTime; }
     EventsList& Events() { return *Controllers::Get<EventController>()->m_EventsList; }
     void Raise(EventObject* e) { Controllers::Get<EventController>()->RaiseEvent(e, EventParam(nullptr)); }
@@ -375,6 +386,7 @@ TEST_F(UIFixture, EscTogglesTheStripMTheSoundAndRTheStoredReducedMotion) {
     SoundController& sound = *Controllers::Get<SoundController>();
     Key(engine::Input::Key::Escape);
     EXPECT_TRUE(ui.IsShowSetting());
+    EXPECT_EQ(Volumes(SoundList::BUTTON_CLICK), std::vector<float>{0.75f}) << "the click, at three quarters";
     game.StepSeconds(0.5f);
     Key(engine::Input::Key::Escape);
     game.StepSeconds(0.5f);

@@ -123,6 +123,24 @@ TEST_F(ModelFixture, OneRowScoresRatioPerCellAndBringsOneRowThenTopsUp) {
     EXPECT_GE(last.highest, model.CountLine());
 }
 
+TEST_F(ModelFixture, AfterTheTutorialClearsScoreFromTheSecondNewRowOn) {
+    struct Case {
+        bool isHaveTut;
+        int spawnAfterTut, points;
+    };
+    // The same clear as above: eight cells at one point each, once the lock is off.
+    for (const Case c : {Case{true, 0, 0}, Case{true, 1, 0}, Case{true, 2, 8}, Case{false, 0, 8}}) {
+        SCOPED_TRACE(::testing::Message() << "locked " << c.isHaveTut << ", rows since " << c.spawnAfterTut);
+        Lay({{3, 0, 0, 0}, {2, 0, 4, 1}, {0, 1, 0, 2}});
+        model.tutorial.IsHaveTut = c.isHaveTut;
+        model.tutorial.spawnAfterTut = c.spawnAfterTut;
+        ASSERT_TRUE(model.Apply({1, 0, 7}, out));
+        const Step* clear = First(StepKind::Clear);
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(clear->points, c.points) << "the move's own clear";
+    }
+}
+
 TEST_F(ModelFixture, TwoFullRowsInOnePassDoubleEveryBrick) {
     Lay({{3, 0, 0, 0}, {3, 0, 4, 0}, {1, 1, 0, 1}, {1, 1, 2, 1}, {3, 1, 4, 1}, {0, 2, 0, 2}});
     model.Pass(false, out);

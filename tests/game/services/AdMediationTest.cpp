@@ -123,6 +123,11 @@ TEST_F(Ads, ARewardedVideoWatchedThroughCompletesAndOneClosedEarlySkips) {
     int complete = 0, skip = 0;
     Service().ShowReward([&] { ++complete; }, [&] { ++skip; });
     ASSERT_TRUE(Overlay().IsRewarded());
+    // No interstitial is stacked on the video, however long since the last one.
+    FireBaseController::game_play_seconds_each_intertitial_ads_value = 0;
+    ASSERT_TRUE(Rumo_AdManager::IsInterstitialLoaded());
+    Service().ShowFullAds(false, nullptr, "game_over");
+    EXPECT_TRUE(Overlay().IsRewarded());
     EXPECT_TRUE(Overlay().CloseButtonShown()); // skip is offered from the start
     // The overlay takes every touch: the centre of the screen and the corners are covered.
     for (engine::Vec2 at : {engine::Vec2{540.0f, 960.0f}, engine::Vec2{2.0f, 2.0f}, engine::Vec2{1078.0f, 1918.0f}}) {
@@ -134,6 +139,10 @@ TEST_F(Ads, ARewardedVideoWatchedThroughCompletesAndOneClosedEarlySkips) {
     EXPECT_EQ(complete, 1);
     EXPECT_EQ(skip, 0);
     EXPECT_FALSE(engine::UI::BlocksPointer({540.0f, 960.0f}));
+    // Nor in the guard after its close: the game comes back without an ad over it.
+    ASSERT_TRUE(Rumo_AdManager::IsInterstitialLoaded());
+    Service().ShowFullAds(false, nullptr, "game_over");
+    EXPECT_FALSE(Overlay().IsShowing());
 
     // A new video was requested at the close; this one the player skips.
     h.StepSeconds(0.6f);

@@ -286,6 +286,12 @@ TEST(SimRunner, ScenariosThatCannotBePlayedAreRefusedWithWhatIsWrong) {
         {R"({"board":[{"size":0,"row":9,"colStart":0,"color":0}]})", "board[0]: row 9 is the top row"},
         {R"({"moves":[{"row":0,"colStart":0}]})", "moves[0]: \"to\" is missing"},
         {R"({"moves":[{"row":0,"colStart":0,"to":"1"}]})", "moves[0].to must be a whole number"},
+        // The moves are read as the text is parsed; what is wrong is still told in the same order:
+        // the text, then the fields before the moves, then the first bad move.
+        {R"({"moves":[{"row":0},{"to":1}],"seed":-1})", "seed must be a whole number"},
+        {R"({"moves":[{"row":0}],"speed":1})", "unknown field \"speed\""},
+        {R"({"moves":[{"row":0}]} x)", "malformed JSON"},
+        {R"({"moves":[{"row":0,"colStart":0,"to":1},{"row":0},{"to":1}]})", "moves[1]: \"colStart\" is missing"},
     };
     ASSERT_EQ(Height(), 10) << "the messages above name the shipped board's rows";
     for (const auto& [text, message] : cases) {

@@ -1,8 +1,10 @@
 // The tutorial played headless through the pointer from the first launch to the stored flag:
 // the gate on picks, wrong drops snapping back, the first clear, the three prepared rows, the
 // second step, the end, and what the script switches off meanwhile.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -135,11 +137,64 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_FALSE(game.Row(-1).empty());
 }
 
+TEST_F(TutorialFixture, TheHandSweepsBetweenTheSameTwoPointsInEachStep) {
+    // The farthest the hand reaches each way over two and a half of its one-second sweeps.
+    auto sweep = [this] {
+        float low = 1e9f, high = -1e9f;
+        for (int frame = 0; frame < 150; ++frame) {
+            game.Step();
+            const float x = tutorial.m_ObjHand->AnchoredPosition().x;
+            low = std::min(low, x);
+            high = std::max(high, x);
+        }
+        return std::pair{low, high};
+    };
+    const auto [low1, high1] = sweep();
+    EXPECT_NEAR(low1, -50.0f, 1.0f);
+    EXPECT_NEAR(high1, 250.0f, 1.0f);
+    Drag(1, 2, 3.0f);
+    ASSERT_EQ(tutorial.tutOrder, 2);
+    const auto [low2, high2] = sweep();
+    EXPECT_NEAR(low2, -100.0f, 1.0f);
+    EXPECT_NEAR(high2, 100.0f, 1.0f);
+}
+
 TEST_F(TutorialFixture, QuittingMidwayLeavesTheFlagUnsetAndANewGameStartsItAgain) {
     Drag(1, 2, 3.0f);
     ASSERT_EQ(tutorial.tutOrder, 2);
     EXPECT_EQ(StoredFlag(), 0);
     EXPECT_FALSE(tutorial.IsDoneTut());
+}
+
+TEST(TutorialMoves, TheFirstStepPicksAndDropsWhereTheDataFileSays) {
+    // The first step moved to the row-0 brick at columns 3..4, to land on 6..7.
+    GameHarness game{GameHarness::Options{5, true,
+                                          [](GameDataFiles& d) {
+                                              d.Tutorial.guidedMoves[0] = {0, 3, 1, 6};
+                                          },
+                                          true}};
+    ASSERT_TRUE(game.RunUntilRest());
+    const TutorialController& tutorial = *Controllers::Get<TutorialController>();
+    ASSERT_NE(tutorial.ShadowTut(), nullptr);
+    EXPECT_EQ(tutorial.ShadowTut()->GetTransform().Position().XY(), Systems::Grid().GetGridPos(0, 6, 1));
+    EXPECT_EQ(game.BrickAt(0, 3)->sprBrick->SortingLayerName, "UIEffect");
+    EXPECT_EQ(game.BrickAt(1, 2)->sprBrick->SortingLayerName, "Brick");
+    // The shipped step's brick is refused now; a drop short of the new target goes back.
+    game.PressAt(game.BrickCenter(1, 2));
+    game.Step(2);
+    EXPECT_EQ(Components::GamePlay().gamePlayStage, Rec::NONE);
+    game.ReleaseAt(game.BrickCenter(1, 2));
+    game.Step(2);
+    game.DragBrick(0, 3, 2.0f);
+    ASSERT_TRUE(game.RunUntilRest());
+    EXPECT_EQ(game.Row(0), (std::vector<BrickSpec>{{2, 0, 0, 0}, {1, 3, 0, 4}}));
+    EXPECT_EQ(tutorial.ShadowTut()->GetTransform().Position().XY(), Systems::Grid().GetGridPos(0, 6, 1));
+    // The target takes it: the move goes through and the shadow goes.
+    game.DragBrick(0, 3, 3.0f);
+    ASSERT_TRUE(game.RunUntilRest());
+    const std::vector<BrickSpec> bricks = game.Bricks();
+    EXPECT_NE(std::find(bricks.begin(), bricks.end(), BrickSpec{1, 6, 1, 4}), bricks.end());
+    EXPECT_EQ(tutorial.ShadowTut(), nullptr);
 }
 
 TEST(TutorialLaunch, ADoneFlagMeansNoTutorial) {

@@ -1,0 +1,66 @@
+# Include roots. No target sees the repository's root: each library has a root of its own in the
+# build folder (include/<target>/) holding links to its own folders only, so the spelling stays
+# "game/rules/BoardModel.h" while a source sees the headers of the libraries it links and no other.
+# An include of a folder a library may not use fails to compile ("No such file or directory").
+
+# tilewise_include_root(<root> <paths...>): <root> holds a link to each path (a folder or a file,
+# relative to the repository) at that same path, and nothing else. A root whose links are not exactly
+# these is removed and made again: removing a folder of links never follows them, while writing
+# beneath a link (a file link inside a folder that is itself a link) would write into the sources.
+function(tilewise_include_root root)
+    set(wanted)
+    foreach(path ${ARGN})
+        if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${path}")
+            message(FATAL_ERROR "include root ${root}: ${path} is not in the source tree")
+        endif()
+        foreach(other ${ARGN})
+            if(path MATCHES "^${other}/")
+                message(FATAL_ERROR "include root ${root}: ${path} lies in ${other}, linked already")
+            endif()
+        endforeach()
+        list(APPEND wanted "${root}/${path}")
+    endforeach()
+    list(SORT wanted)
+    set(fresh ON)
+    if(IS_DIRECTORY "${root}" AND NOT IS_SYMLINK "${root}")
+        file(GLOB_RECURSE present LIST_DIRECTORIES true "${root}/*")
+        set(links)
+        foreach(entry ${present})
+            if(IS_SYMLINK "${entry}")
+                list(APPEND links "${entry}")
+            endif()
+        endforeach()
+        list(SORT links)
+        if(links STREQUAL wanted)
+            set(fresh OFF)
+            foreach(path ${ARGN})
+                file(READ_SYMLINK "${root}/${path}" current)
+                if(NOT current STREQUAL "${PROJECT_SOURCE_DIR}/${path}")
+                    set(fresh ON)
+                endif()
+            endforeach()
+        endif()
+    endif()
+    if(NOT fresh)
+        return()
+    endif()
+    if(IS_SYMLINK "${root}")
+        file(REMOVE "${root}")
+    endif()
+    file(REMOVE_RECURSE "${root}")
+    file(MAKE_DIRECTORY "${root}")
+    foreach(path ${ARGN})
+        get_filename_component(parent "${root}/${path}" DIRECTORY)
+        file(MAKE_DIRECTORY "${parent}")
+        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${path}" "${root}/${path}" SYMBOLIC)
+    endforeach()
+endfunction()
+
+# tilewise_target_root(<target> <PUBLIC|PRIVATE|INTERFACE> <paths...>)
+# The root of a target made without tilewise_module (a tool, a fuzz target, a support library):
+# include/<target>/ with the given paths of the repository (folders or files), for its own headers.
+function(tilewise_target_root target scope)
+    set(root "${PROJECT_BINARY_DIR}/include/${target}")
+    tilewise_include_root("${root}" ${ARGN})
+    target_include_directories(${target} ${scope} "${root}")
+endfunction()

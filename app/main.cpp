@@ -35,6 +35,9 @@
 #include "game/persistence/SecureStoreCheck.h"
 #include "game/scenes/GameScenes.h"
 #include "game/services/ServicesCommands.h"
+#include "game/sim/BalanceCommand.h"
+#include "game/sim/Bot.h"
+#include "game/sim/InvariantCheck.h"
 #include "game/sim/SimCommand.h"
 #include "game/sim/StateFile.h"
 
@@ -195,6 +198,9 @@ int main(int argc, char** argv) {
     std::string stateFile;
     bool fullscreen = false;
     std::string renderer = "auto";
+    bool bot = false;
+    std::string botGamesText;
+    bool checkInvariants = false;
 
     app.add_flag("--headless", headless, "No window and no sound device: a virtual clock steps the frames");
     auto* framesOpt = app.add_option("--frames", framesText, "Exit 0 after this many frames")->type_name("N");
@@ -212,6 +218,15 @@ int main(int argc, char** argv) {
                                     "Rewrite this file at every rest: the board as one JSON line of `sim`, plus each "
                                     "brick's rectangle in window pixels")
                          ->type_name("FILE");
+    app.add_flag("--bot", bot,
+                 "A bot plays through the pointer: the hint's move, else the one that leaves the lowest stack "
+                 "(seeded by --seed); it answers the panels and plays game after game");
+    auto* botGamesOpt = app.add_option("--bot-games", botGamesText, "With --bot: exit after this many games have ended")
+                            ->type_name("N");
+    botGamesOpt->needs(app.get_option("--bot"));
+    app.add_flag("--check-invariants", checkInvariants,
+                 "Check the board at every rest (on with --bot); a broken invariant is logged and the exit "
+                 "code is 1");
     app.add_flag("--fullscreen", fullscreen, "Start fullscreen");
     app.add_option("--renderer", renderer,
                    "Renderer: auto (the GPU, or software where OpenGL would run in software), gpu or software")
@@ -219,6 +234,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<KeloPuzzle::PrefsCommand> prefs = KeloPuzzle::AddPrefsCommand(app);
     std::unique_ptr<KeloPuzzle::ServicesCommands> servicesCommands = KeloPuzzle::AddServicesCommands(app);
     std::unique_ptr<KeloPuzzle::SimCommand> sim = KeloPuzzle::AddSimCommand(app);
+    std::unique_ptr<KeloPuzzle::BalanceCommand> balance = KeloPuzzle::AddBalanceCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -252,6 +268,16 @@ int main(int argc, char** argv) {
                           seedText);
         }
         seed = *n;
+    }
+
+    int botGames = 0;
+    if (botGamesOpt->count() > 0) {
+        auto n = WholeNumber(botGamesText, 1, uint64_t(std::numeric_limits<int>::max()));
+        if (!n) {
+            return Refuse("--bot-games", "a whole number from 1 to " + std::to_string(std::numeric_limits<int>::max()),
+                          botGamesText);
+        }
+        botGames = int(*n);
     }
 
     if (stateOpt->count() > 0) {
@@ -296,6 +322,10 @@ int main(int argc, char** argv) {
     if (sim->Chosen()) {
         const std::string& assets = sim->AssetsOption().empty() ? assetsDir : sim->AssetsOption();
         return sim->Run(ChooseAssetsDir(assets), std::cin, std::cout, std::cerr);
+    }
+    if (balance->Chosen()) {
+        const std::string& assets = balance->AssetsOption().empty() ? assetsDir : balance->AssetsOption();
+        return balance->Run(ChooseAssetsDir(assets), std::cout, std::cerr);
     }
 
     fs::path logFile = DefaultStateDir() / "tilewise.log";
@@ -362,6 +392,12 @@ int main(int argc, char** argv) {
         if (!stateFile.empty()) {
             engine.System<KeloPuzzle::StateFile>().Open(stateFile);
         }
+        if (bot) {
+            engine.System<KeloPuzzle::Bot>().Start(engine::Random::CurrentSeed(), botGames);
+        }
+        if (bot || checkInvariants) {
+            engine.System<KeloPuzzle::InvariantCheck>().Enable();
+        }
 
         engine::RunOptions run;
         run.MaxFrames = frames;
@@ -393,6 +429,15 @@ int main(int argc, char** argv) {
         }
         if (!engine.QuitRequested()) {
             engine.NotifyQuit();
+        }
+        if (const auto* check = engine.FindSystem<KeloPuzzle::InvariantCheck>(); check && check->Violations() > 0) {
+            engine::Log::Error(engine::Log::Str(check->Violations(), " invariants broken in ", check->Rests(),
+                                                " rests; the first: ", check->FirstViolation()));
+            code = code == 0 ? 1 : code;
+        }
+        if (const auto* player = engine.FindSystem<KeloPuzzle::Bot>(); player && bot) {
+            engine::Log::Info(
+                engine::Log::Str("bot: ", player->Moves(), " moves, ", player->GamesEnded(), " games ended"));
         }
     }
     KeloPuzzle::RandomHelper::SetSource(nullptr);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (the game's packages and the test tools), builds everything and runs
 # every test: once in a normal build, then again under AddressSanitizer + UndefinedBehaviorSanitizer
-# (skip that with TILEWISE_SKIP_SANITIZE=1).
+# followed by a short soak of bot games (scripts/soak.sh; skip both with TILEWISE_SKIP_SANITIZE=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh test
@@ -19,4 +19,6 @@ if [ "${TILEWISE_SKIP_SANITIZE:-0}" != "1" ]; then
     cmake --build "$build-sanitize" -j "$jobs"
     LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0" ASAN_OPTIONS=detect_leaks=1 \
         ctest --test-dir "$build-sanitize" --output-on-failure -j "$jobs" "$@"
+    # The soak's short form: bot games under the sanitizers with every rest checked.
+    ./scripts/soak.sh "$build-sanitize/app/tilewise" 20
 fi

@@ -90,6 +90,14 @@ void ObjectPool::DestroyAll(const GameObject& tmpl) {
     m_Pools.erase(it);
 }
 
+int ObjectPool::SpawnedTotal() const {
+    int out = 0;
+    for (const auto& entry : m_Pools) {
+        out += SpawnedCount(entry.first);
+    }
+    return out;
+}
+
 int ObjectPool::IdleCount(const GameObject& tmpl) const {
     auto it = m_Pools.find(tmpl.InstanceId());
     if (it == m_Pools.end()) {
@@ -100,13 +108,17 @@ int ObjectPool::IdleCount(const GameObject& tmpl) const {
 }
 
 int ObjectPool::SpawnedCount(const GameObject& tmpl) const {
-    auto it = m_Pools.find(tmpl.InstanceId());
+    return SpawnedCount(tmpl.InstanceId());
+}
+
+int ObjectPool::SpawnedCount(int tmplId) const {
+    auto it = m_Pools.find(tmplId);
     if (it == m_Pools.end()) {
         return 0;
     }
-    int live = int(std::count_if(it->second.All.begin(), it->second.All.end(),
-                                 [](int id) { return GameObject::FindById(id) != nullptr; }));
-    return live - IdleCount(tmpl);
+    auto live = [](int id) { return GameObject::FindById(id) != nullptr; };
+    return int(std::count_if(it->second.All.begin(), it->second.All.end(), live) -
+               std::count_if(it->second.Idle.begin(), it->second.Idle.end(), live));
 }
 
 void ObjectPool::OnSceneUnloading(Scene& scene) {

@@ -30,6 +30,15 @@ public:
 
     int IdleCount(const GameObject& tmpl) const;
     int SpawnedCount(const GameObject& tmpl) const;
+    /// The same for the template with this instance id.
+    int SpawnedCount(int tmplId) const;
+    /// Live clones of every pool that are out (spawned and not recycled).
+    int SpawnedTotal() const;
+    /// The instance id of the template `obj` was cloned from, or 0 when it came from no pool.
+    int TemplateOf(const GameObject& obj) const {
+        auto it = m_Owner.find(obj.InstanceId());
+        return it == m_Owner.end() ? 0 : it->second;
+    }
     bool IsPooled(const GameObject& obj) const { return m_Owner.count(obj.InstanceId()) != 0; }
 
     void OnSceneUnloading(Scene& scene) override;

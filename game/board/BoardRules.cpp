@@ -77,6 +77,16 @@ const Rules::Config& GameRules() {
     return cache.config;
 }
 
+Rules::Config RulesConfigOf(const GameDataFiles& data) {
+    RulesCache cache;
+    cache.board = &data.Board;
+    cache.spawn = &data.Spawn;
+    cache.gamePlay = &data.GamePlay;
+    cache.tutorial = &data.Tutorial;
+    Build(cache);
+    return cache.config;
+}
+
 Rules::Brick ToRulesBrick(const Component::Brick& b) {
     return {b.id, b.size, b.row, b.colStart, b.color, b.playStep, b.isDestroy};
 }

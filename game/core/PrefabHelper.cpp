@@ -30,6 +30,11 @@ void PrefabHelper::Destroy(engine::GameObject* obj) {
     }
 }
 
+namespace {
+/// The id of DestroyLater's waits.
+constexpr const char* kDestroyLaterId = "PrefabHelper.DestroyLater";
+} // namespace
+
 void PrefabHelper::DestroyLater(engine::GameObject* obj, float delay) {
     const int id = obj->InstanceId();
     const uint32_t incarnation = obj->Incarnation();
@@ -38,7 +43,11 @@ void PrefabHelper::DestroyLater(engine::GameObject* obj, float delay) {
         if (o != nullptr && o->Incarnation() == incarnation) {
             Destroy(o);
         }
-    });
+    }).SetId(kDestroyLaterId);
+}
+
+void PrefabHelper::DestroyPending() {
+    engine::Tweens::KillById(kDestroyLaterId, true);
 }
 
 } // namespace KeloPuzzle

@@ -18,6 +18,9 @@ public:
     /// Returns the object to its pool `delay` seconds of game time later, unless it went back
     /// (and was maybe handed out again) meanwhile.
     static void DestroyLater(engine::GameObject* obj, float delay);
+    /// Returns at once every object still waiting for its DestroyLater. Whoever kills every tween
+    /// calls it first: the waits are tweens, and a killed one would never give its object back.
+    static void DestroyPending();
 };
 
 } // namespace KeloPuzzle

@@ -16,6 +16,7 @@
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
 #include "game/core/EventController.h"
+#include "game/core/PrefabHelper.h"
 #include "game/flow/LoadAndSave.h"
 #include "game/hint/HintController.h"
 #include "game/persistence/SaveGameData.h"
@@ -205,6 +206,7 @@ void GamePlayController::ClearData() {
     if (m_BrickController != nullptr) {
         m_BrickController->StopEffectGameOver();
     }
+    PrefabHelper::DestroyPending();
     engine::Tweens::KillAll(false);
     if (m_UIController != nullptr) {
         m_UIController->Replay();

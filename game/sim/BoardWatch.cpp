@@ -3,8 +3,12 @@
 
 #include <algorithm>
 
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "game/board/BoardController.h"
+#include "game/board/BoardRules.h"
 #include "game/board/BoardState.h"
+#include "game/board/GridSystem.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/GameHooks.h"
@@ -243,6 +247,137 @@ void BoardWatch::ResetRecord() {
         m_PreviewIds.push_back(b->id);
     }
     std::sort(m_PreviewIds.begin(), m_PreviewIds.end());
+}
+
+// [SECTION] Reads of the board
+
+bool BoardWatch::IsIdle() {
+    const BoardController* board = Controllers::Get<BoardController>();
+    const Rec::GamePlay& play = Components::GamePlay();
+    return board != nullptr && board->IsSetUp() && play.gameStage == Rec::GameStage::GAME_PLAYING &&
+           play.gamePlayStage == Rec::GamePlayStage::NONE;
+}
+
+bool BoardWatch::IsGameOver() {
+    return Components::GamePlay().gameStage == Rec::GameStage::GAME_OVER;
+}
+
+bool BoardWatch::IsTutorial() {
+    const auto* tutorial = Controllers::Get<ITutorialScript>();
+    return tutorial != nullptr && tutorial->IsTutorial();
+}
+
+std::vector<Rules::Brick> BoardWatch::RulesBricks() {
+    std::vector<Rules::Brick> bricks;
+    ComponentMap<Rec::Brick>& map = Components::MapBrick();
+    for (int id : *map.GetArrayObjID()) {
+        bricks.push_back(ToRulesBrick(map.Get(id)));
+    }
+    return bricks;
+}
+
+bool BoardWatch::LoadModel(Rules::BoardModel& model, std::string& fault) {
+    model.Reset();
+    model.SetIdBase(-1, -1);
+    const Rec::Player& player = Components::Player();
+    model.score = player.score;
+    model.combo = player.combo;
+    model.level = player.testDifficult;
+    for (const Rules::Brick& b : RulesBricks()) {
+        fault = model.IsValidBrick(b);
+        if (!fault.empty()) {
+            return false;
+        }
+        model.AddBrick(b);
+    }
+    return true;
+}
+
+std::vector<uint32_t> BoardWatch::SceneCells() {
+    std::vector<uint32_t> rows;
+    const BoardController* board = Controllers::Get<BoardController>();
+    if (board == nullptr || !board->IsSetUp()) {
+        return rows;
+    }
+    const Rec::Board& grid = Components::Board();
+    rows.assign(size_t(std::max(grid.boardHeight, 0)), 0u);
+    for (int r = 0; r < grid.boardHeight; ++r) {
+        for (int c = 0; c < grid.boardWidth && c < Rules::kMaxWidth; ++c) {
+            if (!GridSystem::Cell(r, c).isEmpty) {
+                rows[size_t(r)] |= 1u << uint32_t(c);
+            }
+        }
+    }
+    return rows;
+}
+
+std::optional<engine::Vec2> BoardWatch::CellOnScreen(int row, int col) {
+    const BoardController* board = Controllers::Get<BoardController>();
+    const engine::Camera* camera = engine::Camera::Main();
+    const Rec::Board& grid = Components::Board();
+    if (board == nullptr || !board->IsSetUp() || camera == nullptr || row < 0 || row >= grid.boardHeight || col < 0 ||
+        col >= grid.boardWidth) {
+        return std::nullopt;
+    }
+    return camera->WorldToScreenPoint(engine::Vec3(grid.posGrid(row, col))).XY();
+}
+
+namespace {
+
+/// Empty when every id of the map names a live object.
+template <class T> std::string DeadIds(ComponentMap<T>& map, const char* name) {
+    for (int id : *map.GetArrayObjID()) {
+        const engine::GameObject* obj = engine::GameObject::FindById(id);
+        if (obj == nullptr || obj->IsDestroyed()) {
+            return std::string(name) + " keeps a record for object " + std::to_string(id) + ", which is gone";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string BoardWatch::RecordsFault() {
+    ComponentMap<Rec::Brick>& bricks = Components::MapBrick();
+    for (int id : *bricks.GetArrayObjID()) {
+        const Rec::Brick& b = bricks.Get(id);
+        const engine::GameObject* obj = engine::GameObject::FindById(id);
+        // A preview-row brick's own object stays hidden while its piece below the board shows.
+        if (obj == nullptr || obj->IsDestroyed() || b.obj != obj || (b.row >= 0 && !obj->ActiveInHierarchy())) {
+            return "the brick record " + std::to_string(id) + " (row " + std::to_string(b.row) + ", column " +
+                   std::to_string(b.colStart) + ") has no live object of its own";
+        }
+    }
+    for (const std::string& fault :
+         {DeadIds(Components::MapGrid(), "the cell map"), DeadIds(Components::MapEffect(), "the effect map"),
+          DeadIds(Components::MapDestroy3D(), "the debris map")}) {
+        if (!fault.empty()) {
+            return fault;
+        }
+    }
+    if (const size_t n = Components::MapDestroy().Count(); n != 0) {
+        return std::to_string(n) + " bricks are still being cleared";
+    }
+    return {};
+}
+
+std::vector<const engine::GameObject*> BoardWatch::HeldObjects() {
+    std::vector<const engine::GameObject*> held;
+    ComponentMap<Rec::Brick>& bricks = Components::MapBrick();
+    for (int id : *bricks.GetArrayObjID()) {
+        const Rec::Brick& b = bricks.Get(id);
+        held.push_back(b.obj);
+        held.insert(held.end(), b.effects.begin(), b.effects.end());
+    }
+    ComponentMap<Rec::Grid>& cells = Components::MapGrid();
+    for (int id : *cells.GetArrayObjID()) {
+        held.push_back(cells.Get(id).objGrid);
+    }
+    if (const SpawnController* spawner = Controllers::Get<SpawnController>()) {
+        held.insert(held.end(), spawner->ListSubBrick().begin(), spawner->ListSubBrick().end());
+    }
+    std::erase(held, nullptr);
+    return held;
 }
 
 } // namespace KeloPuzzle

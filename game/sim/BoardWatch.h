@@ -3,12 +3,21 @@
 // the board as it stands, as the JSON object both print.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
+#include "game/rules/BoardModel.h"
 #include "game/rules/Outcome.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace KeloPuzzle {
 
@@ -50,6 +59,31 @@ public:
     nlohmann::ordered_json TakeRecord(int move, bool legal, const nlohmann::ordered_json& board);
     /// Forgets what happened so far and takes the preview row on the board as known.
     void ResetRecord();
+
+    // [SECTION] Reads of the board for the bot and the invariant check
+    /// The board is set up, a game is playing and nothing moves on it (no drag, fall, clear or push).
+    static bool IsIdle();
+    static bool IsGameOver();
+    /// The tutorial's script runs.
+    static bool IsTutorial();
+    /// The game's bricks as the rules take them, board and preview row, in the order they are kept.
+    static std::vector<Rules::Brick> RulesBricks();
+    /// Loads the board into `model` (bricks, score, combo, level). False with what is wrong in
+    /// `fault` when a brick does not fit the board or takes a cell already taken; the model then
+    /// holds the bricks before it.
+    static bool LoadModel(Rules::BoardModel& model, std::string& fault);
+    /// The scene's own occupancy of the board, one bit row per board row (bit c: column c); empty
+    /// before the board is set up.
+    static std::vector<uint32_t> SceneCells();
+    /// The centre of a board cell on the logical screen (origin lower left, y up), through the main
+    /// camera; none before the board is set up or outside it.
+    static std::optional<engine::Vec2> CellOnScreen(int row, int col);
+    /// Empty when every record of the per-object maps names a live object (a brick's record its own
+    /// active object) and no brick is being cleared; else the first record that does not.
+    static std::string RecordsFault();
+    /// The objects the board holds at rest: every brick's object and effects, the cells, and the
+    /// pieces that preview the next row.
+    static std::vector<const engine::GameObject*> HeldObjects();
 
 private:
     class RecordingLog;

@@ -261,6 +261,33 @@ TEST(CommandLineTest, OutOfRangeValuesAreRefusedWithAShortMessage) {
     EXPECT_NE(top.Output.find("random seed 18446744073709551615"), std::string::npos) << top.Output;
 }
 
+TEST(CommandLineTest, TheBotPlaysHeadlessGamesToTheirEndTheSameWayEveryRun) {
+    TempHome home;
+    std::string first;
+    for (const char* folder : {"a", "b"}) {
+        Result r = RunGame(std::string("--headless --bot --bot-games 2 --seconds 100000 --seed 4 --data-dir ") + folder,
+                           home.Dir());
+        EXPECT_EQ(r.Code, 0) << r.Output;
+        const size_t at = r.Output.find("bot: ");
+        ASSERT_NE(at, std::string::npos) << r.Output;
+        const std::string summary = r.Output.substr(at, r.Output.find('\n', r.Output.find("games ended")) - at);
+        EXPECT_NE(summary.find("2 games ended"), std::string::npos) << r.Output;
+        EXPECT_EQ(r.Output.find("invariant broken"), std::string::npos) << r.Output;
+        if (first.empty()) {
+            first = summary;
+        } else {
+            EXPECT_EQ(summary, first) << "the same seed plays the same games";
+        }
+    }
+    for (const char* args : {"--headless --bot --bot-games 0", "--headless --bot --bot-games 2x"}) {
+        Result r = RunGame(args, home.Dir());
+        EXPECT_EQ(r.Code, 2) << args << ": " << r.Output;
+        EXPECT_NE(r.Output.find("--bot-games: expected"), std::string::npos) << args << ": " << r.Output;
+    }
+    Result alone = RunGame("--headless --bot-games 2", home.Dir());
+    EXPECT_EQ(alone.Code, 2) << alone.Output;
+}
+
 TEST(CommandLineTest, PrefsGetAndListNeedOnlyReadAccess) {
     TempHome home;
     fs::path data = home.Dir() / "data-ro";

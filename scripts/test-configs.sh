@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game in every normal configuration from a clean folder and runs the tests of each
-# (Debug, Release and MinSizeRel with g++, Release with clang; scripts/test.sh covers RelWithDebInfo
-# and the sanitizers), then checks what a packager and a player get:
+# (Release and MinSizeRel with g++, Release with clang; scripts/test.sh covers RelWithDebInfo and
+# Debug, the latter with the sanitizers, so a plain Debug build is only made when asked for), then
+# checks what a packager and a player get:
 #   - cmake --install into a temporary prefix with a space in its name (and with DESTDIR); the menu
 #     entry and the metadata validate and the menu entry starts the installed game; the prefix is
 #     moved and the installed game runs headless from /, with its own data;
@@ -11,7 +12,7 @@
 #     for it (prefix /usr, the games layout), cpack -G DEB makes the package, lintian finds no error
 #     and no warning in it, and the package is unpacked with dpkg -x and its game runs headless
 #     from there.
-# TILEWISE_CONFIGS picks configurations (default "Debug Release MinSizeRel clang-Release"); the
+# TILEWISE_CONFIGS picks configurations (default "Release MinSizeRel clang-Release"; "Debug" too); the
 # install and package checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +22,7 @@ root=${TILEWISE_CONFIGS_DIR:-build-configs}
 mkdir -p "$root"
 root=$(cd "$root" && pwd)
 jobs=${TILEWISE_JOBS:-$(nproc 2>/dev/null || echo 2)}
-configs=${TILEWISE_CONFIGS:-Debug Release MinSizeRel clang-Release}
+configs=${TILEWISE_CONFIGS:-Release MinSizeRel clang-Release}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 step() { printf '\n== %s\n' "$*" >&2; }

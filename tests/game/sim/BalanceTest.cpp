@@ -21,6 +21,7 @@
 #include "game/sim/BalanceCommand.h"
 #include "game/sim/Scenario.h"
 #include "game/sim/SimRunner.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace KeloPuzzle {
 namespace {
@@ -28,15 +29,7 @@ namespace {
 using nlohmann::json;
 
 const GameLaunch& Shipped() {
-    static const GameLaunch launch = [] {
-        engine::Log::SetQuiet(true);
-        GameLaunch l;
-        l.AssetsDir = DefaultAssetsDir();
-        l.Data = LoadGameDataFiles(l.AssetsDir);
-        l.Services = LoadServicesConfig(l.AssetsDir / "services.json");
-        return l;
-    }();
-    return launch;
+    return testing::ShippedLaunch();
 }
 
 TEST(Balance, ItsGamesAreTheScenesGamesMoveForMoveToTheSameEnd) {

@@ -22,6 +22,7 @@
 #include "game/rules/HintSolver.h"
 #include "game/scenes/GameScenes.h"
 #include "game/sim/Scenario.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace KeloPuzzle {
 namespace {
@@ -29,16 +30,7 @@ namespace {
 using nlohmann::json;
 
 const GameLaunch& Shipped() {
-    static const GameLaunch launch = [] {
-        // The game's own log lines are noise here; a run that fails says why on its error stream.
-        engine::Log::SetQuiet(true);
-        GameLaunch l;
-        l.AssetsDir = DefaultAssetsDir();
-        l.Data = LoadGameDataFiles(l.AssetsDir);
-        l.Services = LoadServicesConfig(l.AssetsDir / "services.json");
-        return l;
-    }();
-    return launch;
+    return testing::ShippedLaunch();
 }
 
 int Width() {

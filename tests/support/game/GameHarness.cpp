@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/loop/SceneManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenManager.h"
@@ -235,6 +236,18 @@ BrickController& GameHarness::BrickCtl() const {
 }
 SpawnController& GameHarness::SpawnCtl() const {
     return *Controllers::Get<SpawnController>();
+}
+
+const GameLaunch& ShippedLaunch() {
+    static const GameLaunch launch = [] {
+        engine::Log::SetQuiet(true);
+        GameLaunch l;
+        l.AssetsDir = DefaultAssetsDir();
+        l.Data = LoadGameDataFiles(l.AssetsDir);
+        l.Services = LoadServicesConfig(l.AssetsDir / "services.json");
+        return l;
+    }();
+    return launch;
 }
 
 } // namespace KeloPuzzle::testing

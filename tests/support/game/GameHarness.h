@@ -119,4 +119,8 @@ private:
     std::shared_ptr<const GameLaunch> m_Launch;
 };
 
+/// The shipped data files, loaded once for the whole test program (the game's log kept quiet: a
+/// run that fails says why on its error stream).
+const GameLaunch& ShippedLaunch();
+
 } // namespace KeloPuzzle::testing

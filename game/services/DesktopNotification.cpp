@@ -384,6 +384,11 @@ void DesktopNotification::Init() {
         std::lock_guard guard(s_HooksMutex);
         poster = s_Poster;
     }
+    // The due ones are in the order they fell due: the latest CATCH_UP_MAX recent ones are shown.
+    int recent = 0;
+    for (auto it = due; it != list.end(); ++it) {
+        recent += it->delivery != ReminderDelivery::Timer && it->fireTime >= now - CATCH_UP_MS ? 1 : 0;
+    }
     for (auto it = due; it != list.end(); ++it) {
         if (it->delivery == ReminderDelivery::Timer) {
             continue;
@@ -391,6 +396,11 @@ void DesktopNotification::Init() {
         if (it->fireTime < now - CATCH_UP_MS) {
             engine::Log::Info(engine::Log::Str("notifications: reminder ", it->id,
                                                " fell due more than a day ago while the game was closed; dropped"));
+            continue;
+        }
+        if (recent-- > CATCH_UP_MAX) {
+            engine::Log::Info(engine::Log::Str("notifications: reminder ", it->id,
+                                               " fell due while the game was closed, before later ones; dropped"));
             continue;
         }
         engine::Log::Info(

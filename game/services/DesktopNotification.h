@@ -40,6 +40,9 @@ public:
     /// A reminder missed while the game was closed is shown at the next start only this long after
     /// its time (milliseconds): an older one is dropped.
     static constexpr int64_t CATCH_UP_MS = 86400000;
+    /// At most this many missed reminders are shown at a start (the latest): each is a process of
+    /// its own, and the stored schedule is text anyone can edit.
+    static constexpr int CATCH_UP_MAX = 3;
 
     /// Runs a program (argv[0] looked up on the PATH, no shell) and gives its exit code, or a
     /// negative number when it could not be started or was stopped for taking too long.

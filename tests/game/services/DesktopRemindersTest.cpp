@@ -178,6 +178,17 @@ TEST_F(DesktopReminders, WithoutTimersAReminderMissedWhileClosedIsShownOnceAtThe
     now += 2 * 86400 * kTicksPerSecond;
     Launch({});
     EXPECT_TRUE(shown.empty());
+
+    // A schedule with many missed ones (the store is text anyone can edit) shows only the latest.
+    std::vector<NotificationItem> many;
+    for (int id = 10; id < 30; ++id) {
+        many.push_back(Delay(id, 60 + id));
+    }
+    Launch(many);
+    now += 3600 * kTicksPerSecond;
+    Launch({});
+    EXPECT_EQ(shown, (std::vector<int>{27, 28, 29}));
+    EXPECT_TRUE(DesktopNotification::Scheduled().empty()) << "the rest leave the schedule unseen";
 }
 
 TEST_F(DesktopReminders, AMissingNotifySendIsSaidOnceAndMakesNoTimers) {

@@ -17,13 +17,14 @@
 #include "game/services/MainLoopQueue.h"
 #include "game/services/NotificationSystem.h"
 #include "game/services/ServicesConfig.h"
+#include "game/services/ServicesTestAccess.h"
 
 namespace {
 
 using namespace ToolsExtend;
 
 void StandIns(bool timers) {
-    DesktopNotification::ResetForTests();
+    DesktopNotificationTestAccess::Reset();
     DesktopNotification::SetPoster([](const ScheduledReminder&) { return true; });
     // A timer command fails now and then, so some reminders go back to the next start.
     DesktopNotification::SetRunner([](const std::vector<std::string>& argv) { return argv.size() % 3 == 0 ? 1 : 0; });

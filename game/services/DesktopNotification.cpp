@@ -25,6 +25,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/JsonRead.h"
 #include "game/services/MainLoopQueue.h"
+#include "game/services/ServicesTestAccess.h"
 
 extern char** environ;
 
@@ -277,7 +278,7 @@ void DesktopNotification::SetUserTimers(std::optional<bool> available) {
     s_UserTimers = available;
 }
 
-void DesktopNotification::ResetForTests() {
+void DesktopNotificationTestAccess::Reset() {
     std::lock_guard guard(s_HooksMutex);
     s_Poster = nullptr;
     s_Runner = nullptr;

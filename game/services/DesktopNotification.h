@@ -84,9 +84,6 @@ public:
     static void SetRunner(Runner runner);
     /// Decides whether user timers are available instead of looking (tests); none looks.
     static void SetUserTimers(std::optional<bool> available);
-    /// A fresh process: nothing is run (every command fails), no user timers, notify-send's
-    /// absence not yet said.
-    static void ResetForTests();
 
 private:
     struct Commands;

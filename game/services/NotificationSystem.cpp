@@ -14,6 +14,7 @@
 #if defined(__ANDROID__)
 #include "game/services/CNotificationAndroid.h"
 #endif
+#include "game/services/ServicesTestAccess.h"
 
 namespace ToolsExtend {
 namespace {
@@ -72,8 +73,9 @@ void NotificationSystem::SetNotifierFactory(std::unique_ptr<INotification> (*fac
     s_Factory = factory ? factory : DefaultNotifier;
 }
 
-void NotificationSystem::ResetForTests() {
-    instance = nullptr;
+void NotificationSystemTestAccess::Reset() {
+    using NS = NotificationSystem;
+    NS::instance = nullptr;
     s_Factory = DefaultNotifier;
 }
 

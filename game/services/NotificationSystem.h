@@ -48,7 +48,6 @@ public:
     /// The notifier Init() creates (the desktop one here, the Android one on Android); tests
     /// replace it to watch the calls.
     static void SetNotifierFactory(std::unique_ptr<INotification> (*factory)());
-    static void ResetForTests();
 
     void Awake() override;
     void Update() override;
@@ -56,6 +55,8 @@ public:
     void OnDestroy() override;
 
 private:
+    friend struct NotificationSystemTestAccess;
+
     void ScheduleOnce(const NotificationItem& item);
     void ScheduleRepeat(const NotificationItem& item);
     /// Milliseconds from now to Today + days + almostHours h + minute + second (local time).

@@ -17,6 +17,7 @@
 #include "game/services/FireBaseController.h"
 #include "game/services/MainLoopQueue.h"
 #include "game/services/NotificationSystem.h"
+#include "game/services/ServicesTestAccess.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
 
@@ -64,12 +65,12 @@ struct DesktopReminders : ::testing::Test {
         setenv("PATH", oldPath.c_str(), 1);
         engine::Application::SetUtcClock(nullptr);
         engine::Application::SetUtcOffsetMinutes(nullptr);
-        NotificationSystem::ResetForTests();
-        DesktopNotification::ResetForTests();
+        NotificationSystemTestAccess::Reset();
+        DesktopNotificationTestAccess::Reset();
     }
     /// One launch of the game: the scheduler starts with these items, and its commands have run.
     DesktopNotification& Launch(std::vector<NotificationItem> items) {
-        NotificationSystem::ResetForTests();
+        NotificationSystemTestAccess::Reset();
         auto* n = h.ActiveScene().CreateObject("Notify")->AddComponent<NotificationSystem>();
         n->_enableNotify = true;
         n->repeatitionID = 10;

@@ -13,6 +13,7 @@
 #include "game/services/DesktopNotification.h"
 #include "game/services/FireBaseController.h"
 #include "game/services/ServicesConfig.h"
+#include "game/services/ServicesTestAccess.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
 
@@ -70,7 +71,7 @@ struct Reminders : ::testing::Test {
     ~Reminders() override {
         engine::Application::SetUtcClock(nullptr);
         engine::Application::SetUtcOffsetMinutes(nullptr);
-        NotificationSystem::ResetForTests();
+        NotificationSystemTestAccess::Reset();
     }
     NotificationSystem* Make(std::vector<NotificationItem> items, bool enabled = true) {
         auto* n = h.ActiveScene().CreateObject("Notify")->AddComponent<NotificationSystem>();
@@ -249,7 +250,7 @@ TEST_F(Reminders, TheShippedRemindersAtEveryWeekdayAndTheHoursThatMatter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "weekday " << c.day << " at " << c.hh << ":" << c.mm);
         engine::PlayerPrefs::DeleteAll(); // a first launch each time: no launch history
-        NotificationSystem::ResetForTests();
+        NotificationSystemTestAccess::Reset();
         NotificationSystem::SetNotifierFactory(
             []() -> std::unique_ptr<INotification> { return std::make_unique<Recorder>(); });
         g_Sent.clear();

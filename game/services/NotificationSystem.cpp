@@ -69,7 +69,7 @@ NotificationSystem::NotificationSystem(const NotificationSystem& other)
       _enableNotify(other._enableNotify), repeatitionID(other.repeatitionID), notifyItems(other.notifyItems) {}
 NotificationSystem::~NotificationSystem() = default;
 
-void NotificationSystem::SetNotifierFactory(std::unique_ptr<INotification> (*factory)()) {
+void NotificationSystemTestAccess::SetNotifierFactory(std::unique_ptr<INotification> (*factory)()) {
     s_Factory = factory ? factory : DefaultNotifier;
 }
 

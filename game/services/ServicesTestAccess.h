@@ -3,7 +3,9 @@
 // Only tests, harnesses and the services' own sources that define these hooks include it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "game/services/AnalyticsService.h"
 #include "game/services/DesktopAdSdk.h"
@@ -38,11 +40,23 @@ struct ServicesManagerTestAccess {
 namespace ToolsExtend {
 
 struct NotificationSystemTestAccess {
+    /// Replaces the notifier Init() creates (the desktop one here, the Android one on Android) to
+    /// watch the calls; null restores it.
+    static void SetNotifierFactory(std::unique_ptr<INotification> (*factory)());
     /// No instance, the default notifier factory.
     static void Reset();
 };
 
 struct DesktopNotificationTestAccess {
+    /// Replaces the desktop notifier; null restores notify-send.
+    static void SetPoster(std::function<bool(const ScheduledReminder&)> poster);
+    /// Replaces the program runner of the timer commands (to record the argv); null restores the
+    /// real one.
+    static void SetRunner(DesktopNotification::Runner runner);
+    /// Decides whether user timers are available instead of looking; none looks.
+    static void SetUserTimers(std::optional<bool> available);
+    /// Blocks until the timer commands `notifier` queued so far have run (the game never waits).
+    static void WaitForCommands(DesktopNotification& notifier);
     /// A fresh process: nothing is run (every command fails), no user timers, notify-send's
     /// absence not yet said.
     static void Reset();

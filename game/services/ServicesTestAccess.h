@@ -66,6 +66,11 @@ struct DesktopNotificationTestAccess {
 
 namespace KeloPuzzle {
 
+namespace MainLoopQueue {
+/// Drops everything queued (harnesses between games).
+void Clear();
+} // namespace MainLoopQueue
+
 /// Back to a fresh process for the service layer (harnesses between games).
 inline void ResetServiceLayer() {
     MainLoopQueue::Clear();

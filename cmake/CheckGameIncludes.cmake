@@ -8,6 +8,8 @@
 #     the rules' brick palette only), and only scenes/ may include it;
 #   - engine/ includes only engine/;
 #   - neither includes tests/, app/ or bench/;
+#   - a test-access header (<Name>TestAccess.h: the hooks tests use) is included there only by a
+#     source (.cpp) of its own folder, the one that defines its hooks;
 #   - a relative include stays in its own folder: one that leaves it must be spelt from the root
 #     ("game/board/X.h"), the form the libraries' include roots check when the code compiles.
 cmake_minimum_required(VERSION 3.22)
@@ -74,6 +76,11 @@ foreach(file ${files})
         _folder_of("${target_path}" target_folder)
         if(relative AND NOT target_folder STREQUAL own_folder)
             string(APPEND faults "  ${file} includes ${shown}, which leaves its folder: write \"${target_path}\"\n")
+            continue()
+        endif()
+        if(target_path MATCHES "TestAccess\\.h$" AND (NOT target_folder STREQUAL own_folder OR file MATCHES "\\.h$"))
+            string(APPEND faults "  ${file} includes ${shown}: test hooks are included only by tests and by the "
+                "sources of their own folder that define them\n")
             continue()
         endif()
         if(target_folder STREQUAL own_folder)

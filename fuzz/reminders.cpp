@@ -17,17 +17,19 @@
 #include "game/services/MainLoopQueue.h"
 #include "game/services/NotificationSystem.h"
 #include "game/services/ServicesConfig.h"
+#include "game/services/ServicesTestAccess.h"
 
 namespace {
 
 using namespace ToolsExtend;
 
 void StandIns(bool timers) {
-    DesktopNotification::ResetForTests();
-    DesktopNotification::SetPoster([](const ScheduledReminder&) { return true; });
+    DesktopNotificationTestAccess::Reset();
+    DesktopNotificationTestAccess::SetPoster([](const ScheduledReminder&) { return true; });
     // A timer command fails now and then, so some reminders go back to the next start.
-    DesktopNotification::SetRunner([](const std::vector<std::string>& argv) { return argv.size() % 3 == 0 ? 1 : 0; });
-    DesktopNotification::SetUserTimers(timers);
+    DesktopNotificationTestAccess::SetRunner(
+        [](const std::vector<std::string>& argv) { return argv.size() % 3 == 0 ? 1 : 0; });
+    DesktopNotificationTestAccess::SetUserTimers(timers);
 }
 
 void FromStoredSchedule(const std::string& text) {
@@ -37,7 +39,7 @@ void FromStoredSchedule(const std::string& text) {
     notifier.SendNotification(7, "title", "text", "", "", 3600000, true, false);
     notifier.CancelNotification(3);
     notifier.ShowDue();
-    notifier.WaitForCommands();
+    DesktopNotificationTestAccess::WaitForCommands(notifier);
     // The timers that could not be made go back to the next start on the main loop.
     KeloPuzzle::MainLoopQueue::Drain();
     (void)DesktopNotification::Scheduled();
@@ -47,7 +49,7 @@ void FromSettings(const std::string& text) {
     KeloPuzzle::fuzz::WriteAsset("notifications.json", text);
     try {
         const ServicesConfig services = LoadServicesConfig(KeloPuzzle::fuzz::AssetsCopy() / "services.json");
-        NotificationSystem::SetNotifierFactory(
+        NotificationSystemTestAccess::SetNotifierFactory(
             []() -> std::unique_ptr<INotification> { return std::make_unique<DesktopNotification>(); });
         NotificationSystem system;
         system._enableNotify = services.notifications.enableNotify;
@@ -55,7 +57,7 @@ void FromSettings(const std::string& text) {
         system.notifyItems = services.notifications.notifyItems;
         system.Init();
         if (auto* desktop = dynamic_cast<DesktopNotification*>(system.CurrentNotification())) {
-            desktop->WaitForCommands();
+            DesktopNotificationTestAccess::WaitForCommands(*desktop);
         }
         KeloPuzzle::MainLoopQueue::Drain();
     } catch (const KeloPuzzle::DataError&) {

@@ -74,22 +74,22 @@ public:
         }
     }
 
-    /// Back to the state of a fresh process (harnesses only).
-    static void ResetForTests() {
-        _instance = nullptr;
-        applicationIsQuitting = false;
-    }
-
 protected:
     Singleton() = default;
     Singleton(const Singleton& other) : engine::Behaviour(other) {}
 
 private:
+    /// Back to the state of a fresh process.
+    static void ResetInstance() {
+        _instance = nullptr;
+        applicationIsQuitting = false;
+    }
+
     static void RegisterResetter() {
         static bool registered = false;
         if (!registered) {
             registered = true;
-            singleton_detail::SingletonResetters().push_back([] { ResetForTests(); });
+            singleton_detail::SingletonResetters().push_back([] { ResetInstance(); });
         }
     }
 
@@ -98,7 +98,8 @@ private:
     static inline bool applicationIsQuitting = false;
 };
 
-/// Resets every singleton type that has been used (harnesses only).
+/// Resets every singleton type that has been used (the test harnesses and the scenario runner,
+/// between runs).
 inline void ResetAllSingletons() {
     for (auto& reset : singleton_detail::SingletonResetters()) {
         reset();

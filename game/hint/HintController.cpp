@@ -235,27 +235,6 @@ void HintController::ShowBestHint() {
     }
 }
 
-engine::GameObject* HintController::Ghost() const {
-    return m_ObjHint.Get();
-}
-
-engine::GameObject* HintController::Shadow() const {
-    return m_ShadowHint.Get();
-}
-
-engine::GameObject* HintController::ArrowObject() const {
-    return m_ArrowHint.Get();
-}
-
-int HintController::RunningWork() const {
-    const engine::RoutineScheduler& routines = engine::Engine::Get().Routines();
-    int count = 0;
-    for (engine::RoutineHandle h : {m_CalculateHintCorou, m_ShowHintCorou, m_HintAfterContinue}) {
-        count += h && routines.IsRunning(h) ? 1 : 0;
-    }
-    return count + (m_HintTween.IsActive() ? 1 : 0);
-}
-
 // [SECTION] Taking it down
 
 void HintController::StopShowingHint() {

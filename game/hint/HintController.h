@@ -71,24 +71,12 @@ public:
     /// The running after-continue routine, if any.
     engine::RoutineHandle m_HintAfterContinue;
 
-    // [SECTION] State, for tests and tools
-    bool IsShowingHint() const { return m_IsShowingHint; }
+private:
+    friend struct HintControllerTestAccess;
+
     /// Seconds of idle board before a hint shows: the delay of this install's group of the
     /// hint-delay A/B test when that test is running, else HintData.HintDelayTime.
     float IdleDelay() const;
-    /// The ghost, the shadow and the arrow while a hint is on show; else null.
-    engine::GameObject* Ghost() const;
-    engine::GameObject* Shadow() const;
-    engine::GameObject* ArrowObject() const;
-    /// The best move of the current or last search.
-    const std::optional<Rules::HintStep>& BestHint() const { return m_BestHint; }
-    /// Whether the search routine is still running.
-    bool IsSearching() const { return m_IsSearching; }
-    /// Routines and tweens of the hint that are running (the search, the show, the after-continue
-    /// wait, the endless slide): what an idle board may still have going.
-    int RunningWork() const;
-
-private:
     engine::Routine CalculateHint();
     engine::Routine ShowHint();
     void ShowBestHint();

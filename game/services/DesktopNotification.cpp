@@ -25,6 +25,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/persistence/JsonRead.h"
 #include "game/services/MainLoopQueue.h"
+#include "game/services/ServicesTestAccess.h"
 
 extern char** environ;
 
@@ -261,23 +262,23 @@ struct DesktopNotification::Commands : std::enable_shared_from_this<DesktopNotif
 
 // [SECTION] Hooks and the store
 
-void DesktopNotification::SetPoster(std::function<bool(const ScheduledReminder&)> poster) {
+void DesktopNotificationTestAccess::SetPoster(std::function<bool(const ScheduledReminder&)> poster) {
     std::lock_guard guard(s_HooksMutex);
     s_Poster = std::move(poster);
 }
 
-void DesktopNotification::SetRunner(Runner runner) {
+void DesktopNotificationTestAccess::SetRunner(DesktopNotification::Runner runner) {
     std::lock_guard guard(s_HooksMutex);
     s_Runner = std::move(runner);
     s_RunnerReplaced = static_cast<bool>(s_Runner);
 }
 
-void DesktopNotification::SetUserTimers(std::optional<bool> available) {
+void DesktopNotificationTestAccess::SetUserTimers(std::optional<bool> available) {
     std::lock_guard guard(s_HooksMutex);
     s_UserTimers = available;
 }
 
-void DesktopNotification::ResetForTests() {
+void DesktopNotificationTestAccess::Reset() {
     std::lock_guard guard(s_HooksMutex);
     s_Poster = nullptr;
     s_Runner = nullptr;
@@ -355,8 +356,8 @@ DesktopNotification::~DesktopNotification() {
     m_Commands->Finish();
 }
 
-void DesktopNotification::WaitForCommands() {
-    m_Commands->WaitIdle();
+void DesktopNotificationTestAccess::WaitForCommands(DesktopNotification& notifier) {
+    notifier.m_Commands->WaitIdle();
 }
 
 void DesktopNotification::Init() {

@@ -67,8 +67,6 @@ public:
     int ShowDue();
     /// Whether Init() found a per-user service manager to make timers with.
     bool UsesTimers() const { return m_Timers; }
-    /// Blocks until the timer commands queued so far have run (tests; the game never waits).
-    void WaitForCommands();
 
     /// The schedule in the process-wide store, ordered by fire time; damaged entries are left out.
     static std::vector<ScheduledReminder> Scheduled();
@@ -77,18 +75,9 @@ public:
     /// The transient unit of a reminder's timer, without its suffix.
     static std::string UnitName(int id);
 
-    /// Replaces the desktop notifier (tests); null restores notify-send.
-    static void SetPoster(std::function<bool(const ScheduledReminder&)> poster);
-    /// Replaces the program runner of the timer commands (tests record the argv); null restores
-    /// the real one.
-    static void SetRunner(Runner runner);
-    /// Decides whether user timers are available instead of looking (tests); none looks.
-    static void SetUserTimers(std::optional<bool> available);
-    /// A fresh process: nothing is run (every command fails), no user timers, notify-send's
-    /// absence not yet said.
-    static void ResetForTests();
-
 private:
+    friend struct DesktopNotificationTestAccess;
+
     struct Commands;
     static void Store(const std::vector<ScheduledReminder>& list);
     /// A timer for the reminder could not be made: the game shows it (main loop).

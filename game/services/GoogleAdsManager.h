@@ -30,9 +30,8 @@ public:
     bool IsVideoRewardLoaded();
     void Interstitial_OnAdClosed();
 
-    /// Back to a fresh run (harnesses).
-    static void ResetForTests() { s_SetUp = false; }
-
 private:
+    friend struct GoogleAdsManagerTestAccess;
+
     static inline bool s_SetUp = false;
 };

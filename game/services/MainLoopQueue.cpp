@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "game/services/ServicesTestAccess.h"
+
 namespace KeloPuzzle::MainLoopQueue {
 namespace {
 std::mutex& Lock() {

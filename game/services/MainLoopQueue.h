@@ -10,7 +10,5 @@ namespace KeloPuzzle::MainLoopQueue {
 void Post(std::function<void()> work);
 /// Runs everything queued so far (work posted while draining waits for the next drain). Main loop only.
 void Drain();
-/// Drops everything queued (harnesses between games).
-void Clear();
 
 } // namespace KeloPuzzle::MainLoopQueue

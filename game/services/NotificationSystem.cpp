@@ -14,6 +14,7 @@
 #if defined(__ANDROID__)
 #include "game/services/CNotificationAndroid.h"
 #endif
+#include "game/services/ServicesTestAccess.h"
 
 namespace ToolsExtend {
 namespace {
@@ -68,12 +69,13 @@ NotificationSystem::NotificationSystem(const NotificationSystem& other)
       _enableNotify(other._enableNotify), repeatitionID(other.repeatitionID), notifyItems(other.notifyItems) {}
 NotificationSystem::~NotificationSystem() = default;
 
-void NotificationSystem::SetNotifierFactory(std::unique_ptr<INotification> (*factory)()) {
+void NotificationSystemTestAccess::SetNotifierFactory(std::unique_ptr<INotification> (*factory)()) {
     s_Factory = factory ? factory : DefaultNotifier;
 }
 
-void NotificationSystem::ResetForTests() {
-    instance = nullptr;
+void NotificationSystemTestAccess::Reset() {
+    using NS = NotificationSystem;
+    NS::instance = nullptr;
     s_Factory = DefaultNotifier;
 }
 

@@ -45,10 +45,6 @@ public:
     /// The usual hour of a launch history: the most frequent value 1..24, the smaller on ties,
     /// 20 when none counts.
     static int UsualHour(const std::array<int, HISTORY>& history);
-    /// The notifier Init() creates (the desktop one here, the Android one on Android); tests
-    /// replace it to watch the calls.
-    static void SetNotifierFactory(std::unique_ptr<INotification> (*factory)());
-    static void ResetForTests();
 
     void Awake() override;
     void Update() override;
@@ -56,6 +52,8 @@ public:
     void OnDestroy() override;
 
 private:
+    friend struct NotificationSystemTestAccess;
+
     void ScheduleOnce(const NotificationItem& item);
     void ScheduleRepeat(const NotificationItem& item);
     /// Milliseconds from now to Today + days + almostHours h + minute + second (local time).

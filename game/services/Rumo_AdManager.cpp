@@ -28,12 +28,6 @@ template <class F> bool Rumo_AdManager::Guard(F&& call) {
     return false;
 }
 
-void Rumo_AdManager::ResetForTests() {
-    ads = nullptr;
-    justShowInters = false;
-    adsEnabled = true;
-}
-
 void Rumo_AdManager::Awake() {
     if (ads != nullptr && ads != this) {
         Object().GetScene().Destroy(&Object());

@@ -56,8 +56,6 @@ public:
 
     /// justShowInters := false 2 s later (real time).
     static void ClearJustShowIntersLater();
-    /// Back to a fresh run (harnesses).
-    static void ResetForTests();
 
     void Awake() override;
     void OnDestroy() override;

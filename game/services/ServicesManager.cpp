@@ -8,6 +8,7 @@
 #include "game/persistence/SecurePlayerPrefsModule.h"
 #include "game/services/AnalyticABTestModule.h"
 #include "game/services/MainLoopQueue.h"
+#include "game/services/ServicesTestAccess.h"
 #include "game/services/SocialSdk.h"
 
 namespace {
@@ -28,7 +29,8 @@ ServicesManager::ServicesManager(const ServicesManager& other)
     : engine::ComponentOf<ServicesManager, Singleton<ServicesManager>>(other), m_Config(other.m_Config) {}
 ServicesManager::~ServicesManager() = default;
 
-void ServicesManager::UseServicesForTests(std::shared_ptr<IDataService> normal, std::shared_ptr<IDataService> secure) {
+void ServicesManagerTestAccess::UseServices(std::shared_ptr<IDataService> normal,
+                                            std::shared_ptr<IDataService> secure) {
     PendingNormal() = std::move(normal);
     PendingSecure() = std::move(secure);
 }

@@ -55,9 +55,6 @@ public:
     bool IsInit() const { return isInit; }
     bool IsInitAllServices() const { return isInitAllServices; }
 
-    /// Replaces the storage services before binding (tests observe the save order with spies).
-    static void UseServicesForTests(std::shared_ptr<IDataService> normal, std::shared_ptr<IDataService> secure);
-
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;

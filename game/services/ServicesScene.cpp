@@ -60,16 +60,4 @@ void BuildServices(engine::Scene& scene, engine::Transform& hub, const ServicesC
     scene.CreateObject("ServiceController", &hub)->AddComponent<ServiceController>();
 }
 
-void ResetServicesForTests() {
-    MainLoopQueue::Clear();
-    Rumo_AdManager::ResetForTests();
-    GoogleAdsManager::ResetForTests();
-    DesktopAds::Sdk::Reset();
-    ToolsExtend::NotificationSystem::ResetForTests();
-    ToolsExtend::DesktopNotification::ResetForTests();
-    AnalyticsService::SetEnabled(true);
-    AnalyticsService::SetMaxEvents(AnalyticsService::kDefaultMaxEvents);
-    FireBaseController::ResetValues(AdSettings{});
-}
-
 } // namespace KeloPuzzle

@@ -16,7 +16,4 @@ namespace KeloPuzzle {
 /// is added, so the services wake first. `hub` receives the ServiceController.
 void BuildServices(engine::Scene& scene, engine::Transform& hub, const ServicesConfig& config);
 
-/// Back to a fresh process for the service layer (harnesses between games).
-void ResetServicesForTests();
-
 } // namespace KeloPuzzle

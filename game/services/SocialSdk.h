@@ -10,14 +10,10 @@ public:
     /// Initialises and then calls `onInitialized` (at once on the desktop).
     static void Init(const std::function<void()>& onInitialized);
     static void ActivateApp();
-    /// Back to a fresh process (harnesses only).
-    static void ResetForTests() {
-        s_Initialized = false;
-        s_Activations = 0;
-    }
-    static int Activations() { return s_Activations; }
 
 private:
+    friend struct SocialSdkTestAccess;
+
     static inline bool s_Initialized = false;
     static inline int s_Activations = 0;
 };

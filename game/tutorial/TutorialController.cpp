@@ -208,13 +208,6 @@ void TutorialController::ShowTip(const std::string& text) {
     (m_Tip != nullptr ? *m_Tip : m_TipText->Object()).SetActive(!text.empty());
 }
 
-std::string TutorialController::TipShown() const {
-    if (m_TipText == nullptr || !m_TipText->Object().ActiveInHierarchy()) {
-        return {};
-    }
-    return m_TipText->Text;
-}
-
 engine::GameObject* TutorialController::ShadowTut() const {
     engine::GameObject* shadow = m_ShadowTut.Get();
     return shadow != nullptr && shadow->ActiveSelf() ? shadow : nullptr;

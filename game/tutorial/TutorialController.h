@@ -92,14 +92,11 @@ public:
     /// Ends the script: the controls come back, the flag is stored, "done_tutorial" is logged.
     void DoneTutorial() override;
 
-    // [SECTION] State, for tests
+private:
+    friend struct TutorialControllerTestAccess;
+
     /// The target shadow on show, or null.
     engine::GameObject* ShadowTut() const;
-    const engine::Tween& HandTween() const { return m_TweenTut; }
-    /// The line on show, or empty when none shows.
-    std::string TipShown() const;
-
-private:
     void Tutorial1();
     /// A pooled clone of the brick template of `templateSize` as the target shadow of a brick of
     /// `spriteSize` on row 0 from `colStart`, drawn on `layer` without masking, no collider.

@@ -11,7 +11,7 @@ function(check_case name file line expected)
     set(tree "${WORK_DIR}/${name}")
     file(REMOVE_RECURSE "${tree}")
     foreach(header game/flow/Flow.h game/rules/Model.h game/rules/BrickPalette.h game/core/Data/Record.h engine/core/Log.h
-        engine/render/Camera.h tests/support/engine/Harness.h)
+        engine/render/Camera.h tests/support/engine/Harness.h game/hint/HintTestAccess.h)
         file(WRITE "${tree}/${header}" "#pragma once\n")
     endforeach()
     file(WRITE "${tree}/${file}" "#include <vector>\n${line}\n")
@@ -48,6 +48,9 @@ check_case(game_tests game/core/Hub.cpp "#include \"tests/support/engine/Harness
 check_case(unknown_folder game/extra/Thing.cpp "#include \"game/rules/Model.h\"" "folder 'extra' is not in the dependency order")
 check_case(art_from_board game/board/Grid.cpp "#include \"game/art/Art.h\"" "only scenes may include game/art")
 check_case(art_rules_model game/art/Bricks.cpp "#include \"game/rules/Model.h\"" "includes no other game folder but the brick palette")
+# Test hooks stay out of production headers and other folders.
+check_case(test_access_in_header game/hint/Hint.h "#include \"game/hint/HintTestAccess.h\"" "test hooks are included only by tests")
+check_case(test_access_other_folder game/flow/Play.cpp "#include \"game/hint/HintTestAccess.h\"" "test hooks are included only by tests")
 # What the layers allow.
 check_case(earlier_folder game/board/Grid.cpp "#include \"game/rules/Model.h\"" OK)
 check_case(earlier_folder_angled game/flow/Play.cpp "#include <game/core/Data/Record.h>" OK)
@@ -57,6 +60,7 @@ check_case(engine_across_libraries engine/render/Camera.cpp "#include \"engine/c
 check_case(game_using_engine game/board/Grid.cpp "#include <engine/render/Camera.h>" OK)
 check_case(generated_header game/persistence/Store.cpp "#include \"StoreConfig.h\"" OK)
 check_case(art_palette game/art/Bricks.cpp "#include \"game/rules/BrickPalette.h\"" OK)
+check_case(test_access_defined game/hint/Hint.cpp "#include \"game/hint/HintTestAccess.h\"" OK)
 
 if(failures)
     message(FATAL_ERROR "The include check got ${count} cases, some wrong:\n${failures}")

@@ -16,6 +16,7 @@
 #include "game/core/Data/DataRecords.h"
 #include "game/core/Data/GameDataFiles.h"
 #include "game/hint/HintController.h"
+#include "game/hint/HintControllerTestAccess.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/services/IAnalyticABTestService.h"
 #include "game/services/ServicesManager.h"
@@ -43,7 +44,7 @@ protected:
     void Lay(const std::vector<BrickSpec>& bricks) {
         ASSERT_TRUE(game.BuildBoard(bricks));
         game.StepSeconds(hint.m_Data->HintDelayTime - 0.2f);
-        ASSERT_EQ(hint.Ghost(), nullptr);
+        ASSERT_EQ(HintControllerTestAccess::Ghost(hint), nullptr);
     }
     float X(const engine::GameObject* obj) const { return obj->GetTransform().Position().x; }
     void CheckShow(const ShowCase& c);
@@ -58,14 +59,14 @@ void HintFixture::CheckShow(const ShowCase& c) {
     Lay(c.board);
     game.StepSeconds(0.3f);
     const Component::Brick& brick = *game.BrickAt(c.row, c.colStart);
-    engine::GameObject* ghost = hint.Ghost();
-    engine::GameObject* shadow = hint.Shadow();
-    engine::GameObject* arrow = hint.ArrowObject();
+    engine::GameObject* ghost = HintControllerTestAccess::Ghost(hint);
+    engine::GameObject* shadow = HintControllerTestAccess::Shadow(hint);
+    engine::GameObject* arrow = HintControllerTestAccess::ArrowObject(hint);
     ASSERT_NE(ghost, nullptr);
     ASSERT_NE(shadow, nullptr);
     ASSERT_NE(arrow, nullptr);
-    ASSERT_TRUE(hint.BestHint().has_value());
-    EXPECT_EQ(hint.BestHint()->EndCol, c.endCol);
+    ASSERT_TRUE(HintControllerTestAccess::BestHint(hint).has_value());
+    EXPECT_EQ(HintControllerTestAccess::BestHint(hint)->EndCol, c.endCol);
     GridSystem& grid = Systems::Grid();
     EXPECT_EQ(shadow->GetTransform().Position().XY(), grid.GetGridPos(c.row, c.endCol, brick.size));
     EXPECT_FALSE(ghost->GetComponent<engine::BoxCollider2D>()->Enabled);
@@ -104,9 +105,9 @@ void HintFixture::CheckShow(const ShowCase& c) {
     const int ghostId = ghost->InstanceId();
     game.PressAt(game.BrickCenter(c.row, c.colStart));
     game.Step(2);
-    EXPECT_FALSE(hint.IsShowingHint());
-    EXPECT_EQ(hint.Ghost(), nullptr);
-    EXPECT_EQ(hint.Shadow(), nullptr);
+    EXPECT_FALSE(HintControllerTestAccess::IsShowingHint(hint));
+    EXPECT_EQ(HintControllerTestAccess::Ghost(hint), nullptr);
+    EXPECT_EQ(HintControllerTestAccess::Shadow(hint), nullptr);
     EXPECT_EQ(engine::GameObject::FindById(ghostId), nullptr);
     EXPECT_TRUE(game.BrickAt(c.row, c.colStart)->sprBrick->Enabled);
 }
@@ -123,28 +124,28 @@ TEST_F(HintFixture, NoMoveShowsNothingAndLaterRequestsWaitForTheNextDrag) {
     // Row 0 with three holes no single slide closes.
     Lay({{2, 0, 0, 0}, {1, 4, 0, 1}, {0, 0, 1, 2}});
     game.StepSeconds(1.0f);
-    EXPECT_EQ(hint.Ghost(), nullptr);
-    EXPECT_TRUE(hint.IsShowingHint());
-    EXPECT_FALSE(hint.BestHint().has_value());
-    EXPECT_EQ(hint.RunningWork(), 0);
+    EXPECT_EQ(HintControllerTestAccess::Ghost(hint), nullptr);
+    EXPECT_TRUE(HintControllerTestAccess::IsShowingHint(hint));
+    EXPECT_FALSE(HintControllerTestAccess::BestHint(hint).has_value());
+    EXPECT_EQ(HintControllerTestAccess::RunningWork(hint), 0);
     hint.CalculateAndShowHint();
-    EXPECT_EQ(hint.RunningWork(), 0);
+    EXPECT_EQ(HintControllerTestAccess::RunningWork(hint), 0);
     // A drag start clears the request; the next one searches again.
     game.PressAt(game.BrickCenter(1, 0));
     game.Step(2);
-    EXPECT_FALSE(hint.IsShowingHint());
+    EXPECT_FALSE(HintControllerTestAccess::IsShowingHint(hint));
     game.ReleaseAt(game.BrickCenter(1, 0));
     ASSERT_TRUE(game.RunUntilRest());
-    EXPECT_TRUE(hint.IsShowingHint());
+    EXPECT_TRUE(HintControllerTestAccess::IsShowingHint(hint));
 }
 
 TEST_F(HintFixture, ADragDuringTheDelayCancelsThePendingHint) {
     Lay(kRightBoard);
     game.PressAt(game.BrickCenter(1, 0));
     game.Step(2);
-    EXPECT_EQ(hint.RunningWork(), 0);
+    EXPECT_EQ(HintControllerTestAccess::RunningWork(hint), 0);
     game.StepSeconds(2.0f);
-    EXPECT_EQ(hint.Ghost(), nullptr);
+    EXPECT_EQ(HintControllerTestAccess::Ghost(hint), nullptr);
 }
 
 TEST_F(HintFixture, TheDelayIsRealTime) {
@@ -152,7 +153,7 @@ TEST_F(HintFixture, TheDelayIsRealTime) {
     ASSERT_TRUE(game.BuildBoard(kRightBoard));
     game.StepSeconds(hint.m_Data->HintDelayTime + 0.2f);
     engine::Time::SetTimeScale(1.0f);
-    EXPECT_NE(hint.Ghost(), nullptr);
+    EXPECT_NE(HintControllerTestAccess::Ghost(hint), nullptr);
 }
 
 TEST_F(HintFixture, AfterAContinueTheHintIsAskedForOneSecondOfGameTimeLater) {
@@ -162,22 +163,22 @@ TEST_F(HintFixture, AfterAContinueTheHintIsAskedForOneSecondOfGameTimeLater) {
     engine::Time::SetTimeScale(0.5f);
     hint.HintAfterContinue();
     game.StepSeconds(1.8f);
-    const bool early = hint.IsShowingHint();
+    const bool early = HintControllerTestAccess::IsShowingHint(hint);
     game.StepSeconds(0.4f);
     engine::Time::SetTimeScale(1.0f);
     EXPECT_FALSE(early) << "0.9 s of game time after the continue";
-    EXPECT_TRUE(hint.IsShowingHint()) << "1.1 s of game time after the continue";
+    EXPECT_TRUE(HintControllerTestAccess::IsShowingHint(hint)) << "1.1 s of game time after the continue";
 }
 
 TEST_F(HintFixture, ElectroEffectsRideOnTheGhostAndGoBack) {
     // The hinted brick is an electro brick with one effect per cell.
     Lay({{2, 0, 0, 0}, {1, 3, 0, 1}, {1, 0, 1, 2}, {2, 2, 1, 5}});
     game.StepSeconds(0.3f);
-    ASSERT_NE(hint.Ghost(), nullptr);
+    ASSERT_NE(HintControllerTestAccess::Ghost(hint), nullptr);
     Component::Brick& brick = *game.BrickAt(1, 2);
     ASSERT_EQ(brick.effects.size(), 3u);
     for (engine::GameObject* fx : brick.effects) {
-        EXPECT_EQ(fx->GetTransform().Parent(), &hint.Ghost()->GetTransform());
+        EXPECT_EQ(fx->GetTransform().Parent(), &HintControllerTestAccess::Ghost(hint)->GetTransform());
     }
     hint.StopShowingHint();
     for (size_t i = 0; i < brick.effects.size(); ++i) {
@@ -191,9 +192,9 @@ TEST_F(HintFixture, ElectroEffectsRideOnTheGhostAndGoBack) {
 TEST_F(HintFixture, TheHintOffSettingStopsRequests) {
     PlayerSettings::SetHintOff(true);
     ASSERT_TRUE(game.BuildBoard(kRightBoard));
-    EXPECT_FALSE(hint.IsShowingHint());
+    EXPECT_FALSE(HintControllerTestAccess::IsShowingHint(hint));
     game.StepSeconds(hint.m_Data->HintDelayTime + 0.5f);
-    EXPECT_EQ(hint.Ghost(), nullptr);
+    EXPECT_EQ(HintControllerTestAccess::Ghost(hint), nullptr);
     PlayerSettings::SetHintOff(false);
 }
 
@@ -213,13 +214,13 @@ TEST(HintDelay, EachGroupOfTheShippedDelayTestWaitsItsOwnDelay) {
         ASSERT_EQ(ServicesManager::ABTest()->GetValue("HintDelayTest"), group);
         HintController& hint = *Controllers::Get<HintController>();
         const float delay = hint.m_Data->HintDelayByGroup.at(size_t(group));
-        EXPECT_FLOAT_EQ(hint.IdleDelay(), delay);
+        EXPECT_FLOAT_EQ(HintControllerTestAccess::IdleDelay(hint), delay);
         hint.StopShowingHint();
         ASSERT_TRUE(game.BuildBoard(kRightBoard));
         game.StepSeconds(delay - 0.2f);
-        EXPECT_EQ(hint.Ghost(), nullptr);
+        EXPECT_EQ(HintControllerTestAccess::Ghost(hint), nullptr);
         game.StepSeconds(0.4f);
-        EXPECT_NE(hint.Ghost(), nullptr);
+        EXPECT_NE(HintControllerTestAccess::Ghost(hint), nullptr);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "game/services/FireBaseController.h"
 #include "game/services/MainLoopQueue.h"
 #include "game/services/NotificationSystem.h"
+#include "game/services/ServicesTestAccess.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
 
@@ -51,11 +52,11 @@ struct DesktopReminders : ::testing::Test {
         const char* path = std::getenv("PATH");
         oldPath = path != nullptr ? path : "";
         setenv("PATH", bin.c_str(), 1);
-        DesktopNotification::SetRunner([this](const Argv& argv) {
+        DesktopNotificationTestAccess::SetRunner([this](const Argv& argv) {
             ran.push_back(argv);
             return argv[0] == "systemd-run" ? systemdRunAnswer : 0;
         });
-        DesktopNotification::SetPoster([this](const ScheduledReminder& r) {
+        DesktopNotificationTestAccess::SetPoster([this](const ScheduledReminder& r) {
             shown.push_back(r.id);
             return true;
         });
@@ -64,12 +65,12 @@ struct DesktopReminders : ::testing::Test {
         setenv("PATH", oldPath.c_str(), 1);
         engine::Application::SetUtcClock(nullptr);
         engine::Application::SetUtcOffsetMinutes(nullptr);
-        NotificationSystem::ResetForTests();
-        DesktopNotification::ResetForTests();
+        NotificationSystemTestAccess::Reset();
+        DesktopNotificationTestAccess::Reset();
     }
     /// One launch of the game: the scheduler starts with these items, and its commands have run.
     DesktopNotification& Launch(std::vector<NotificationItem> items) {
-        NotificationSystem::ResetForTests();
+        NotificationSystemTestAccess::Reset();
         auto* n = h.ActiveScene().CreateObject("Notify")->AddComponent<NotificationSystem>();
         n->_enableNotify = true;
         n->repeatitionID = 10;
@@ -77,7 +78,7 @@ struct DesktopReminders : ::testing::Test {
         n->Init();
         auto* desktop = dynamic_cast<DesktopNotification*>(n->CurrentNotification());
         EXPECT_NE(desktop, nullptr);
-        desktop->WaitForCommands();
+        DesktopNotificationTestAccess::WaitForCommands(*desktop);
         KeloPuzzle::MainLoopQueue::Drain();
         return *desktop;
     }
@@ -111,7 +112,7 @@ struct DesktopReminders : ::testing::Test {
 };
 
 TEST_F(DesktopReminders, EachReminderBecomesAUserTimerAndCancellingStopsIt) {
-    DesktopNotification::SetUserTimers(true);
+    DesktopNotificationTestAccess::SetUserTimers(true);
     // Remote settings choose the texts: whatever they hold goes to notify-send as one argument.
     const std::string title = "Back \"now\"; $(rm -rf ~) `x` | y";
     FireBaseController::notify_day_title_value = title;
@@ -127,7 +128,7 @@ TEST_F(DesktopReminders, EachReminderBecomesAUserTimerAndCancellingStopsIt) {
 
     ran.clear();
     NotificationSystem::Instance()->CancelNotification(100);
-    desktop.WaitForCommands();
+    DesktopNotificationTestAccess::WaitForCommands(desktop);
     EXPECT_EQ(ran, (std::vector<Argv>{Stop(100)}));
     EXPECT_EQ(DesktopNotification::Scheduled().size(), 2u);
 
@@ -143,7 +144,7 @@ TEST_F(DesktopReminders, EachReminderBecomesAUserTimerAndCancellingStopsIt) {
 }
 
 TEST_F(DesktopReminders, ATimerThatCannotBeMadeIsLeftToTheGame) {
-    DesktopNotification::SetUserTimers(true);
+    DesktopNotificationTestAccess::SetUserTimers(true);
     systemdRunAnswer = 1;
     engine::Log::Capture log;
     Launch({Delay(7, 90)});
@@ -169,10 +170,10 @@ TEST_F(DesktopReminders, WithoutTimersAReminderMissedWhileClosedIsShownOnceAtThe
 
     // One missed by more than a day is dropped unseen; one a timer had is not shown again.
     shown.clear();
-    DesktopNotification::SetUserTimers(true);
+    DesktopNotificationTestAccess::SetUserTimers(true);
     Launch({Delay(3, 60)});
     ASSERT_EQ(DesktopNotification::Scheduled()[0].delivery, ReminderDelivery::Timer);
-    DesktopNotification::SetUserTimers(false);
+    DesktopNotificationTestAccess::SetUserTimers(false);
     now += 120 * kTicksPerSecond;
     Launch({Delay(4, 60)});
     now += 2 * 86400 * kTicksPerSecond;
@@ -193,7 +194,7 @@ TEST_F(DesktopReminders, WithoutTimersAReminderMissedWhileClosedIsShownOnceAtThe
 
 TEST_F(DesktopReminders, AMissingNotifySendIsSaidOnceAndMakesNoTimers) {
     std::filesystem::remove(fakeNotifySend);
-    DesktopNotification::SetUserTimers(true);
+    DesktopNotificationTestAccess::SetUserTimers(true);
     engine::Log::Capture log;
     EXPECT_FALSE(Launch({Delay(1, 90)}).UsesTimers());
     Launch({Delay(1, 90)});

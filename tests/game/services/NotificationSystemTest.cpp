@@ -13,6 +13,7 @@
 #include "game/services/DesktopNotification.h"
 #include "game/services/FireBaseController.h"
 #include "game/services/ServicesConfig.h"
+#include "game/services/ServicesTestAccess.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
 
@@ -62,7 +63,7 @@ struct Reminders : ::testing::Test {
         KeloPuzzle::testing::ResetGameState(h.DataDir());
         engine::Application::SetUtcOffsetMinutes([](int64_t) { return 0; });
         engine::Application::SetUtcClock([this] { return now; });
-        NotificationSystem::SetNotifierFactory(
+        NotificationSystemTestAccess::SetNotifierFactory(
             []() -> std::unique_ptr<INotification> { return std::make_unique<Recorder>(); });
         g_Sent.clear();
         g_CancelAll = 0;
@@ -70,7 +71,7 @@ struct Reminders : ::testing::Test {
     ~Reminders() override {
         engine::Application::SetUtcClock(nullptr);
         engine::Application::SetUtcOffsetMinutes(nullptr);
-        NotificationSystem::ResetForTests();
+        NotificationSystemTestAccess::Reset();
     }
     NotificationSystem* Make(std::vector<NotificationItem> items, bool enabled = true) {
         auto* n = h.ActiveScene().CreateObject("Notify")->AddComponent<NotificationSystem>();
@@ -197,7 +198,7 @@ TEST_F(Reminders, DisabledStillRecordsTheLaunchButSchedulesNothing) {
 }
 
 TEST_F(Reminders, TheDesktopNotifierKeepsTheScheduleAndShowsDueOnes) {
-    NotificationSystem::SetNotifierFactory(nullptr);
+    NotificationSystemTestAccess::SetNotifierFactory(nullptr);
     now = Ticks(2026, 3, 4, 8, 0);
     auto item = Item(100, NotificationType::Repeat, NotificationTimeType::DelayTime, 3);
     item.delayTime = 60;
@@ -211,7 +212,7 @@ TEST_F(Reminders, TheDesktopNotifierKeepsTheScheduleAndShowsDueOnes) {
     EXPECT_EQ(scheduled[1].fireTime, nowMs + 120000);
 
     std::vector<int> shown;
-    DesktopNotification::SetPoster([&shown](const ScheduledReminder& r) {
+    DesktopNotificationTestAccess::SetPoster([&shown](const ScheduledReminder& r) {
         shown.push_back(r.id);
         return true;
     });
@@ -221,7 +222,7 @@ TEST_F(Reminders, TheDesktopNotifierKeepsTheScheduleAndShowsDueOnes) {
     EXPECT_EQ(desktop->ShowDue(), 2);
     EXPECT_EQ(shown, (std::vector<int>{100, 110}));
     EXPECT_EQ(DesktopNotification::Scheduled().size(), 1u);
-    DesktopNotification::SetPoster(nullptr);
+    DesktopNotificationTestAccess::SetPoster(nullptr);
 
     // A new launch schedules the list anew from its moment; damaged store text reads as empty.
     engine::PlayerPrefs::SetString(DesktopNotification::STORE_KEY, "[{\"id\": \"x\"}, 5]");
@@ -249,8 +250,8 @@ TEST_F(Reminders, TheShippedRemindersAtEveryWeekdayAndTheHoursThatMatter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "weekday " << c.day << " at " << c.hh << ":" << c.mm);
         engine::PlayerPrefs::DeleteAll(); // a first launch each time: no launch history
-        NotificationSystem::ResetForTests();
-        NotificationSystem::SetNotifierFactory(
+        NotificationSystemTestAccess::Reset();
+        NotificationSystemTestAccess::SetNotifierFactory(
             []() -> std::unique_ptr<INotification> { return std::make_unique<Recorder>(); });
         g_Sent.clear();
         now = Ticks(2026, 3, 1 + c.day, c.hh, c.mm);

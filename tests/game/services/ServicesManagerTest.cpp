@@ -11,6 +11,7 @@
 #include "game/persistence/PlayerPrefsModule.h"
 #include "game/scenes/GameWiring.h"
 #include "game/services/AnalyticABTestModule.h"
+#include "game/services/ServicesTestAccess.h"
 #include "game/services/SocialSdk.h"
 #include "tests/support/engine/EngineHarness.h"
 #include "tests/support/game/GameReset.h"
@@ -70,13 +71,13 @@ TEST_F(ServicesFixture, FirstLaunchIsANewInstallAndLaterOnesAreNot) {
     sm->InitServices(false, false, false);
     EXPECT_EQ(ServicesManager::ABTest()->GetValue("Colors"), 1); // weights 0, 5: always group 1
     EXPECT_TRUE(ServicesManager::DataNormal()->HasKey("ServiceFirstTime"));
-    EXPECT_EQ(SocialSdk::Activations(), 1);
+    EXPECT_EQ(SocialSdkTestAccess::Activations(), 1);
 
     // A second call draws nothing new and does not start the social SDK again.
     ServicesManager::DataNormal()->SetInt("Colors", 0);
     sm->InitServices(false, false, false);
     EXPECT_EQ(ServicesManager::ABTest()->GetValue("Colors"), 0);
-    EXPECT_EQ(SocialSdk::Activations(), 1);
+    EXPECT_EQ(SocialSdkTestAccess::Activations(), 1);
 
     // The next launch is not a new install: a test limited to new installs is not drawn.
     engine::PlayerPrefs::DeleteKey("Colors");
@@ -89,8 +90,8 @@ TEST_F(ServicesFixture, FirstLaunchIsANewInstallAndLaterOnesAreNot) {
 
 TEST_F(ServicesFixture, PauseAndQuitSaveThePlainStoreFirst) {
     std::vector<std::string> saves;
-    ServicesManager::UseServicesForTests(std::make_shared<SaveSpy>("plain", &saves),
-                                         std::make_shared<SaveSpy>("secure", &saves));
+    ServicesManagerTestAccess::UseServices(std::make_shared<SaveSpy>("plain", &saves),
+                                           std::make_shared<SaveSpy>("secure", &saves));
     ServicesManager::Instance();
     h.Step();
     h.GetEngine().NotifyPause(true);

@@ -16,11 +16,13 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/hint/HintController.h"
+#include "game/hint/HintControllerTestAccess.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/UIController.h"
 #include "game/services/ServicesManager.h"
 #include "game/spawn/SpawnController.h"
 #include "game/tutorial/TutorialController.h"
+#include "game/tutorial/TutorialControllerTestAccess.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace KeloPuzzle::testing {
@@ -56,14 +58,17 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_EQ(game.Row(0), (std::vector<BrickSpec>{{2, 0, 0, 0}, {1, 3, 0, 4}}));
     EXPECT_TRUE(HandShown());
     EXPECT_TRUE(OverlayShown());
-    EXPECT_TRUE(tutorial.HandTween().IsActive());
+    EXPECT_TRUE(TutorialControllerTestAccess::HandTween(tutorial).IsActive());
     EXPECT_EQ(LayerAt(1, 2), "UIEffect");
     EXPECT_EQ(LayerAt(1, 0), "Brick");
-    ASSERT_NE(tutorial.ShadowTut(), nullptr);
-    EXPECT_EQ(tutorial.ShadowTut()->GetComponent<engine::SpriteRenderer>()->SortingLayerName, "UI");
-    EXPECT_EQ(tutorial.ShadowTut()->GetTransform().Position().XY(), Systems::Grid().GetGridPos(0, 5, 2));
+    ASSERT_NE(TutorialControllerTestAccess::ShadowTut(tutorial), nullptr);
+    EXPECT_EQ(
+        TutorialControllerTestAccess::ShadowTut(tutorial)->GetComponent<engine::SpriteRenderer>()->SortingLayerName,
+        "UI");
+    EXPECT_EQ(TutorialControllerTestAccess::ShadowTut(tutorial)->GetTransform().Position().XY(),
+              Systems::Grid().GetGridPos(0, 5, 2));
     EXPECT_FALSE(tutorial.m_ButtonSetting->RaycastTarget);
-    EXPECT_EQ(tutorial.TipShown(), Texts().textTutorialStep1);
+    EXPECT_EQ(TutorialControllerTestAccess::TipShown(tutorial), Texts().textTutorialStep1);
 
     // Only the brick at row 1, column 2 can be picked; the step-2 brick rule does not apply yet.
     for (auto [row, col] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 3}}) {
@@ -79,7 +84,7 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_EQ(game.Row(1), (std::vector<BrickSpec>{{1, 0, 1, 2}, {2, 2, 1, 3}}));
     EXPECT_TRUE(HandShown());
     EXPECT_EQ(tutorial.tutOrder, 1);
-    EXPECT_EQ(tutorial.TipShown(), Texts().textTutorialStep1);
+    EXPECT_EQ(TutorialControllerTestAccess::TipShown(tutorial), Texts().textTutorialStep1);
 
     // The right drop fills row 0: the line says what happens while the prepared rows come in.
     game.DragBrick(1, 2, 3.0f);
@@ -88,7 +93,7 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     }
     ASSERT_EQ(tutorial.tutOrder, 2);
     EXPECT_LT(tutorial.countRowTut2, 3);
-    EXPECT_EQ(tutorial.TipShown(), Texts().textTutorialRows);
+    EXPECT_EQ(TutorialControllerTestAccess::TipShown(tutorial), Texts().textTutorialRows);
 
     // Three prepared rows come in and the second step begins.
     ASSERT_TRUE(game.RunUntilRest());
@@ -100,14 +105,17 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_EQ(StoredFlag(), 0);
     EXPECT_TRUE(HandShown());
     EXPECT_TRUE(OverlayShown());
-    EXPECT_EQ(tutorial.TipShown(), Texts().textTutorialStep2);
+    EXPECT_EQ(TutorialControllerTestAccess::TipShown(tutorial), Texts().textTutorialStep2);
     EXPECT_EQ(LayerAt(1, 4), "UIEffect");
-    ASSERT_NE(tutorial.ShadowTut(), nullptr);
-    EXPECT_EQ(tutorial.ShadowTut()->GetComponent<engine::SpriteRenderer>()->SortingLayerName, "UIEffect");
-    EXPECT_EQ(tutorial.ShadowTut()->GetTransform().Position().XY(), Systems::Grid().GetGridPos(0, 3, 1));
+    ASSERT_NE(TutorialControllerTestAccess::ShadowTut(tutorial), nullptr);
+    EXPECT_EQ(
+        TutorialControllerTestAccess::ShadowTut(tutorial)->GetComponent<engine::SpriteRenderer>()->SortingLayerName,
+        "UIEffect");
+    EXPECT_EQ(TutorialControllerTestAccess::ShadowTut(tutorial)->GetTransform().Position().XY(),
+              Systems::Grid().GetGridPos(0, 3, 1));
     // The preview row shows only the sub-bricks of the prepared row 5.
     EXPECT_EQ(game.SpawnCtl().ListSubBrick().size(), game.Data().Tutorial.dataTut[5].rowData.size());
-    EXPECT_FALSE(Controllers::Get<HintController>()->IsShowingHint());
+    EXPECT_FALSE(HintControllerTestAccess::IsShowingHint(*Controllers::Get<HintController>()));
 
     // Step 2: the step-1 brick's place no longer counts, other bricks stay refused, wrong drops snap.
     game.PressAt(game.BrickCenter(1, 0));
@@ -128,11 +136,11 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
     EXPECT_TRUE(tutorial.IsDoneTut());
     EXPECT_FALSE(HandShown());
     EXPECT_FALSE(OverlayShown());
-    EXPECT_FALSE(tutorial.HandTween().IsActive());
-    EXPECT_EQ(tutorial.TipShown(), "");
+    EXPECT_FALSE(TutorialControllerTestAccess::HandTween(tutorial).IsActive());
+    EXPECT_EQ(TutorialControllerTestAccess::TipShown(tutorial), "");
     EXPECT_FALSE(tutorial.m_Tip->ActiveSelf());
     EXPECT_TRUE(tutorial.m_ButtonSetting->RaycastTarget);
-    EXPECT_EQ(tutorial.ShadowTut(), nullptr);
+    EXPECT_EQ(TutorialControllerTestAccess::ShadowTut(tutorial), nullptr);
     // The last prepared row is on the board, a generated row waits in the preview.
     EXPECT_FALSE(game.Row(-1).empty());
 }
@@ -175,8 +183,9 @@ TEST(TutorialMoves, TheFirstStepPicksAndDropsWhereTheDataFileSays) {
                                           true}};
     ASSERT_TRUE(game.RunUntilRest());
     const TutorialController& tutorial = *Controllers::Get<TutorialController>();
-    ASSERT_NE(tutorial.ShadowTut(), nullptr);
-    EXPECT_EQ(tutorial.ShadowTut()->GetTransform().Position().XY(), Systems::Grid().GetGridPos(0, 6, 1));
+    ASSERT_NE(TutorialControllerTestAccess::ShadowTut(tutorial), nullptr);
+    EXPECT_EQ(TutorialControllerTestAccess::ShadowTut(tutorial)->GetTransform().Position().XY(),
+              Systems::Grid().GetGridPos(0, 6, 1));
     EXPECT_EQ(game.BrickAt(0, 3)->sprBrick->SortingLayerName, "UIEffect");
     EXPECT_EQ(game.BrickAt(1, 2)->sprBrick->SortingLayerName, "Brick");
     // The shipped step's brick is refused now; a drop short of the new target goes back.
@@ -188,13 +197,14 @@ TEST(TutorialMoves, TheFirstStepPicksAndDropsWhereTheDataFileSays) {
     game.DragBrick(0, 3, 2.0f);
     ASSERT_TRUE(game.RunUntilRest());
     EXPECT_EQ(game.Row(0), (std::vector<BrickSpec>{{2, 0, 0, 0}, {1, 3, 0, 4}}));
-    EXPECT_EQ(tutorial.ShadowTut()->GetTransform().Position().XY(), Systems::Grid().GetGridPos(0, 6, 1));
+    EXPECT_EQ(TutorialControllerTestAccess::ShadowTut(tutorial)->GetTransform().Position().XY(),
+              Systems::Grid().GetGridPos(0, 6, 1));
     // The target takes it: the move goes through and the shadow goes.
     game.DragBrick(0, 3, 3.0f);
     ASSERT_TRUE(game.RunUntilRest());
     const std::vector<BrickSpec> bricks = game.Bricks();
     EXPECT_NE(std::find(bricks.begin(), bricks.end(), BrickSpec{1, 6, 1, 4}), bricks.end());
-    EXPECT_EQ(tutorial.ShadowTut(), nullptr);
+    EXPECT_EQ(TutorialControllerTestAccess::ShadowTut(tutorial), nullptr);
 }
 
 TEST(TutorialLaunch, ADoneFlagMeansNoTutorial) {
@@ -204,7 +214,7 @@ TEST(TutorialLaunch, ADoneFlagMeansNoTutorial) {
     EXPECT_FALSE(tutorial.IsTutorial());
     EXPECT_EQ(tutorial.tutOrder, 0);
     EXPECT_FALSE(tutorial.m_ObjHand->Object().ActiveSelf());
-    EXPECT_EQ(tutorial.TipShown(), "");
+    EXPECT_EQ(TutorialControllerTestAccess::TipShown(tutorial), "");
 }
 
 } // namespace

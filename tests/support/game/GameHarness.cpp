@@ -16,12 +16,14 @@
 #include "game/core/Controllers.h"
 #include "game/core/RandomHelper.h"
 #include "game/hint/HintController.h"
+#include "game/hint/HintControllerTestAccess.h"
 #include "game/persistence/SaveGameData.h"
 #include "game/persistence/SecurePlayerPrefsModule.h"
 #include "game/scenes/GameScenes.h"
 #include "game/services/ServicesManager.h"
 #include "game/spawn/SpawnController.h"
 #include "game/tutorial/TutorialController.h"
+#include "game/tutorial/TutorialControllerTestAccess.h"
 #include "tests/support/game/GameReset.h"
 
 namespace KeloPuzzle::testing {
@@ -96,10 +98,10 @@ int GameHarness::IdleWork() const {
     // A hint waiting, searching or on show, and the tutorial's hand, run on an idle board.
     int work = 0;
     if (const auto* hint = Controllers::Get<HintController>()) {
-        work += hint->RunningWork();
+        work += HintControllerTestAccess::RunningWork(*hint);
     }
     if (const auto* tutorial = Controllers::Get<TutorialController>()) {
-        work += tutorial->HandTween().IsActive() ? 1 : 0;
+        work += TutorialControllerTestAccess::HandTween(*tutorial).IsActive() ? 1 : 0;
     }
     return work;
 }

@@ -6,8 +6,7 @@
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Singleton.h"
-#include "game/services/ServicesScene.h"
-#include "game/services/SocialSdk.h"
+#include "game/services/ServicesTestAccess.h"
 
 namespace KeloPuzzle::testing {
 
@@ -15,8 +14,8 @@ void ResetGameState(const std::filesystem::path& dataDir) {
     Controllers::Reset();
     Components::Reset();
     ResetAllSingletons();
-    SocialSdk::ResetForTests();
-    ResetServicesForTests();
+    SocialSdkTestAccess::Reset();
+    ResetServiceLayer();
     engine::Notices::Reset();
     engine::PlayerPrefs::OpenDataDir(dataDir);
 }

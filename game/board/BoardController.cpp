@@ -287,14 +287,11 @@ void BoardController::OnRowsCleared(const Rules::Step& step) {
         view->OnRowsCleared(step.combo, step.isCombo);
     }
     m_BrickController->PlayNextStep();
-    ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
-    const bool isTutorial = tutorial != nullptr && tutorial->IsTutorial();
-    if (!isTutorial) {
-        if (auto* flow = Controllers::Get<IGameFlow>()) {
-            flow->UpdateBestScore();
-        }
+    if (auto* flow = Controllers::Get<IGameFlow>()) {
+        flow->OnScoreReached(step.score);
     }
-    if (isTutorial && step.isTutorialStep2) {
+    ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
+    if (tutorial != nullptr && tutorial->IsTutorial() && step.isTutorialStep2) {
         tutorial->SetCounters(2, tutorial->CountRowTut2(), tutorial->TutIndexData());
     }
 }

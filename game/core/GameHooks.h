@@ -44,8 +44,9 @@ public:
 class IGameFlow {
 public:
     virtual ~IGameFlow() = default;
-    /// Raises and stores the best score when the score has passed it.
-    virtual void UpdateBestScore() = 0;
+    /// A clear brought the score to `score` (the rules' score after it): the best score follows
+    /// it once passed, outside the tutorial.
+    virtual void OnScoreReached(int score) = 0;
     /// The settled stack reached the top row.
     virtual void HandleGameOver() = 0;
 };

@@ -128,14 +128,20 @@ engine::Routine ContinueOffer::HandleContinue() {
         co_await engine::NextFrame{};
     }
     co_await engine::Seconds{1.0f};
+    OnCountdownDone();
+}
+
+void ContinueOffer::OnCountdownDone() {
     m_ContinueRunning = false;
-    if (!m_IsContinue) {
-        ActivePanelContinue(false);
-        if (m_UIController != nullptr) {
-            m_UIController->HideShadow();
-        }
-        m_Flow->GameOver();
+    if (m_IsContinue) {
+        return;
     }
+    // Unanswered: the offer lapses and the game ends.
+    ActivePanelContinue(false);
+    if (m_UIController != nullptr) {
+        m_UIController->HideShadow();
+    }
+    m_Flow->GameOver();
 }
 
 void ContinueOffer::OnButtonContinue() {
@@ -169,11 +175,13 @@ void ContinueOffer::OnButtonNoContinue() {
     }
     engine::Tweens::MoveLocalY(m_Flow->m_PanelContinueContent->GetTransform(), kPanelHiddenY, kPanelSlideSeconds)
         .SetEase(engine::Ease::InBack)
-        .OnComplete([this] {
-            m_IsContinue = true;
-            StartGameOver();
-            ServicesManager::Instance()->PushEvent("continue_no", 1.0f, nullptr);
-        });
+        .OnComplete([this] { OnDeclineSlideDone(); });
+}
+
+void ContinueOffer::OnDeclineSlideDone() {
+    m_IsContinue = true;
+    StartGameOver();
+    ServicesManager::Instance()->PushEvent("continue_no", 1.0f, nullptr);
 }
 
 void ContinueOffer::StartGameOver() {

@@ -60,6 +60,10 @@ public:
 private:
     engine::Routine HandleContinue();
     void ShowCountdownDigit(int value);
+    /// The countdown and the second after it have run out: an unanswered offer ends the game.
+    void OnCountdownDone();
+    /// The declined panel has slid away: the game ends.
+    void OnDeclineSlideDone();
 
     GamePlayController* m_Flow = nullptr;
     UIController* m_UIController = nullptr;

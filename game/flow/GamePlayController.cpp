@@ -252,15 +252,19 @@ void GamePlayController::OnReplayInGameOver() {
     if (m_UIController != nullptr && m_UIController->isTweening) {
         return;
     }
-    engine::Tweens::DelayedCall(0.25f, [this] {
-        if (m_UIController != nullptr) {
-            m_UIController->ReplayOnGameOver();
-        }
-        engine::Tweens::DelayedCall(0.5f, [this] {
-            StartRoutine(CreateNewGame(true));
-            ServicesManager::Instance()->PushEvent("restart_gameover", 1.0f, nullptr);
-        });
-    });
+    engine::Tweens::DelayedCall(0.25f, [this] { OnReplayPauseDone(); });
+}
+
+void GamePlayController::OnReplayPauseDone() {
+    if (m_UIController != nullptr) {
+        m_UIController->ReplayOnGameOver();
+    }
+    engine::Tweens::DelayedCall(0.5f, [this] { OnReplayPanelClosed(); });
+}
+
+void GamePlayController::OnReplayPanelClosed() {
+    StartRoutine(CreateNewGame(true));
+    ServicesManager::Instance()->PushEvent("restart_gameover", 1.0f, nullptr);
 }
 
 void GamePlayController::OnReplayInHighScore() {
@@ -270,12 +274,25 @@ void GamePlayController::OnReplayInHighScore() {
 
 // [SECTION] Best score and the end of a game
 
-void GamePlayController::UpdateBestScore() {
-    Rec::Player& player = Components::Player();
-    if (player.score <= player.bestScore) {
+void GamePlayController::OnScoreReached(int score) {
+    // The tutorial's points never make a record.
+    if (const ITutorialScript* tutorial = Controllers::Get<ITutorialScript>();
+        tutorial != nullptr && tutorial->IsTutorial()) {
         return;
     }
-    player.bestScore = player.score;
+    RaiseBestScore(score);
+}
+
+void GamePlayController::UpdateBestScore() {
+    RaiseBestScore(Components::Player().score);
+}
+
+void GamePlayController::RaiseBestScore(int score) {
+    Rec::Player& player = Components::Player();
+    if (score <= player.bestScore) {
+        return;
+    }
+    player.bestScore = score;
     if (m_StringData != nullptr) {
         if (IDataService* secure = ServicesManager::DataSecure()) {
             secure->SetInt(m_StringData->keyHighScore, player.bestScore);
@@ -350,17 +367,20 @@ void GamePlayController::GameOver() {
     }
     if (m_BrickController != nullptr) {
         m_BrickController->EffectGameOver([this, serial = m_GameSerial] {
-            if (serial != m_GameSerial) {
-                return;
+            if (serial == m_GameSerial) {
+                OnGameOverEffectDone();
             }
-            if (Controllers::Get<IAdRequests>() != nullptr) {
-                Controllers::Get<IAdRequests>()->ShowFullAds(false, nullptr, "game_over");
-            }
-            HandleScoreGameover();
         });
     } else {
         HandleScoreGameover();
     }
+}
+
+void GamePlayController::OnGameOverEffectDone() {
+    if (Controllers::Get<IAdRequests>() != nullptr) {
+        Controllers::Get<IAdRequests>()->ShowFullAds(false, nullptr, "game_over");
+    }
+    HandleScoreGameover();
 }
 
 void GamePlayController::HandleScoreGameover() {

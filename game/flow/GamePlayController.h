@@ -57,7 +57,7 @@ public:
     engine::Vec2 GetClickPos() const { return BrickHold::PointerPos(); }
 
     // [SECTION] Life of a game
-    void UpdateBestScore() override;
+    void OnScoreReached(int score) override;
     void HandleGameOver() override;
     /// Ends the game: the play count, the analytics events, the board's game-over effect, then
     /// the final panel. Runs once per game over.
@@ -93,7 +93,18 @@ private:
     void LoadData(const SaveGameData& saveGameData);
     void ClearData();
     void OnReplayOnHeader();
+    /// The best score follows the score the game ends with (a resumed game's saved score may
+    /// beat it without a clear).
+    void UpdateBestScore();
+    /// The one place the best score is raised and stored, with the record's UI.
+    void RaiseBestScore(int score);
     void OnReplayInGameOver();
+    /// The pause after the final panel's replay is over: the panel closes.
+    void OnReplayPauseDone();
+    /// The final panel has closed: the next game starts.
+    void OnReplayPanelClosed();
+    /// The board's game-over effect has ended: the interstitial, then the final panel.
+    void OnGameOverEffectDone();
     void OnReplayInHighScore();
     void LogGameEvent(const std::string& name);
     void LogGameEvent(const std::string& name, const std::string& param, int value);

@@ -442,6 +442,27 @@ TEST(GameFlowBoard, AnElectroBrickInAFullRowPlaysTheLightningOnce) {
     EXPECT_EQ(Plays(game, SoundList::LIGHTING), 1);
 }
 
+TEST(GameFlowBoard, AClearAboveTheBestRaisesAndStoresItAtOnceAndOneBelowLeavesIt) {
+    struct Case {
+        int best;
+        bool isRaised;
+    };
+    for (const Case c : {Case{0, true}, Case{1000000, false}}) {
+        GameHarness game{OwnBoard()};
+        Components::Player().bestScore = c.best;
+        // Row 0 misses column 7; the brick above it drops in and fills the row.
+        ASSERT_TRUE(game.BuildBoard({{3, 0, 0, 1}, {2, 4, 0, 2}, {0, 7, 1, 3}}));
+        game.Settle(false);
+        ASSERT_TRUE(game.RunUntilRest());
+        const Rec::Player& player = Components::Player();
+        ASSERT_GT(player.score, 0);
+        ASSERT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
+        const int stored = ServicesManager::DataSecure()->GetInt(Controllers::Get<StringData>()->keyHighScore, -1);
+        EXPECT_EQ(player.bestScore, c.isRaised ? player.score : c.best) << "best " << c.best;
+        EXPECT_EQ(stored, c.isRaised ? player.score : -1) << "best " << c.best;
+    }
+}
+
 TEST(GameFlowEnd, TheTopRowAtRestEndsTheGameWithoutAPushAndDeletesTheSave) {
     GameHarness game{OwnBoard()};
     RecordedEvents log;
@@ -563,6 +584,25 @@ TEST(GameFlowContinue, AWatchedVideoClearsFiveDistinctRowsAndPlayGoesOn) {
     EXPECT_GT(Components::Player().score, 0);
     EXPECT_EQ(Controllers::Get<UIController>()->m_TextScoreHeader->Text, std::to_string(Components::Player().score));
     EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_PLAYING);
+    Controllers::Add<IAdRequests>(nullptr);
+}
+
+TEST(GameFlowContinue, ADeclineEndsTheGameOnceItsPanelHasSlidAway) {
+    GameHarness game{OwnBoard()};
+    FakeAds ads;
+    Controllers::Add<IAdRequests>(&ads);
+    auto& flow = *Controllers::Get<GamePlayController>();
+    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
+    game.Settle(false);
+    game.StepSeconds(1.0f);
+    ASSERT_TRUE(flow.m_PanelContinue->ActiveSelf());
+    RaiseEvent(&EventsList::BUTTON_NO_CONTINUE);
+    EXPECT_EQ(Plays(game, SoundList::GAMEOVER), 0) << "the panel slides away first";
+    // Well before the countdown would have run out.
+    game.StepSeconds(1.0f);
+    EXPECT_FALSE(flow.m_PanelContinue->ActiveSelf());
+    EXPECT_EQ(Plays(game, SoundList::GAMEOVER), 1);
+    EXPECT_EQ(ads.rewards, 0);
     Controllers::Add<IAdRequests>(nullptr);
 }
 

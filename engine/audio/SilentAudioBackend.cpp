@@ -20,6 +20,9 @@ bool SilentAudioBackend::Start(VoiceId voice, const AudioClipPtr& clip, float vo
         return false;
     }
     double now = Now();
+    if (m_Played.size() >= kMaxPlayed) {
+        m_Played.erase(m_Played.begin(), m_Played.begin() + kMaxPlayed / 2);
+    }
     m_Played.push_back({voice, clip->Name(), volume, loop, now});
     if (clip->Frames() == 0) {
         return false;

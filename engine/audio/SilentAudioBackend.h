@@ -13,7 +13,9 @@ namespace engine {
 
 class SilentAudioBackend : public AudioBackend {
 public:
-    /// What was started, in order, for tests to read.
+    /// What was started, in order, for tests to read: the latest kMaxPlayed starts at most (a
+    /// headless game plays sounds for as long as it runs; the oldest half goes once it is full).
+    static constexpr size_t kMaxPlayed = 1024;
     struct PlayRecord {
         VoiceId Voice = 0;
         std::string Clip;

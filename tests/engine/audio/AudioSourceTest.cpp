@@ -1,5 +1,6 @@
 // Audio sources on the silent backend: volumes reach the backend, playback ends on the clock,
-// one-shots overlap the main clip, and sources fall silent with their objects.
+// one-shots overlap the main clip, sources fall silent with their objects, and the backend's record
+// of what started stays bounded.
 #include "engine/audio/AudioSource.h"
 
 #include <cmath>
@@ -76,6 +77,21 @@ TEST_F(AudioSourceTest, VolumeIsSourceVolumeTimesOneShotScaleAndFollowsChanges) 
         source->SetVolume(c.Volume);
         source->PlayOneShot(quarter, c.Scale);
         EXPECT_FLOAT_EQ(silent->Played().back().Volume, c.Expected) << c.Volume << " x " << c.Scale;
+    }
+}
+
+TEST_F(AudioSourceTest, TheSilentRecordKeepsTheLatestStartsInOrderAndStaysBounded) {
+    // A long headless run starts sounds without end; the record drops its oldest, never its latest.
+    const VoiceId total = VoiceId(SilentAudioBackend::kMaxPlayed * 5 / 2 + 3);
+    for (VoiceId v = 1; v <= total; ++v) {
+        silent->Start(v, quarter, 0.5f, false);
+        ASSERT_LE(silent->Played().size(), SilentAudioBackend::kMaxPlayed) << "after " << v << " starts";
+    }
+    const auto& played = silent->Played();
+    ASSERT_GE(played.size(), SilentAudioBackend::kMaxPlayed / 2);
+    EXPECT_EQ(played.back().Voice, total);
+    for (size_t i = 1; i < played.size(); ++i) {
+        ASSERT_EQ(played[i].Voice, played[i - 1].Voice + 1) << "at " << i;
     }
 }
 

@@ -3,6 +3,7 @@
 // shown to fire on boards broken in each way it names.
 #include "game/sim/Bot.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/scene/GameObject.h"
 #include "game/board/GridSystem.h"
 #include "game/core/ComponentMap.h"
@@ -109,6 +112,26 @@ TEST(Bot, AnswersTheContinueOfferAsItsSeedDrawsAndAContinuedGamePlaysOn) {
     EXPECT_EQ(offers, 6);
     EXPECT_GT(ads.rewards, 0);
     EXPECT_LT(ads.rewards, 6);
+    EXPECT_EQ(p.check.Violations(), 0) << p.check.FirstViolation();
+}
+
+TEST(Bot, ALongSessionHoldsNoMoreSoundRecordsThanTheBackendKeeps) {
+    // A headless session plays on the silent backend, which records each sound started: over many
+    // games the record must stay bounded, not grow with every drop and clear.
+    GameHarness game{GameHarness::Options{2, true, {}}};
+    Playing p = StartBot(game, 2);
+    const auto& silent = static_cast<const engine::SilentAudioBackend&>(
+        game.Engine().GetEngine().System<engine::AudioSystem>().Backend());
+    size_t most = 0;
+    for (int i = 0; i < 60 * 3600 && p.bot.GamesEnded() < 14; ++i) {
+        game.Step();
+        most = std::max(most, silent.Played().size());
+    }
+    ASSERT_EQ(p.bot.GamesEnded(), 14);
+    // Voices are numbered in the order they start: the session started far more than are kept.
+    ASSERT_FALSE(silent.Played().empty());
+    EXPECT_GT(silent.Played().back().Voice, 2 * engine::SilentAudioBackend::kMaxPlayed);
+    EXPECT_LE(most, engine::SilentAudioBackend::kMaxPlayed);
     EXPECT_EQ(p.check.Violations(), 0) << p.check.FirstViolation();
 }
 

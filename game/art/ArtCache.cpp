@@ -134,8 +134,13 @@ class Writer {
 public:
     template <class T> void Put(T value) { Bytes(&value, sizeof value); }
     void Bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const char*>(data);
-        m_Out.insert(m_Out.end(), p, p + size);
+        if (size == 0) {
+            return;
+        }
+        // Grown then copied into: g++ 12 at -O3 warns falsely about an insert of a short range.
+        const size_t at = m_Out.size();
+        m_Out.resize(at + size);
+        std::memcpy(m_Out.data() + at, data, size);
     }
     void Text(const std::string& text) {
         Put(uint32_t(text.size()));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <span>
 #include <unistd.h>
@@ -62,6 +63,18 @@ std::string Resealed(std::string bytes) {
         uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(body)));
     std::memcpy(bytes.data() + body, &crc, 4);
     return bytes;
+}
+
+/// The bytes with `with` written over them from `at` on, sealed again.
+std::string Patched(const std::string& bytes, size_t at, std::initializer_list<char> with) {
+    std::string out = bytes;
+    for (char c : with) {
+        if (at < out.size()) {
+            out[at] = c;
+        }
+        ++at;
+    }
+    return Resealed(std::move(out));
 }
 
 class ArtCacheTest : public ::testing::Test {
@@ -130,10 +143,16 @@ TEST_F(ArtCacheTest, ADamagedForeignOrMismatchedFileIsRefusedAndRedrawn) {
         {"one byte flipped", [](std::string b) { return b[b.size() / 2] ^= 0x5A, b; }},
         {"a byte added", [](std::string b) { return Resealed(b.insert(b.size() - 4, 1, '\0')); }},
         {"foreign bytes", [](std::string b) { return std::string(b.size(), 'x'); }},
-        {"another key", [](std::string b) { return Resealed(b.replace(8, 1, b.at(8) == '0' ? "1" : "0")); }},
-        {"another count", [](std::string b) { return Resealed(b.replace(24, 1, 1, char(b.at(24) + 1))); }},
-        {"a zero width", [](std::string b) { return Resealed(b.replace(kFirstWidth, 4, 4, '\0')); }},
-        {"a huge height", [](std::string b) { return Resealed(b.replace(kFirstWidth + 4, 4, "\0\0\0\x40", 4)); }},
+        {"another key", [](std::string b) { return Patched(b, 8, {b[8] == '0' ? '1' : '0'}); }},
+        {"another count", [](std::string b) { return Patched(b, 24, {char(b[24] + 1)}); }},
+        {"a zero width",
+         [](std::string b) {
+             return Patched(b, kFirstWidth, {0, 0, 0, 0});
+         }},
+        {"a huge height",
+         [](std::string b) {
+             return Patched(b, kFirstWidth + 4, {0, 0, 0, 0x40});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

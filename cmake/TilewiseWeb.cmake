@@ -33,6 +33,9 @@ foreach(dir rules persistence core services board presentation spawn tutorial hi
 endforeach()
 # What the browser gives otherwise: sound through its own back end, no picture files, no processes.
 list(FILTER web_sources EXCLUDE REGEX "engine/backends/sdl/SdlAudio\\.cpp$")
+# The balance simulator's plot is drawn with cairo, which the browser build has not; the page never
+# runs the simulator.
+list(FILTER web_sources EXCLUDE REGEX "game/sim/BalancePlot\\.cpp$")
 list(APPEND web_sources ${PROJECT_SOURCE_DIR}/game/art/BakedArt.cpp ${PROJECT_SOURCE_DIR}/web/src/BakedGameArt.cpp
     ${PROJECT_SOURCE_DIR}/web/src/BrowserFetch.cpp ${PROJECT_SOURCE_DIR}/web/src/NoProcesses.cpp)
 

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/rules/LayBricks.h"
+
 namespace KeloPuzzle::Rules {
 namespace {
 
-struct B {
-    int size, row, colStart;
-};
+using Rules::testing::B;
 
 class PolicyFixture : public ::testing::Test {
 protected:
@@ -26,15 +26,7 @@ protected:
     }();
     BoardModel model{config};
 
-    void Lay(std::initializer_list<B> bricks) {
-        model.Reset();
-        int id = 1;
-        for (const B& b : bricks) {
-            Brick brick{id++, b.size, b.row, b.colStart, 0, 0, false};
-            ASSERT_EQ(model.IsValidBrick(brick), "") << b.row << "," << b.colStart;
-            model.AddBrick(brick);
-        }
-    }
+    void Lay(std::initializer_list<B> bricks) { Rules::testing::LayBricks(model, bricks); }
 };
 
 std::tuple<int, int, int> Key(const Move& m) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/rules/LayBricks.h"
 #include "tests/support/engine/AllocationCounter.h"
 
 namespace KeloPuzzle::Rules {
@@ -25,24 +26,14 @@ public:
     float Range(float, float maxInclusive) override { return maxInclusive; }
 };
 
-struct B {
-    int size, row, colStart;
-};
+using Rules::testing::B;
 
 class SolverFixture : public ::testing::Test {
 protected:
     Config config = SolverConfig();
     BoardModel model{config};
 
-    void Lay(std::initializer_list<B> bricks) {
-        model.Reset();
-        int id = 1;
-        for (const B& b : bricks) {
-            Brick brick{id++, b.size, b.row, b.colStart, 0, 0, false};
-            ASSERT_EQ(model.IsValidBrick(brick), "") << b.row << "," << b.colStart;
-            model.AddBrick(brick);
-        }
-    }
+    void Lay(std::initializer_list<B> bricks) { Rules::testing::LayBricks(model, bricks); }
 };
 
 TEST_F(SolverFixture, NoMoveThatFillsARowGivesNoHint) {

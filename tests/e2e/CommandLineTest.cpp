@@ -266,7 +266,8 @@ TEST(CommandLineTest, TheBotPlaysHeadlessGamesToTheirEndTheSameWayEveryRun) {
     std::string first;
     for (const char* folder : {"a", "b"}) {
         // The first run also keeps the bot's log, which changes nothing of the games.
-        const std::string log = folder == std::string("a") ? " --bot-log a.log" : "";
+        const fs::path logFile = home.Dir() / "bot.log";
+        const std::string log = folder == std::string("a") ? " --bot-log '" + logFile.string() + "'" : "";
         Result r =
             RunGame(std::string("--headless --bot --bot-games 2 --seconds 100000 --seed 4 --data-dir ") + folder + log,
                     home.Dir());
@@ -279,7 +280,7 @@ TEST(CommandLineTest, TheBotPlaysHeadlessGamesToTheirEndTheSameWayEveryRun) {
         if (first.empty()) {
             first = summary;
             // A line per move let go of, per game's end, and per rest in play with its board.
-            std::ifstream in(home.Dir() / "a.log");
+            std::ifstream in(logFile);
             int moves = 0, overs = 0, rests = 0;
             for (std::string line; std::getline(in, line);) {
                 moves += line.starts_with("move ") ? 1 : 0;
@@ -299,7 +300,7 @@ TEST(CommandLineTest, TheBotPlaysHeadlessGamesToTheirEndTheSameWayEveryRun) {
         {"--headless --bot-games 2", "--bot-games requires --bot"},
         {"--headless --bot --bot-log no/such/folder.log", "--bot-log: expected a file that can be written"},
         {"--headless --bot --bot-log .", "--bot-log: expected a file"},
-        {"--headless --bot-log a.log", "--bot-log requires --bot"},
+        {"--headless --bot-log bot.log", "--bot-log requires --bot"},
     };
     for (const auto& [args, message] : refused) {
         Result r = RunGame(args, home.Dir());

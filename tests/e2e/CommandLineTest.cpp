@@ -268,9 +268,9 @@ TEST(CommandLineTest, TheBotPlaysHeadlessGamesToTheirEndTheSameWayEveryRun) {
         // The first run also keeps the bot's log, which changes nothing of the games.
         const fs::path logFile = home.Dir() / "bot.log";
         const std::string log = folder == std::string("a") ? " --bot-log '" + logFile.string() + "'" : "";
-        Result r =
-            RunGame(std::string("--headless --bot --bot-games 2 --seconds 100000 --seed 4 --data-dir ") + folder + log,
-                    home.Dir());
+        Result r = RunGame(std::string("--headless --bot --bot-games 2 --seconds 100000 --seed 4 --data-dir '") +
+                               (home.Dir() / folder).string() + "'" + log,
+                           home.Dir());
         EXPECT_EQ(r.Code, 0) << r.Output;
         const size_t at = r.Output.find("bot: ");
         ASSERT_NE(at, std::string::npos) << r.Output;

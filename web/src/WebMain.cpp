@@ -23,6 +23,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Notices.h"
 #include "engine/platform/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Data/GameDataFiles.h"
 #include "game/core/RandomHelper.h"
@@ -30,6 +31,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/services/ServicesCommands.h"
 #include "game/sim/StateFile.h"
+#include "web/src/BakedGameArt.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +93,20 @@ void SyncStoreIfChanged() {
     }
 }
 
+// After each step: the page learns of the first frame drawn (its picture of the loading screen
+// gives way to the game's own), and the store is synced when it wrote.
+void AfterStep() {
+    static bool drawn = false;
+    if (!drawn && g_Game && g_Game->Engine.System<engine::RenderSystem>().FramesPresented() > 0) {
+        drawn = true;
+        EM_ASM({
+            if (Module.tilewiseFirstFrame)
+                Module.tilewiseFirstFrame();
+        });
+    }
+    SyncStoreIfChanged();
+}
+
 } // namespace
 
 extern "C" {
@@ -106,6 +122,11 @@ EMSCRIPTEN_KEEPALIVE void tilewise_web_pause(int hidden) {
         engine::PlayerPrefs::Save();
         SyncStoreIfChanged();
     }
+}
+
+/// The player touched, clicked or pressed a key: sound may start.
+EMSCRIPTEN_KEEPALIVE void tilewise_web_wake() {
+    engine::OpenWebAudioDevice();
 }
 
 /// Saves the store and syncs it to the browser's storage now.
@@ -132,6 +153,8 @@ EMSCRIPTEN_KEEPALIVE double tilewise_web_step_reasons(int which) {
 } // extern "C"
 
 int main(int argc, char** argv) {
+    // The art unpacks on a worker while the rest starts.
+    KeloPuzzle::PrefetchBakedArt();
     // Options from the page: --seed N, --in-memory (another tab holds the saved game).
     std::optional<uint64_t> seed;
     bool inMemory = false;
@@ -163,6 +186,10 @@ int main(int argc, char** argv) {
     Game& game = *g_Game;
     game.Launch.AssetsDir = "/assets";
     game.Launch.Presented = true;
+    // The page shows a picture of the loading screen's first frame from its first paint on.
+    game.Launch.LoadingOnViewSeconds = [] {
+        return EM_ASM_DOUBLE({ return Module.tilewiseLoadingOnView ? Module.tilewiseLoadingOnView() : 0; });
+    };
     try {
         game.Launch.Data = KeloPuzzle::LoadGameDataFiles(game.Launch.AssetsDir);
         game.Launch.Services = LoadServicesConfig(game.Launch.AssetsDir / "services.json");
@@ -212,7 +239,7 @@ int main(int argc, char** argv) {
     }
     engine::SceneManager::Get().LoadScene(KeloPuzzle::kLoadingSceneName);
     engine::BrowserLoop loop;
-    loop.AfterStep = SyncStoreIfChanged;
+    loop.AfterStep = AfterStep;
     engine::RunBrowser(game.Engine, game.Platform, engine::RunOptions{}, std::move(loop));
     EM_ASM({
         if (Module.tilewiseStarted)

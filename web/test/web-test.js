@@ -457,7 +457,6 @@ async function main() {
       // rest by touch.
       const keys = !tutorial && !playedByKeys ? keyboardMove(state) : null;
       const byKeys = keys !== null;
-      playedByKeys = playedByKeys || byKeys;
       const move = tutorial ? tutorialMove(state, n) : byKeys ? { row: keys.row, colStart: keys.colStart, to: keys.to }
         : chooseMove(state);
       if (!move) {
@@ -483,9 +482,10 @@ async function main() {
       const after = await waitForState(page, state.move);
       const how = byMouse ? " (by the mouse)" : byKeys ? " (by the keys)" : "";
       check(after !== null && after.move > state.move, `move ${n + 1}${how} is played and comes to rest`);
-      if (!after) {
+      if (!after || after.move <= state.move) {
         break;
       }
+      playedByKeys = playedByKeys || byKeys;
       if (tutorial) {
         // The tutorial's clears score nothing and its rows are scripted: the runner plays none.
         state = after;
@@ -533,7 +533,7 @@ async function main() {
     const full = await page.evaluate(() => [document.fullscreenElement === document.documentElement,
       getComputedStyle(document.getElementById("fullscreen")).display]);
     check(full[0] && full[1] === "none", `the fullscreen button makes the page fullscreen (${full})`);
-    await page.evaluate(() => document.exitFullscreen());
+    await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
     await sleep(500);
     const left = await page.evaluate(() => [document.fullscreenElement,
       getComputedStyle(document.getElementById("fullscreen")).display]);

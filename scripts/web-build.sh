@@ -65,7 +65,7 @@ cp web/site/* "$site/"
 cp "$out"/wasm/tilewise.{js,wasm,data,worker.js} "$site/"
 cp "$out"/icons/*.png "$out/loading.png" "$site/"
 # The service worker's cache is named after the files it keeps: an update replaces it.
-version=$(cd "$site" && cat tilewise.js tilewise.wasm tilewise.data tilewise.worker.js index.html tilewise-page.js loading.png |
-    sha1sum | cut -c1-12)
+version=$(cd "$site" && cat tilewise.js tilewise.wasm tilewise.data tilewise.worker.js index.html tilewise-page.js \
+    loading.png | sha1sum | cut -c1-12)
 sed -i "s/@VERSION@/$version/" "$site/sw.js"
 echo "web-build: $site (version $version)" >&2

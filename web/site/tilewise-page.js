@@ -1,6 +1,6 @@
-// The page around the game: the loading screen from the first paint, the offline cache, the saved game on the browser's storage, one tab
-// that saves at a time, pause and save when the page is hidden, sound at the first touch, the
-// fullscreen button, and window.tilewise for tests and tools.
+// The page around the game: the loading screen from the first paint, the offline cache, the saved
+// game on the browser's storage, one tab that saves at a time, pause and save when the page is
+// hidden, sound at the first touch, the fullscreen button, and window.tilewise for tests and tools.
 "use strict";
 
 (function () {

@@ -23,6 +23,10 @@ const SEED = 5;
 // in the checks that follow.
 const LATER_SEED = 7;
 const NOW = process.env.TILEWISE_NOW || "1772625600";
+const PHONE = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36",
+};
 const failures = [];
 const figures = {};
 // What the pages said on their consoles as errors, and the addresses they asked for off the site.
@@ -72,10 +76,7 @@ async function phonePage(browser) {
       offSite.push(r.url());
     }
   });
-  await page.emulate({
-    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-    userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36",
-  });
+  await page.emulate(PHONE);
   return page;
 }
 
@@ -260,10 +261,7 @@ async function startupTimings(browser, address) {
     const context = await browser.createBrowserContext();
     try {
       const page = await context.newPage();
-      await page.emulate({
-        viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-        userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36",
-      });
+      await page.emulate(PHONE);
       await page.goto(address, { waitUntil: "load" });
       const until = Date.now() + 30000;
       let t = null;

@@ -28,6 +28,7 @@
 #include "game/core/Data/GameDataFiles.h"
 #include "game/core/RandomHelper.h"
 #include "game/persistence/SecureStoreCheck.h"
+#include "game/persistence/SecurityPlayerPrefs.h"
 #include "game/scenes/GameScenes.h"
 #include "game/services/ServicesCommands.h"
 #include "game/sim/StateFile.h"
@@ -222,6 +223,9 @@ int main(int argc, char** argv) {
         game.StoreStamp = StoreStamp();
     }
 
+    // The secure store's keys (two key derivations, tens of milliseconds here) are made now, while
+    // the art unpacks, rather than in the game scene's first frame.
+    SecurityPlayerPrefs::EntryKey({});
     engine::InstallSdlFonts();
     KeloPuzzle::RegisterGameScenes(game.Launch);
     game.Engine.System<KeloPuzzle::StateFile>().Open(kStateFile);

@@ -210,6 +210,7 @@
       },
       tilewiseStarted: () => { hook.mainStartedMs = performance.now(); mark("main-end"); watchForBoard(); },
       onAbort: (what) => say("The game stopped: " + what),
+      tilewiseFailed: (why) => say("The game could not start: " + why),
     };
     const script = document.createElement("script");
     script.src = "tilewise.js";

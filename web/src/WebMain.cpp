@@ -108,6 +108,17 @@ void AfterStep() {
     SyncStoreIfChanged();
 }
 
+// main gives up: the page replaces its loading picture with the reason (the log has the details).
+int GiveUp(int code, const std::string& why) {
+    EM_ASM(
+        {
+            if (Module.tilewiseFailed)
+                Module.tilewiseFailed(UTF8ToString($0));
+        },
+        why.c_str());
+    return code;
+}
+
 } // namespace
 
 extern "C" {
@@ -198,7 +209,7 @@ int main(int argc, char** argv) {
         game.Launch.PrivacyPolicyUrl = game.Launch.Services.privacyPolicyUrl;
     } catch (const KeloPuzzle::DataError& e) {
         engine::Log::Error(e.what());
-        return 2;
+        return GiveUp(2, "its data files are damaged");
     }
     if (seed) {
         engine::Random::Seed(*seed);
@@ -239,7 +250,7 @@ int main(int argc, char** argv) {
     window.Renderer = engine::RendererChoice::Gpu;
     window.AppId = TILEWISE_APP_ID;
     if (!game.Platform.Open(game.Engine, window)) {
-        return 1; // Open said why
+        return GiveUp(1, game.Platform.LastError()); // Open logged it too
     }
     engine::SceneManager::Get().LoadScene(KeloPuzzle::kLoadingSceneName);
     engine::BrowserLoop loop;

@@ -286,6 +286,41 @@ async function startupTimings(browser, address) {
   return medians;
 }
 
+// A damaged download of the game's data (one of its JSON files garbled, the size kept): the page
+// says the game could not start, in place of the loading picture, instead of loading forever.
+async function damagedData(browser, address) {
+  const script = fs.readFileSync(path.join(siteDir, "tilewise.js"), "utf8");
+  const entry = /"filename":"\/assets\/board\.json","start":(\d+),"end":(\d+)/.exec(script);
+  const data = Buffer.from(fs.readFileSync(path.join(siteDir, "tilewise.data")));
+  if (!entry) {
+    check(false, "tilewise.js lists /assets/board.json in its data");
+    return;
+  }
+  data.fill(0x7b, Number(entry[1]), Number(entry[2])); // "{{{{..."
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.emulate(PHONE);
+    await page.setRequestInterception(true);
+    page.on("request", (r) => (new URL(r.url()).pathname.endsWith("/tilewise.data")
+      ? r.respond({ status: 200, contentType: "application/octet-stream", body: data }) : r.continue()));
+    await page.goto(address, { waitUntil: "load" });
+    let said = "";
+    for (let i = 0; i < 150 && !said; i++) {
+      await sleep(100);
+      said = await page.evaluate(() => document.getElementById("status").textContent);
+    }
+    const picture = await page.evaluate(() => {
+      const p = document.getElementById("loading");
+      return p ? getComputedStyle(p).display : "gone";
+    });
+    check(said === "The game could not start: its data files are damaged" && picture === "none",
+      `a damaged data file is said on the page (${JSON.stringify(said)}, picture ${picture})`);
+  } finally {
+    await context.close();
+  }
+}
+
 function sameBricks(a, b) {
   const key = (x) => JSON.stringify(x.map((v) => [v.row, v.colStart, v.size, v.color]).sort());
   return key(a) === key(b);
@@ -416,6 +451,7 @@ async function main() {
     const address = `${url}?seed=${SEED}&now=${NOW}`;
     const laterAddress = `${url}?seed=${LATER_SEED}&now=${NOW}`;
     figures.firstVisits = await startupTimings(browser, address);
+    await damagedData(browser, address);
     const page = await phonePage(browser);
     await page.goto(address, { waitUntil: "load" });
     const sessionStart = Date.now();

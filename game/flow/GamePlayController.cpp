@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UISystem.h"
 #include "game/board/BoardController.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -163,9 +164,8 @@ engine::Routine GamePlayController::GameInit() {
 }
 
 void GamePlayController::LoadData(const SaveGameData& saveGameData) {
+    BoardState::Of().SetScore(saveGameData.score, saveGameData.combo);
     Rec::Player& player = Components::Player();
-    player.score = saveGameData.score;
-    player.combo = saveGameData.combo;
     player.countContinue = saveGameData.countContinue;
     // The record does not hold the best score from the start of the game, so a resumed game ends
     // on the high-score panel only when it beats the best score as it stands now: equalling it,
@@ -212,15 +212,13 @@ void GamePlayController::ClearData() {
         m_UIController->Replay();
     }
     Rec::Player& player = Components::Player();
-    player.score = 0;
-    player.combo = 0;
     player.countContinue = 0;
     player.oldBestScore = player.bestScore;
     Rec::GamePlay& play = Components::GamePlay();
-    play.playStep = 0;
-    play.isPlayContinue = false;
     play.ResetBrickDrag();
     Systems::Brick().RemoveAllbrick();
+    // The rules' board empties with the objects: no bricks, score, combo or counters.
+    BoardState::Of().NewGame();
     Systems::Grid().ResetEmptyGrid();
     m_Hold.Clear();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -109,6 +110,7 @@ TEST_F(BrickRules, DestroyRowMarksTheRowAndWhatItsElectroBrickTakesWithLightning
     Layout(layout);
     before = Lightnings();
     play.isPlayContinue = true;
+    BoardState::Of().Model().isPlayContinue = true;
     game.BrickCtl().SetDestroyRow(1);
     EXPECT_EQ(Marked(), marked) << "a continue marks the same bricks";
     EXPECT_EQ(Lightnings(), before) << "and shows no lightning";

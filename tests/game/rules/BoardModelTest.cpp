@@ -248,7 +248,7 @@ TEST_F(ModelFixture, ContinueMarksWithoutLightningsAndKeepsTheCombo) {
     EXPECT_TRUE(model.isPlayContinue);
 }
 
-TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPush) {
+TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPushAndAContinueTakesItUpAgain) {
     Lay({{0, 9, 0, 0},
          {0, 8, 0, 1},
          {0, 7, 0, 1},
@@ -265,6 +265,11 @@ TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPush) {
     EXPECT_TRUE(model.isGameOver);
     EXPECT_EQ(Count(StepKind::Push), 0);
     EXPECT_FALSE(model.Apply({0, 5, 4}, out));
+    // The continue clears the top rows: the same model plays on.
+    model.ClearRows({9, 8, 7, 6, 5}, out);
+    EXPECT_FALSE(model.isGameOver);
+    EXPECT_FALSE(out.isGameOver);
+    EXPECT_TRUE(model.Apply({0, 5, 4}, out));
 }
 
 TEST_F(ModelFixture, OneRowBelowTheTopTurnsTheWarningOnAndStillPushes) {

@@ -577,7 +577,10 @@ int BoardModel::Rest(bool isSpawn, Outcome& out) {
         }
         pushes = 1;
     } else {
-        if (h < CountLine()) {
+        // Below the row target a row is pushed, but only one that brings bricks: with no
+        // generator, no lesson row and no preview row, a push would only lift the board for its
+        // settle to drop it back, and the loop would never end.
+        if (h < CountLine() && PushBringsBricks()) {
             pushes = 1;
         } else {
             step.isHint = true;
@@ -598,6 +601,13 @@ int BoardModel::Rest(bool isSpawn, Outcome& out) {
     step.countRowTut2 = tutorial.countRowTut2;
     out.steps.push_back(step);
     return pushes;
+}
+
+bool BoardModel::PushBringsBricks() const {
+    if (m_Random != nullptr || tutorial.isTutorial) {
+        return true;
+    }
+    return std::any_of(m_Bricks.begin(), m_Bricks.end(), [](const Brick& b) { return b.row == kPreviewRow; });
 }
 
 void BoardModel::PushPass(Outcome& out) {

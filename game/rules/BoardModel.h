@@ -130,7 +130,8 @@ public:
     /// The bricks are added to the model and appended to `out` with fresh ids.
     void GenerateRow(int row, IRandom& random, std::vector<NewBrick>& out);
 
-    /// Where the rows of pushes come from; without one, pushes bring no new preview row.
+    /// Where the rows of pushes come from; without one, pushes bring no new preview row, and the
+    /// row target asks for no push once the preview row is used up (the board then rests).
     void SetRandom(IRandom* random) { m_Random = random; }
 
 private:
@@ -144,6 +145,9 @@ private:
     void ElectroChain(int index, bool isBrickInRowDestroy, Outcome& out);
     void RemoveMarked(Outcome& out, Step& step);
     int Rest(bool isSpawn, Outcome& out);
+    /// Whether a push would bring bricks onto the board: a preview row, a lesson row or a
+    /// generated one (a random source is set).
+    bool PushBringsBricks() const;
     void PushPass(Outcome& out);
     void AddRow(int row, const std::vector<RowBrick>& bricks, std::vector<NewBrick>& out);
 

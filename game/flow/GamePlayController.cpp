@@ -171,7 +171,7 @@ void GamePlayController::LoadData(const SaveGameData& saveGameData) {
     // on the high-score panel only when it beats the best score as it stands now: equalling it,
     // even with the very score that set it, is no new record. A saved score above the best (a
     // store that lost its best score) is one already.
-    const bool holdsRecord = player.score > 0 && player.score > player.bestScore;
+    const bool holdsRecord = saveGameData.score > 0 && saveGameData.score > player.bestScore;
     player.oldBestScore = holdsRecord ? player.bestScore - 1 : player.bestScore;
     if (m_UIController != nullptr) {
         m_UIController->UpDateScore();
@@ -282,7 +282,7 @@ void GamePlayController::OnScoreReached(int score) {
 }
 
 void GamePlayController::UpdateBestScore() {
-    RaiseBestScore(Components::Player().score);
+    RaiseBestScore(BoardState::Of().Model().score);
 }
 
 void GamePlayController::RaiseBestScore(int score) {
@@ -357,7 +357,7 @@ void GamePlayController::GameOver() {
     const float minutes = std::ceil(SceneSeconds() / 60.0f);
     LogGameEvent("game_scene_play", "number_play", n + 1);
     LogGameEvent("game_scene_time", "duration", minutes);
-    LogGameEvent("game_over", "score", Components::Player().score);
+    LogGameEvent("game_over", "score", BoardState::Of().Model().score);
     for (const Milestone& m : kMilestones) {
         if (n == m.before) {
             LogGameEvent(m.name);

@@ -116,6 +116,18 @@ TEST_F(BrickRules, DestroyRowMarksTheRowAndWhatItsElectroBrickTakesWithLightning
     EXPECT_EQ(Lightnings(), before) << "and shows no lightning";
 }
 
+TEST_F(BrickRules, ARowMarkedAndClearedOutsideAMoveLeavesTheRulesBoardWithoutPoints) {
+    Layout({{1, 0, 0, 0}, {2, 3, 0, 1}, {0, 2, 1, 2}, {1, 0, -1, 3}});
+    game.BrickCtl().SetDestroyRow(0);
+    bool done = false;
+    game.BrickCtl().DestroyBricks([&done] { done = true; });
+    game.StepSeconds(3.0f);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(game.Bricks(), (std::vector<BrickSpec>{{1, 0, -1, 3}, {0, 2, 1, 2}}));
+    EXPECT_EQ(BoardState::Of().ViewFault(), "") << "the rules' board lost the same bricks";
+    EXPECT_EQ(BoardState::Of().Model().score, 0);
+}
+
 TEST_F(BrickRules, TeardownsOfARestart) {
     Layout({{1, 0, -1, 0}, {0, 4, -1, 1}, {2, 0, 0, 0}, {0, 6, 3, 2}});
     play.playStep = 41;

@@ -147,8 +147,7 @@ std::string BoardState::ViewFault() {
         if (b == nullptr) {
             return record + " is no brick of the rules";
         }
-        if (b->size != r.size || b->row != r.row || b->colStart != r.colStart || b->color != r.color ||
-            b->IsElectro() != r.isElectroBrick) {
+        if (b->size != r.size || b->row != r.row || b->colStart != r.colStart || b->color != r.color) {
             return record + " shows the rules' brick of size " + std::to_string(b->size) + ", row " +
                    std::to_string(b->row) + ", column " + std::to_string(b->colStart) + ", colour " +
                    std::to_string(b->color) + " wrongly";

@@ -214,7 +214,6 @@ int SpawnController::MakeBrickObject(int brickSize, int colStart, int row, int c
     brick.effects.clear();
     brick.effectsPos.clear();
     if (color == ELECTRO_COLOR) {
-        brick.isElectroBrick = true;
         for (int i = 0; i <= brickSize; ++i) {
             if (m_PrefabData->fxRainbow == nullptr) {
                 break;
@@ -240,8 +239,6 @@ int SpawnController::MakeBrickObject(int brickSize, int colStart, int row, int c
             brick.effects.push_back(fx);
             brick.effectsPos.push_back(ft.LocalPosition());
         }
-    } else {
-        brick.isElectroBrick = false;
     }
 
     if (row != -1 && isLoadData) {

@@ -37,7 +37,7 @@ TEST_F(BrickCreation, ABoardBrickIsPlacedScaledAndOccupiesItsCells) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->id, b->obj->InstanceId());
     EXPECT_EQ(b->size, 2);
-    EXPECT_FALSE(b->isElectroBrick);
+    EXPECT_FALSE(BoardState::Of().Find(b->id)->IsElectro());
     EXPECT_FALSE(b->isDestroy);
     EXPECT_EQ(b->playStep, Components::GamePlay().playStep);
     EXPECT_TRUE(b->obj->ActiveSelf());
@@ -75,7 +75,8 @@ TEST_F(BrickCreation, ALargeElectroBrickCarriesOneEffectPerColumn) {
     spawn.SpawnBrickNew(3, 2, 0, 5, true);
     Component::Brick* b = game.BrickAt(0, 2);
     ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(b->isElectroBrick);
+    ASSERT_NE(BoardState::Of().Find(b->id), nullptr);
+    EXPECT_TRUE(BoardState::Of().Find(b->id)->IsElectro());
     ASSERT_EQ(b->effects.size(), 4u);
     ASSERT_EQ(b->effectsPos.size(), 4u);
     for (int i = 0; i < 4; ++i) {

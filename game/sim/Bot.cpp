@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/UIButton.h"
 #include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/flow/GamePlayController.h"
@@ -226,7 +227,7 @@ void Bot::Decide() {
 bool Bot::PlayMove() {
     Rules::BoardModel model(GameRules());
     std::string fault;
-    if (!BoardWatch::LoadModel(model, fault)) {
+    if (!BoardState::Of().CopyBoard(model, fault)) {
         m_Wait = kPanelFrames;
         return false;
     }

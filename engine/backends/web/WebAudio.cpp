@@ -35,7 +35,8 @@ public:
 
     std::string_view Name() const override { return "webaudio"; }
     bool Start(VoiceId voice, const AudioClipPtr& clip, float volume, bool loop) override {
-        if (!clip || clip->Frames() == 0) {
+        // A clip of silence holds no samples to read.
+        if (!clip || clip->Frames() == 0 || clip->Samples().empty()) {
             return false;
         }
         {

@@ -405,6 +405,13 @@ int main(int argc, char** argv) {
     {
         engine::Engine engine;
         engine::InstallSdlFonts();
+        // Without a sound device nothing is heard: the sounds are not synthesised, only timed.
+        launch.Audible = false;
+        if (!headless) {
+            auto audio = engine::CreateSdlAudioBackend();
+            launch.Audible = audio->Name() != "silent";
+            engine.System<engine::AudioSystem>().SetBackend(std::move(audio));
+        }
         KeloPuzzle::RegisterGameScenes(launch);
         if (!stateFile.empty()) {
             engine.System<KeloPuzzle::StateFile>().Open(stateFile);
@@ -428,7 +435,6 @@ int main(int argc, char** argv) {
             engine::SceneManager::Get().LoadScene(KeloPuzzle::kLoadingSceneName);
             code = engine::RunHeadless(engine, run);
         } else {
-            engine::Engine::Get().System<engine::AudioSystem>().SetBackend(engine::CreateSdlAudioBackend());
             engine::WindowOptions window;
             window.Title = "Tilewise";
             LoadWindowPlace(window);

@@ -22,20 +22,24 @@
 # says so. Each window is given 4 s to start, then its CPU is counted for 10 s. Medians of RUNS runs.
 # Needs xdotool and python3, and Xvfb unless --display is given.
 #
-# Usage: bench/idle-cpu.sh [--display :N] [--runs N] [--build DIR] [GAME [BARE_WINDOW [RUNS]]]
+# Usage: bench/idle-cpu.sh [--display :N] [--runs N] [--build DIR] [--window-only] [GAME [BARE_WINDOW [RUNS]]]
 #   GAME default DIR/app/tilewise, BARE_WINDOW DIR/bench/bench_bare_window, DIR default build.
+#   --window-only: only the window rows (start, glow, moves, drag, RSS); the sim and headless rows
+#   print n/a.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 display=""
 runs=3
 build=build
+window_only=0
 positional=()
 while [ $# -gt 0 ]; do
     case $1 in
     --display) display=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    -h | --help) sed -n '2,24p' "$0"; exit 0 ;;
+    --window-only) window_only=1; shift ;;
+    -h | --help) sed -n '2,27p' "$0"; exit 0 ;;
     *) positional+=("$1"); shift ;;
     esac
 done
@@ -48,10 +52,11 @@ done
 [ -n "$display" ] || command -v Xvfb >/dev/null || { echo "idle-cpu: Xvfb is missing (or give --display)" >&2; exit 1; }
 # The games measured here make no reminder timers on the desktop.
 export TILEWISE_NO_USER_TIMERS=1 TZ=UTC TILEWISE_NOW=1772625600
-exec python3 - "$root" "$game" "$bare" "$(dirname "$bare")" "$runs" "$display" <<'PY'
+exec python3 - "$root" "$game" "$bare" "$(dirname "$bare")" "$runs" "$display" "$window_only" <<'PY'
 import json, os, random, shlex, shutil, statistics, subprocess, sys, tempfile, time
 
 ROOT, GAME, BARE, BENCH, RUNS, DISPLAY = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), sys.argv[6]
+WINDOW_ONLY = sys.argv[7] == "1"
 GLOW_SEED = int(os.environ.get("GLOW_SEED", 5))
 MOVES_SEED = int(os.environ.get("MOVES_SEED", 6))
 DRAG_SEED = int(os.environ.get("IDLE_SEED", 3))
@@ -306,6 +311,8 @@ def med(values):
 
 
 def main():
+    global LOAD_AT_START
+    LOAD_AT_START = os.getloadavg()[0]
     start_display()
     scenarios = os.path.join(ROOT, "tests", "game", "sim", "scenarios")
     # A first window fills the art cache, as a player's first start does.
@@ -316,14 +323,15 @@ def main():
     renderer = "software"
     for run in range(RUNS):
         say(f"idle-cpu: run {run + 1} of {RUNS}")
-        fig["per_move"].append(bench_json("bench_SimBench", "BM_SimPerMove")[0]["real_time"])
-        fig["rules"].append(bench_json("bench_RulesBench", "BM_WholeGame")[0]["us_per_move"] * 1e6)
-        fig["sim0"].append(timed([GAME, "sim", os.path.join(scenarios, "opening-only.json")])[1])
-        w, c = timed([GAME, "--version"])
-        fig["version_cpu"].append(c)
-        fig["version_wall"].append(w)
-        fig["headless"].append(timed([GAME, "--headless", "--frames", "1", "--data-dir", data_dir(f"h{run}")],
-                                     env(f"h{run}"))[0])
+        if not WINDOW_ONLY:
+            fig["per_move"].append(bench_json("bench_SimBench", "BM_SimPerMove")[0]["real_time"])
+            fig["rules"].append(bench_json("bench_RulesBench", "BM_WholeGame")[0]["us_per_move"] * 1e6)
+            fig["sim0"].append(timed([GAME, "sim", os.path.join(scenarios, "opening-only.json")])[1])
+            w, c = timed([GAME, "--version"])
+            fig["version_cpu"].append(c)
+            fig["version_wall"].append(w)
+            fig["headless"].append(timed([GAME, "--headless", "--frames", "1", "--data-dir", data_dir(f"h{run}")],
+                                         env(f"h{run}"))[0])
         w, c = timed([GAME, "--seed", "3", "--frames", "1", "--data-dir", data_dir(f"s{run}")], env(f"s{run}"))
         fig["start_wall"].append(w)
         fig["start_cpu"].append(c)
@@ -354,12 +362,15 @@ def main():
             t = Window("peer", PEER).measure()
             fig["peer"].append(t[0] if t else None)
             fig["rss_peer"].append(t[1] if t else None)
-    size, sim_peak, samples = sim_large()
-    base = os.path.join(WORK, "sim-base.txt")
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", base, GAME, "sim", os.path.join(scenarios, "opening-only.json")],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with open(base) as f:
-        sim_base = int(f.read().split()[-1]) / 1024.0
+    size = sim_peak = sim_base = None
+    samples = []
+    if not WINDOW_ONLY:
+        size, sim_peak, samples = sim_large()
+        base = os.path.join(WORK, "sim-base.txt")
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", base, GAME, "sim", os.path.join(scenarios, "opening-only.json")],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(base) as f:
+            sim_base = int(f.read().split()[-1]) / 1024.0
     print_table(fig, renderer, size, sim_peak, sim_base, samples)
 
 
@@ -382,7 +393,8 @@ def print_table(fig, renderer, size, sim_peak, sim_base, samples):
     def now_text(v, name):
         return units[name](v)
 
-    print(f"Median of {RUNS} runs; windows under {DISPLAY}, renderer {renderer}; ratio = now / goal.")
+    print(f"Median of {RUNS} runs; windows under {DISPLAY}, renderer {renderer}; ratio = now / goal; machine load "
+          f"{LOAD_AT_START:.1f} at the start, {os.getloadavg()[0]:.1f} at the end ({os.cpu_count()} cores).")
     print("| measure | now | peer or limit | goal | ratio | |")
     print("|---|---|---|---|---|---|")
     units["sim per move"] = lambda v: f(v, "µs", 1)
@@ -407,8 +419,11 @@ def print_table(fig, renderer, size, sim_peak, sim_base, samples):
     row("window peak RSS", m["rss_window"], rss_peers, "≤ 40 MiB", 40.0)
     name = "sim peak RSS, 300,000 moves, over a run without moves"
     units[name] = lambda v: f(v, "MiB", 1)
-    row(name, sim_peak - sim_base, f"input {size:.1f} MiB; peak {sim_peak:.1f}, without moves {sim_base:.1f} MiB",
-        "≤ 2 × input", 2 * size)
+    if size is None:
+        row(name, None, "n/a", "≤ 2 × input", None)
+    else:
+        row(name, sim_peak - sim_base, f"input {size:.1f} MiB; peak {sim_peak:.1f}, without moves {sim_base:.1f} MiB",
+            "≤ 2 × input", 2 * size)
     playing = samples[2:] if len(samples) > 4 else samples
     drift = (max(playing) - min(playing)) if playing else None
     units["sim RSS drift while playing"] = lambda v: f(v, "MiB", 1)

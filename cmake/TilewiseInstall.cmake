@@ -129,7 +129,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# SDL_image writes the screenshots and libcurl makes the services' requests; each is loaded when
+# first needed, so dpkg-shlibdeps does not see them in the binary.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-image-2.0-0, libcurl4")
 # The reminders are shown with notify-send; without it the game plays on and skips them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin")
 set(CPACK_PACKAGE_DESCRIPTION "Slide one brick at a time sideways along its row; bricks fall, full

@@ -8,7 +8,7 @@ set -euo pipefail
 mode=${1:-test}
 play=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libx11-dev
+    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev
     libcairo2-dev libfontconfig-dev fonts-dejavu-core
     libsqlite3-dev libssl-dev libcurl4-openssl-dev zlib1g-dev
     nlohmann-json3-dev libcli11-dev

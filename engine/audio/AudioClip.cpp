@@ -32,10 +32,21 @@ AudioClipPtr AudioClip::FromSamples(std::vector<float> samples, int sampleRate, 
     }
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->m_Name = std::move(name);
+    clip->m_Frames = samples.size() / size_t(channels);
     clip->m_Samples = std::move(samples);
     clip->m_SampleRate = sampleRate;
     clip->m_Channels = channels;
     clip->m_Id = g_NextClipId.fetch_add(1);
+    return clip;
+}
+
+AudioClipPtr AudioClip::Silence(size_t frames, int sampleRate, int channels, std::string name) {
+    AudioClipPtr shaped = FromSamples({}, sampleRate, channels, std::move(name));
+    if (!shaped) {
+        return nullptr;
+    }
+    auto clip = std::const_pointer_cast<AudioClip>(shaped);
+    clip->m_Frames = frames;
     return clip;
 }
 

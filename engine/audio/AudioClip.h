@@ -24,14 +24,18 @@ public:
     static AudioClipPtr FromSamples(std::vector<float> samples, int sampleRate, int channels, std::string name);
     /// Interleaved signed 16-bit samples; same rules as FromSamples.
     static AudioClipPtr FromPcm16(std::span<const int16_t> samples, int sampleRate, int channels, std::string name);
+    /// Silence of `frames` frames that holds no samples: for a process that plays nothing but
+    /// times things by how long a clip lasts. Samples() is empty; backends play nothing for it.
+    /// Same rules as FromSamples for the rate and channels.
+    static AudioClipPtr Silence(size_t frames, int sampleRate, int channels, std::string name);
 
     const std::string& Name() const { return m_Name; }
     int SampleRate() const { return m_SampleRate; }
     int Channels() const { return m_Channels; }
-    size_t Frames() const { return m_Samples.size() / size_t(m_Channels); }
+    size_t Frames() const { return m_Frames; }
     /// Length in seconds.
     double Duration() const { return double(Frames()) / double(m_SampleRate); }
-    /// Interleaved samples in [-1, 1].
+    /// Interleaved samples in [-1, 1]; none for a clip made by Silence.
     const std::vector<float>& Samples() const { return m_Samples; }
     /// Unique for the process: backends key their converted copies by it.
     uint64_t Id() const { return m_Id; }
@@ -41,6 +45,7 @@ private:
 
     std::string m_Name;
     std::vector<float> m_Samples;
+    size_t m_Frames = 0;
     int m_SampleRate = 44100;
     int m_Channels = 1;
     uint64_t m_Id = 0;

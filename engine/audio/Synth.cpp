@@ -72,10 +72,12 @@ std::vector<float> Render(const Tone& tone, int sampleRate) {
     const float amplitude = Clamp01(Positive(tone.Amplitude));
     const float duty = std::clamp(std::isnan(tone.Duty) ? 0.5f : tone.Duty, 0.01f, 0.99f);
     double phase = 0.0;
+    // A tone of one pitch needs no sweep: f0 * pow(1, u) is f0 to the bit.
+    const bool sweeps = f1 != f0;
     for (size_t i = 0; i < n; ++i) {
         float t = float(i) / float(sampleRate);
         double u = double(i) / double(n);
-        double hz = f0 * std::pow(f1 / f0, u);
+        double hz = sweeps ? f0 * std::pow(f1 / f0, u) : f0;
         out[i] = amplitude * EnvelopeAt(tone.Env, t, duration) * Oscillator(tone.Shape, phase, duty);
         phase += hz / double(sampleRate);
     }

@@ -88,6 +88,50 @@ std::span<const uint8_t> Texture::ReadPixels(std::vector<uint8_t>& scratch) cons
     return scratch;
 }
 
+bool Texture::CopyPixelsTo(uint8_t* out, size_t pitch) const {
+    const size_t row = size_t(std::max(Width, 0)) * 4;
+    if (Width <= 0 || Height <= 0 || out == nullptr || pitch < row) {
+        return false;
+    }
+    if (!IsPacked()) {
+        if (Pixels.size() != RawSize(Width, Height)) {
+            return false;
+        }
+        for (int y = 0; y < Height; ++y) {
+            std::copy_n(Pixels.data() + size_t(y) * row, row, out + size_t(y) * pitch);
+        }
+        return true;
+    }
+    if (m_Packed.size() > std::numeric_limits<uInt>::max() || row > std::numeric_limits<uInt>::max()) {
+        return false;
+    }
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(m_Packed.data());
+    stream.avail_in = uInt(m_Packed.size());
+    bool ok = true;
+    int status = Z_OK;
+    for (int y = 0; y < Height && ok; ++y) {
+        stream.next_out = out + size_t(y) * pitch;
+        stream.avail_out = uInt(row);
+        status = inflate(&stream, Z_SYNC_FLUSH);
+        // Every row must come out whole; the stream may end only with the last one.
+        ok = stream.avail_out == 0 && (status == Z_OK || (status == Z_STREAM_END && y == Height - 1));
+    }
+    if (ok && status != Z_STREAM_END) {
+        // All rows are out: the stream must end here, with no further pixels in it.
+        uint8_t extra = 0;
+        stream.next_out = &extra;
+        stream.avail_out = 1;
+        status = inflate(&stream, Z_FINISH);
+        ok = status == Z_STREAM_END && stream.avail_out == 1;
+    }
+    inflateEnd(&stream);
+    return ok;
+}
+
 // [SECTION] Packing row by row
 
 struct TexturePacker::Impl {

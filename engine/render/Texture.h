@@ -44,6 +44,11 @@ struct Texture {
     /// The raw pixels: Pixels itself, or the packed ones inflated into `scratch`. Empty when a
     /// packed copy does not inflate to Width * Height * 4 bytes.
     std::span<const uint8_t> ReadPixels(std::vector<uint8_t>& scratch) const;
+    /// The raw pixels written into `out`, row after row `pitch` bytes apart (at least Width * 4;
+    /// the bytes between rows are left alone): packed ones are inflated straight there, with no
+    /// copy in between. False when there are no pixels to give (as ReadPixels' empty answer), and
+    /// then `out` may hold part of them.
+    bool CopyPixelsTo(uint8_t* out, size_t pitch) const;
     /// Bytes the pixels take now, raw or packed.
     size_t HeldBytes() const { return Pixels.empty() ? m_Packed.size() : Pixels.size(); }
     /// The packed bytes (zlib format); empty unless IsPacked().

@@ -33,6 +33,8 @@ namespace {
 
 constexpr char kMagic[8] = {'T', 'W', 'A', 'R', 'T', 'C', '0', '1'};
 constexpr const char* kPrefix = "art-";
+/// The loading screen's own file: it is read before the game's art, which may be of other settings.
+constexpr const char* kLoadingPrefix = "loading-art-";
 constexpr const char* kSuffix = ".cache";
 /// Bounds a file must keep to be read at all: far above what the art draws.
 constexpr uintmax_t kMaxFileBytes = uintmax_t(64) << 20;
@@ -267,20 +269,19 @@ fs::path ArtCacheFile(const fs::path& dir, const ArtSettings& settings) {
     return dir / (kPrefix + ArtCacheKey(settings) + kSuffix);
 }
 
-std::optional<GameArt> LoadArtCache(const fs::path& dir, const ArtSettings& settings) {
-    if (dir.empty() || !settings.Pixels) {
-        return std::nullopt;
-    }
-    const std::string key = ArtCacheKey(settings);
-    const fs::path path = dir / (kPrefix + key + kSuffix);
+namespace {
+
+/// Fills `slots` from the file at `path`, made for `key`; false (after a log line when the file
+/// exists) when there is none or it is refused.
+bool LoadSprites(const fs::path& path, const std::string& key, const std::vector<engine::SpritePtr*>& slots) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
     if (ec) {
-        return std::nullopt;
+        return false;
     }
-    auto refuse = [&path](const char* why) -> std::optional<GameArt> {
+    auto refuse = [&path](const char* why) {
         engine::Log::Warning(engine::Log::Str("art cache ", path.string(), " refused (", why, "); drawing the art"));
-        return std::nullopt;
+        return false;
     };
     if (size < sizeof kMagic + key.size() + 2 * sizeof(uint32_t) || size > kMaxFileBytes) {
         return refuse("bad size");
@@ -305,8 +306,6 @@ std::optional<GameArt> LoadArtCache(const fs::path& dir, const ArtSettings& sett
     Reader in(body.subspan(sizeof kMagic));
     std::string fileKey(key.size(), '\0');
     uint32_t count = 0;
-    GameArt art;
-    const std::vector<engine::SpritePtr*> slots = GameArtSlots(art, settings);
     if (!in.Bytes(fileKey.data(), fileKey.size()) || fileKey != key || !in.Get(count) || count != slots.size()) {
         return refuse("made for other art");
     }
@@ -319,16 +318,13 @@ std::optional<GameArt> LoadArtCache(const fs::path& dir, const ArtSettings& sett
     if (in.Left() != 0) {
         return refuse("trailing bytes");
     }
-    return art;
+    return true;
 }
 
-bool SaveArtCache(const fs::path& dir, const ArtSettings& settings, const GameArt& art) {
-    if (dir.empty() || !settings.Pixels) {
-        return false;
-    }
-    GameArt copy = art;
-    const std::vector<engine::SpritePtr*> slots = GameArtSlots(copy, settings);
-    const std::string key = ArtCacheKey(settings);
+/// Writes the sprites of `slots` (every one packed) to `dir`/`prefix``key``kSuffix` through a
+/// temporary file renamed into place, and removes that prefix's files of other keys.
+bool SaveSprites(const fs::path& dir, const char* prefix, const std::string& key,
+                 const std::vector<engine::SpritePtr*>& slots) {
     Writer out;
     out.Bytes(kMagic, sizeof kMagic);
     out.Bytes(key.data(), key.size());
@@ -357,8 +353,8 @@ bool SaveArtCache(const fs::path& dir, const ArtSettings& settings, const GameAr
 
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const fs::path path = dir / (kPrefix + key + kSuffix);
-    const fs::path temporary = dir / (kPrefix + key + ".tmp" + std::to_string(::getpid()));
+    const fs::path path = dir / (prefix + key + kSuffix);
+    const fs::path temporary = dir / (prefix + key + ".tmp" + std::to_string(::getpid()));
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file.write(out.Out().data(), std::streamsize(out.Out().size()));
@@ -378,12 +374,61 @@ bool SaveArtCache(const fs::path& dir, const ArtSettings& settings, const GameAr
     // Files of other keys are from other builds, settings or fonts.
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(kPrefix, 0) == 0 && name.ends_with(kSuffix) && it->path() != path) {
+        if (name.rfind(prefix, 0) == 0 && name.ends_with(kSuffix) && it->path() != path) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
         }
     }
     return true;
+}
+
+std::vector<engine::SpritePtr*> LoadingArtSlots(LoadingArt& art) {
+    return {&art.Logo, &art.ProgressFrame, &art.ProgressFill};
+}
+
+/// The loading screen's pieces are drawn without ArtSettings: the key of the defaults stands for
+/// the program, cairo and the font they come from.
+std::string LoadingArtKey() {
+    return ArtCacheKey(ArtSettings{});
+}
+
+} // namespace
+
+std::optional<GameArt> LoadArtCache(const fs::path& dir, const ArtSettings& settings) {
+    if (dir.empty() || !settings.Pixels) {
+        return std::nullopt;
+    }
+    GameArt art;
+    if (!LoadSprites(ArtCacheFile(dir, settings), ArtCacheKey(settings), GameArtSlots(art, settings))) {
+        return std::nullopt;
+    }
+    return art;
+}
+
+bool SaveArtCache(const fs::path& dir, const ArtSettings& settings, const GameArt& art) {
+    if (dir.empty() || !settings.Pixels) {
+        return false;
+    }
+    GameArt copy = art;
+    return SaveSprites(dir, kPrefix, ArtCacheKey(settings), GameArtSlots(copy, settings));
+}
+
+fs::path LoadingArtCacheFile(const fs::path& dir) {
+    return dir / (kLoadingPrefix + LoadingArtKey() + kSuffix);
+}
+
+LoadingArt BuildLoadingArtCached(bool pixels, const fs::path& dir) {
+    if (dir.empty() || !pixels) {
+        return BuildLoadingArt(pixels);
+    }
+    LoadingArt art;
+    const std::string key = LoadingArtKey();
+    if (LoadSprites(LoadingArtCacheFile(dir), key, LoadingArtSlots(art))) {
+        return art;
+    }
+    art = BuildLoadingArt(true);
+    SaveSprites(dir, kLoadingPrefix, key, LoadingArtSlots(art));
+    return art;
 }
 
 GameArt BuildGameArtCached(const ArtSettings& settings, const fs::path& dir,

@@ -32,6 +32,14 @@ std::optional<GameArt> LoadArtCache(const std::filesystem::path& dir, const ArtS
 /// place, and removes the cache's files of other keys. False, after a log line, when it cannot.
 bool SaveArtCache(const std::filesystem::path& dir, const ArtSettings& settings, const GameArt& art);
 
+/// The loading screen's file in `dir`.
+std::filesystem::path LoadingArtCacheFile(const std::filesystem::path& dir);
+
+/// The loading screen's pieces from their own file in `dir`, else drawn by BuildLoadingArt and
+/// saved there, so the first frame of a start after the first draws nothing. An empty `dir`, or
+/// `pixels` false: BuildLoadingArt alone.
+LoadingArt BuildLoadingArtCached(bool pixels, const std::filesystem::path& dir);
+
 /// The art from the cache in `dir`, else drawn by BuildGameArt and saved there. An empty `dir`,
 /// or settings without pixels: BuildGameArt alone.
 GameArt BuildGameArtCached(const ArtSettings& settings, const std::filesystem::path& dir,

@@ -50,6 +50,10 @@ std::vector<float> Arpeggio(std::initializer_list<std::pair<float, float>> notes
 }
 
 engine::AudioClipPtr Clip(std::vector<float> samples, const char* name) {
+    // Silence keeps its length only: the zeros would be megabytes nobody hears.
+    if (t_Silent) {
+        return engine::AudioClip::Silence(samples.size(), kRate, 1, name);
+    }
     return engine::AudioClip::FromSamples(std::move(samples), kRate, 1, name);
 }
 

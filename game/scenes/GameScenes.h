@@ -27,6 +27,9 @@ struct GameLaunch {
     /// screenshot). False: the art is made with its sizes only and the sounds as silence of their
     /// lengths, since nothing will show or play them; the game plays the same.
     bool Presented = true;
+    /// A sound device plays what the game sounds. False (headless, or no device opened): the sounds
+    /// are made as silence of their lengths, as when not presented.
+    bool Audible = true;
     /// Where the drawn art is kept between runs (ArtCache); empty: drawn every time.
     std::filesystem::path ArtCacheDir;
     /// Seconds the loading screen has already been on view when its scene starts (a page showing

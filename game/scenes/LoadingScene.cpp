@@ -10,6 +10,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/art/ArtCache.h"
 #include "game/art/GameArt.h"
 #include "game/presentation/LoadingScreen.h"
 #include "game/scenes/GameScenes.h"
@@ -34,7 +35,7 @@ public:
 
         Canvas* canvas = UI::CreateCanvas(scene, "Canvas");
         Transform& root = canvas->GetTransform();
-        LoadingArt art = BuildLoadingArt(m_Launch->Presented);
+        LoadingArt art = BuildLoadingArtCached(m_Launch->Presented, m_Launch->ArtCacheDir);
 
         // Sprites are authored at 100 px per unit: their layout size is their pixel size.
         auto sizeOf = [](const SpritePtr& sprite) { return Vec2{sprite->PixelRect.w, sprite->PixelRect.h}; };

@@ -161,8 +161,9 @@ private:
                 return false;
             }
             m_Data->Art = m_ArtJob.get();
-            m_SoundJob =
-                std::async(std::launch::async, [audible = m_Launch->Presented] { return BuildGameSounds(audible); });
+            m_SoundJob = std::async(std::launch::async, [audible = m_Launch->Presented && m_Launch->Audible] {
+                return BuildGameSounds(audible);
+            });
         }
         if (m_SoundJob.valid()) {
             if (!IsReady(m_SoundJob)) {

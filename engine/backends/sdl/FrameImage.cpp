@@ -1,14 +1,13 @@
-// Offscreen frame rendering: an RGBA surface, a software renderer on it, the shared drawer, IMG_SavePNG.
+// Offscreen frame rendering: an RGBA surface, a software renderer on it, the shared drawer, and
+// SDL_image's PNG writer, loaded when the first picture is written.
 #include "engine/backends/sdl/FrameImage.h"
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <SDL_image.h>
-#endif
 
 #include "engine/backends/sdl/SdlDrawer.h"
 #include "engine/core/Log.h"
@@ -27,6 +26,34 @@ struct RendererDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+
+#ifndef __EMSCRIPTEN__
+// SDL_image (and the picture formats it brings: JPEG, TIFF, WebP, ...) is loaded with the first
+// picture written, not with the program: most runs write none.
+struct PngWriter {
+    using Save = int(SDLCALL*)(SDL_Surface*, const char*);
+    Save SavePng = nullptr;
+    std::string Error;
+};
+
+const PngWriter& Png() {
+    static const PngWriter writer = [] {
+        PngWriter w;
+        // The library stays loaded for the rest of the process.
+        void* library = SDL_LoadObject("libSDL2_image-2.0.so.0");
+        if (!library) {
+            w.Error = SDL_GetError();
+            return w;
+        }
+        w.SavePng = reinterpret_cast<PngWriter::Save>(SDL_LoadFunction(library, "IMG_SavePNG"));
+        if (!w.SavePng) {
+            w.Error = SDL_GetError();
+        }
+        return w;
+    }();
+    return writer;
+}
+#endif
 
 SurfacePtr Render(const DrawList& frame) {
     const int w = frame.Width(), h = frame.Height();
@@ -94,8 +121,14 @@ bool SaveFramePng(const DrawList& frame, const std::string& path) {
     Log::Error(Log::Str("screenshot: no picture files in the browser: ", path));
     return false;
 #else
-    if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-        Log::Error(Log::Str("screenshot: cannot write ", path, ": ", IMG_GetError()));
+    const PngWriter& png = Png();
+    if (!png.SavePng) {
+        Log::Error(Log::Str("screenshot: cannot write ", path, ": SDL_image is missing (", png.Error, ")"));
+        return false;
+    }
+    // SDL_image reports through SDL's own error.
+    if (png.SavePng(surface.get(), path.c_str()) != 0) {
+        Log::Error(Log::Str("screenshot: cannot write ", path, ": ", SDL_GetError()));
         return false;
     }
     return true;

@@ -1,17 +1,19 @@
-// SDL_mixer playback: device set-up, clip conversion with SDL_AudioStream, channels as voices.
+// Playback on an SDL audio device: device set-up, clip conversion with SDL_AudioStream, and a
+// small mixer of our own (channels as voices) on SDL's audio callback.
 #include "engine/backends/sdl/SdlAudio.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #if defined(__linux__)
 #include <cstdarg>
 #include <cstdio>
@@ -29,6 +31,7 @@ constexpr int DeviceChannels = 2;
 constexpr int ChunkFrames = 1024;
 constexpr int InitialChannels = 32;
 constexpr int MaxChannels = 256;
+constexpr int MaxVolume = SDL_MIX_MAXVOLUME;
 
 #if defined(__linux__)
 // ALSA's own messages (on a machine without sound: dozens, as SDL opens and lists devices) are
@@ -93,6 +96,35 @@ void RouteAlsaMessagesToTheLog() {}
 void LogAlsaMessages() {}
 #endif
 
+} // namespace
+
+void MixChannels(std::span<MixChannel> channels, SDL_AudioFormat format, Uint8* stream, int len) {
+    if (len <= 0) {
+        return;
+    }
+    // Silence is zero but for unsigned 8-bit samples, as SDL has it.
+    std::memset(stream, format == AUDIO_U8 ? 0x80 : 0x00, size_t(len));
+    const size_t total = size_t(len);
+    for (MixChannel& c : channels) {
+        size_t at = 0;
+        while (c.Playing && at < total && c.Length > 0) {
+            const size_t n = std::min(c.Length - c.Position, total - at);
+            SDL_MixAudioFormat(stream + at, c.Data + c.Position, format, Uint32(n), c.Volume);
+            c.Position += n;
+            at += n;
+            if (c.Position >= c.Length) {
+                c.Position = 0;
+                c.Playing = c.Loop;
+            }
+        }
+        if (c.Length == 0) {
+            c.Playing = false;
+        }
+    }
+}
+
+namespace {
+
 class SdlAudioBackend final : public AudioBackend {
 public:
     SdlAudioBackend() = default;
@@ -103,12 +135,9 @@ public:
         if (!m_Open) {
             return;
         }
-        Mix_HaltChannel(-1);
-        for (auto& [id, entry] : m_Chunks) {
-            Mix_FreeChunk(entry.Chunk);
-        }
+        // Closing waits for the callback to return: the channels' bytes are not read after it.
+        SDL_CloseAudioDevice(m_Device);
         m_Chunks.clear();
-        Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -119,30 +148,31 @@ public:
             error = SDL_GetError();
             return false;
         }
-        if (Mix_OpenAudio(DeviceRate, AUDIO_S16SYS, DeviceChannels, ChunkFrames) != 0) {
-            error = Mix_GetError();
+        SDL_AudioSpec want{};
+        want.freq = DeviceRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = DeviceChannels;
+        want.samples = ChunkFrames;
+        want.callback = &SdlAudioBackend::Mix;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        // The sample format stays (SDL converts when the device's differs); rate and channel count
+        // are the device's own, and clips are converted to them.
+        m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (m_Device == 0) {
+            error = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        int channels = 0;
-        if (Mix_QuerySpec(&m_Rate, &m_Format, &channels) == 0) {
-            error = Mix_GetError();
-            Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        m_DeviceChannels = channels;
-        m_Owner.assign(size_t(Mix_AllocateChannels(InitialChannels)), 0);
+        m_Rate = have.freq;
+        m_Format = have.format;
+        m_DeviceChannels = have.channels;
+        const int channels = have.channels;
+        m_Mixer.Channels.resize(InitialChannels);
+        m_Owner.assign(size_t(InitialChannels), 0);
         m_Open = true;
-        // SDL_mixer does not say which device it opened: the first one that is running is it
-        // (1 is the legacy SDL_OpenAudio one, the others count from 2).
-        for (SDL_AudioDeviceID id = 1; id < 32; ++id) {
-            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
-                m_Device = id;
-                break;
-            }
-        }
-        SetDevicePaused(true);
+        m_Paused = true; // a device opens paused
         const char* driver = SDL_GetCurrentAudioDriver();
         Log::Info(Log::Str("audio: ", driver ? driver : "?", " device at ", m_Rate, " Hz, ", channels, " channels"));
         return true;
@@ -154,7 +184,7 @@ public:
         if (!clip) {
             return false;
         }
-        Mix_Chunk* chunk = ChunkFor(clip);
+        const Converted* chunk = ChunkFor(clip);
         if (!chunk) {
             return false;
         }
@@ -166,10 +196,15 @@ public:
             }
             return false;
         }
-        // Volume before start, so the first mixed buffer is already at the right level.
-        Mix_Volume(channel, ToMixVolume(volume));
-        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-            return false;
+        {
+            Locked lock(m_Device);
+            MixChannel& c = m_Mixer.Channels[size_t(channel)];
+            c.Data = chunk->Bytes.data();
+            c.Length = chunk->Bytes.size();
+            c.Position = 0;
+            c.Volume = ToMixVolume(volume);
+            c.Loop = loop;
+            c.Playing = true;
         }
         SetDevicePaused(false);
         m_Owner[size_t(channel)] = voice;
@@ -179,27 +214,30 @@ public:
 
     void SetVolume(VoiceId voice, float volume) override {
         if (int ch = ChannelOf(voice); ch >= 0) {
-            Mix_Volume(ch, ToMixVolume(volume));
+            Locked lock(m_Device);
+            m_Mixer.Channels[size_t(ch)].Volume = ToMixVolume(volume);
         }
     }
 
     void Stop(VoiceId voice) override {
         if (int ch = ChannelOf(voice); ch >= 0) {
-            Mix_HaltChannel(ch);
+            Halt(size_t(ch));
             m_Owner[size_t(ch)] = 0;
         }
         m_Voices.erase(voice);
     }
 
     void StopAll() override {
-        Mix_HaltChannel(-1);
+        for (size_t i = 0; i < m_Mixer.Channels.size(); ++i) {
+            Halt(i);
+        }
         std::fill(m_Owner.begin(), m_Owner.end(), VoiceId{0});
         m_Voices.clear();
     }
 
     bool IsPlaying(VoiceId voice) const override {
         int ch = ChannelOf(voice);
-        return ch >= 0 && Mix_Playing(ch) != 0;
+        return ch >= 0 && Playing(size_t(ch));
     }
 
     bool DeviceRunning() const override {
@@ -208,13 +246,13 @@ public:
 
     void Update() override {
         std::erase_if(m_Voices, [this](const auto& entry) { return !IsPlaying(entry.first); });
-        if (m_Voices.empty() && Mix_Playing(-1) == 0) {
+        if (m_Voices.empty() && !AnyPlaying()) {
             SetDevicePaused(true);
         }
-        // A converted clip goes when no voice plays it and nobody else holds the clip.
+        // A converted clip goes when no voice plays it and nobody else holds the clip (a voice
+        // holds its clip until it is forgotten above, and a forgotten voice's channel has stopped).
         for (auto it = m_Chunks.begin(); it != m_Chunks.end();) {
-            if (it->second.Clip.expired()) {
-                Mix_FreeChunk(it->second.Chunk);
+            if (it->second.Clip.expired() && !InUse(it->second)) {
                 it = m_Chunks.erase(it);
             } else {
                 ++it;
@@ -230,8 +268,40 @@ private:
     struct Converted {
         std::weak_ptr<const AudioClip> Clip;
         std::vector<Uint8> Bytes;
-        Mix_Chunk* Chunk = nullptr;
     };
+
+    /// Holds SDL's audio lock of the device (the callback runs under it) while in scope.
+    struct Locked {
+        explicit Locked(SDL_AudioDeviceID device) : Device(device) { SDL_LockAudioDevice(Device); }
+        ~Locked() { SDL_UnlockAudioDevice(Device); }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+        SDL_AudioDeviceID Device;
+    };
+
+    static void SDLCALL Mix(void* self, Uint8* stream, int len) {
+        auto* backend = static_cast<SdlAudioBackend*>(self);
+        MixChannels(backend->m_Mixer.Channels, backend->m_Format, stream, len);
+    }
+
+    void Halt(size_t channel) {
+        Locked lock(m_Device);
+        m_Mixer.Channels[channel].Playing = false;
+    }
+    bool Playing(size_t channel) const {
+        Locked lock(m_Device);
+        return m_Mixer.Channels[channel].Playing;
+    }
+    bool AnyPlaying() const {
+        Locked lock(m_Device);
+        return std::any_of(m_Mixer.Channels.begin(), m_Mixer.Channels.end(),
+                           [](const MixChannel& c) { return c.Playing; });
+    }
+    bool InUse(const Converted& entry) const {
+        Locked lock(m_Device);
+        return std::any_of(m_Mixer.Channels.begin(), m_Mixer.Channels.end(),
+                           [&entry](const MixChannel& c) { return c.Playing && c.Data == entry.Bytes.data(); });
+    }
 
     void SetDevicePaused(bool paused) {
         if (m_Device != 0 && m_Paused != paused) {
@@ -242,7 +312,7 @@ private:
 
     static int ToMixVolume(float volume) {
         float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-        return int(std::lround(v * float(MIX_MAX_VOLUME)));
+        return int(std::lround(v * float(MaxVolume)));
     }
 
     int ChannelOf(VoiceId voice) const {
@@ -257,22 +327,26 @@ private:
 
     int FreeChannel() {
         for (size_t i = 0; i < m_Owner.size(); ++i) {
-            if (Mix_Playing(int(i)) == 0) {
+            if (!Playing(i)) {
                 return int(i);
             }
         }
         if (m_Owner.size() >= size_t(MaxChannels)) {
             return -1;
         }
-        int before = int(m_Owner.size());
-        int now = Mix_AllocateChannels(std::min(MaxChannels, std::max(1, before * 2)));
-        m_Owner.resize(size_t(std::max(now, 0)), 0);
-        return now > before ? before : -1;
+        const size_t before = m_Owner.size();
+        const size_t now = size_t(std::min(MaxChannels, std::max(1, int(before) * 2)));
+        {
+            Locked lock(m_Device);
+            m_Mixer.Channels.resize(now);
+        }
+        m_Owner.resize(now, 0);
+        return int(before);
     }
 
-    Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
+    const Converted* ChunkFor(const AudioClipPtr& clip) {
         if (auto it = m_Chunks.find(clip->Id()); it != m_Chunks.end()) {
-            return it->second.Chunk;
+            return &it->second;
         }
         const std::vector<float>& samples = clip->Samples();
         if (samples.empty() || samples.size() > size_t(std::numeric_limits<int>::max() / 4)) {
@@ -299,15 +373,8 @@ private:
             Log::Error(Log::Str("audio: can't convert clip '", clip->Name(), "': ", SDL_GetError()));
             return nullptr;
         }
-        // QuickLoad_RAW borrows the bytes: they live in the cache entry until the chunk is freed.
-        entry.Chunk = Mix_QuickLoad_RAW(entry.Bytes.data(), Uint32(entry.Bytes.size()));
-        if (!entry.Chunk) {
-            Log::Error(Log::Str("audio: can't load clip '", clip->Name(), "': ", Mix_GetError()));
-            return nullptr;
-        }
-        Mix_Chunk* chunk = entry.Chunk;
-        m_Chunks.emplace(clip->Id(), std::move(entry));
-        return chunk;
+        // Channels read the bytes where they are: the entry stays until no channel plays it.
+        return &m_Chunks.emplace(clip->Id(), std::move(entry)).first->second;
     }
 
     bool m_Open = false;
@@ -318,6 +385,9 @@ private:
     Uint16 m_Format = AUDIO_S16SYS;
     int m_DeviceChannels = DeviceChannels;
     std::vector<VoiceId> m_Owner; // the voice each mixer channel plays (0: none)
+    struct {
+        std::vector<MixChannel> Channels; // changed under the device's lock only
+    } m_Mixer;
     std::unordered_map<VoiceId, Voice> m_Voices;
     std::unordered_map<uint64_t, Converted> m_Chunks;
 };

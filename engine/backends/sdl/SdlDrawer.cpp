@@ -97,25 +97,32 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
     c.Source = tex;
     c.Version = tex->Version;
     c.Failed = false;
-    // Packed pixels are inflated for the upload only: the renderer keeps its own copy.
-    const std::span<const uint8_t> pixels = tex->ReadPixels(m_Unpacked);
-    const bool valid = tex->Width > 0 && tex->Height > 0 &&
-                       pixels.size() == size_t(tex->Width) * size_t(tex->Height) * 4 &&
+    const bool valid = tex->Width > 0 && tex->Height > 0 && !tex->IsSizeOnly() &&
                        (m_MaxTextureWidth <= 0 || tex->Width <= m_MaxTextureWidth) &&
                        (m_MaxTextureHeight <= 0 || tex->Height <= m_MaxTextureHeight);
-    if (!valid) {
+    auto refuse = [&]() -> SDL_Texture* {
         Log::Error(Log::Str("texture '", tex->Name, "' (", tex->Width, "x", tex->Height,
                             ") cannot be uploaded: bad size or pixel count"));
+        if (c.Handle) {
+            SDL_DestroyTexture(c.Handle);
+            c.Handle = nullptr;
+        }
         c.Failed = true;
         return nullptr;
+    };
+    if (!valid) {
+        return refuse();
     }
     if (c.Handle && (c.Width != tex->Width || c.Height != tex->Height)) {
         SDL_DestroyTexture(c.Handle);
         c.Handle = nullptr;
     }
     if (!c.Handle) {
-        c.Handle =
-            SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tex->Width, tex->Height);
+        // The software renderer's texture is a surface in memory: it is locked and the pixels are
+        // written straight into it, so no raw copy is made on the way (the art is held packed).
+        c.Handle = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32,
+                                     m_Software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tex->Width,
+                                     tex->Height);
         if (!c.Handle) {
             Log::Error(Log::Str("texture '", tex->Name, "' cannot be created: ", SDL_GetError()));
             c.Failed = true;
@@ -126,11 +133,41 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
         SDL_SetTextureBlendMode(c.Handle, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.Handle, SDL_ScaleModeLinear);
     }
-    c.Uniform = true;
-    for (size_t i = 4; i < pixels.size() && c.Uniform; i += 4) {
-        c.Uniform = std::equal(pixels.begin(), pixels.begin() + 4, pixels.begin() + ptrdiff_t(i));
+    const size_t row = size_t(tex->Width) * 4;
+    auto checkUniform = [&c, row](const uint8_t* pixels, size_t pitch, int height) {
+        c.UniformColour = {pixels[0], pixels[1], pixels[2], pixels[3]};
+        c.Uniform = true;
+        for (int y = 0; y < height && c.Uniform; ++y) {
+            const uint8_t* line = pixels + size_t(y) * pitch;
+            for (size_t i = 0; i < row && c.Uniform; i += 4) {
+                c.Uniform = std::equal(pixels, pixels + 4, line + i);
+            }
+        }
+    };
+    if (m_Software) {
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(c.Handle, nullptr, &locked, &pitch) != 0) {
+            Log::Error(Log::Str("texture '", tex->Name, "' cannot be uploaded: ", SDL_GetError()));
+            SDL_DestroyTexture(c.Handle);
+            c.Handle = nullptr;
+            c.Failed = true;
+            return nullptr;
+        }
+        auto* out = static_cast<uint8_t*>(locked);
+        const bool copied = pitch > 0 && tex->CopyPixelsTo(out, size_t(pitch));
+        if (copied) {
+            checkUniform(out, size_t(pitch), tex->Height);
+        }
+        SDL_UnlockTexture(c.Handle);
+        return copied ? c.Handle : refuse();
     }
-    c.UniformColour = {pixels[0], pixels[1], pixels[2], pixels[3]};
+    // Packed pixels are inflated for the upload only: the renderer keeps its own copy.
+    const std::span<const uint8_t> pixels = tex->ReadPixels(m_Unpacked);
+    if (pixels.size() != size_t(tex->Width) * size_t(tex->Height) * 4) {
+        return refuse();
+    }
+    checkUniform(pixels.data(), row, tex->Height);
     if (SDL_UpdateTexture(c.Handle, nullptr, pixels.data(), tex->Width * 4) != 0) {
         Log::Error(Log::Str("texture '", tex->Name, "' cannot be uploaded: ", SDL_GetError()));
         SDL_DestroyTexture(c.Handle);

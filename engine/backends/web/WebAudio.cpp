@@ -62,8 +62,9 @@ public:
 
     std::string_view Name() const override { return "webaudio"; }
     bool Start(VoiceId voice, const AudioClipPtr& clip, float volume, bool loop) override {
-        if (!clip || clip->Frames() == 0 || m_Device == 0) {
-            return false; // nothing to play, or no touch yet to play it after
+        // A clip of silence holds no samples to read; before the first touch there is no device.
+        if (!clip || clip->Frames() == 0 || clip->Samples().empty() || m_Device == 0) {
+            return false;
         }
         {
             std::lock_guard lock(m_Mutex);

@@ -52,5 +52,21 @@ TEST(AudioClipTest, CleansSamplesAndKnowsItsLength) {
     EXPECT_NE(fromInt->Id(), clip->Id());
 }
 
+TEST(AudioClipTest, SilenceKeepsItsLengthWithoutSamples) {
+    AudioClipPtr quiet = AudioClip::Silence(22050, 44100, 2, "quiet");
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->Name(), "quiet");
+    EXPECT_EQ(quiet->Frames(), 22050u);
+    EXPECT_EQ(quiet->Channels(), 2);
+    EXPECT_DOUBLE_EQ(quiet->Duration(), 0.5);
+    EXPECT_TRUE(quiet->Samples().empty());
+    EXPECT_NE(AudioClip::Silence(1, 44100, 1, "other")->Id(), quiet->Id());
+    // The rules of the rate and channels hold for silence too.
+    Log::SetQuiet(true);
+    EXPECT_FALSE(AudioClip::Silence(10, 10, 1, "too slow"));
+    EXPECT_FALSE(AudioClip::Silence(10, 44100, 3, "three channels"));
+    Log::SetQuiet(false);
+}
+
 } // namespace
 } // namespace engine

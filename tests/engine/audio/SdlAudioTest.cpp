@@ -1,8 +1,11 @@
-// The SDL_mixer backend opens SDL's dummy device, and falls back to silence, in one line, when it can't open.
+// The SDL audio backend opens SDL's dummy device, and falls back to silence, in one line, when it
+// can't open; its mixer adds the channels' sounds as SDL does, looping or ending each.
 #include "engine/backends/sdl/SdlAudio.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -119,6 +122,43 @@ TEST_F(SdlAudioTest, WithoutASoundCardStderrHasTheGamesOneLineAndNotAlsasOwn) {
     }
     EXPECT_EQ(err.rfind("warning: audio: no sound device (", 0), 0u) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
+std::vector<Uint8> Bytes(std::initializer_list<Sint16> samples) {
+    std::vector<Uint8> out(samples.size() * 2);
+    std::memcpy(out.data(), std::data(samples), out.size());
+    return out;
+}
+
+std::vector<Sint16> Mixed(std::vector<MixChannel>& channels, int samples) {
+    std::vector<Sint16> out(size_t(samples), 1234); // not silence: the mixer must clear it
+    MixChannels(channels, AUDIO_S16SYS, reinterpret_cast<Uint8*>(out.data()), samples * 2);
+    return out;
+}
+
+TEST(SdlMixerTest, ChannelsAddAtTheirVolumesLoopingOrEndingAndClipping) {
+    const std::vector<Uint8> loop = Bytes({1000, 2000, 3000});
+    const std::vector<Uint8> once = Bytes({30000, 30000, 30000, 30000, 30000});
+    const std::vector<Uint8> loud = Bytes({20000});
+    const std::vector<Uint8> idle = Bytes({999, 999, 999, 999, 999, 999, 999, 999});
+    std::vector<MixChannel> channels(4);
+    channels[0] = {loop.data(), loop.size(), 0, SDL_MIX_MAXVOLUME, true, true};
+    channels[1] = {once.data(), once.size(), 0, SDL_MIX_MAXVOLUME / 2, false, true};
+    channels[2] = {loud.data(), loud.size(), 0, SDL_MIX_MAXVOLUME, false, true};
+    channels[3] = {idle.data(), idle.size(), 0, SDL_MIX_MAXVOLUME, true, false};
+
+    // The loop goes round without a gap, the one-shot at half volume ends after five samples,
+    // and the first sample's sum (36000) is clipped.
+    EXPECT_EQ(Mixed(channels, 8), (std::vector<Sint16>{32767, 17000, 18000, 16000, 17000, 3000, 1000, 2000}));
+    EXPECT_TRUE(channels[0].Playing);
+    EXPECT_FALSE(channels[1].Playing);
+    EXPECT_FALSE(channels[2].Playing);
+    EXPECT_FALSE(channels[3].Playing) << "a channel at rest stays so";
+
+    // The next buffer goes on where this one stopped: the loop from its third sample, the rest silent.
+    EXPECT_EQ(Mixed(channels, 4), (std::vector<Sint16>{3000, 1000, 2000, 3000}));
+    channels[0].Volume = 0;
+    EXPECT_EQ(Mixed(channels, 2), (std::vector<Sint16>{0, 0}));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // packed copy, and images that cannot be packed or read left alone.
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -90,6 +92,49 @@ TEST(TextureTest, ImagesThatCannotBePackedOrReadAreLeftAlone) {
     resized->Pack();
     resized->Width = 3;
     EXPECT_TRUE(Read(*resized).empty());
+}
+
+// Uploads write straight into a texture's rows, which may lie further apart than a row is long.
+TEST(TextureTest, PixelsCopyIntoSpacedRowsLeavingTheGapsAlone) {
+    const int w = 37, h = 23;
+    const size_t row = size_t(w) * 4, pitch = row + 12;
+    const std::vector<uint8_t> raw = Picture(w, h);
+    auto packed = Texture::Create(w, h, raw);
+    packed->Pack();
+    ASSERT_TRUE(packed->IsPacked());
+    for (const TexturePtr& tex : {Texture::Create(w, h, raw), packed}) {
+        std::vector<uint8_t> out(pitch * size_t(h), 0xAB);
+        ASSERT_TRUE(tex->CopyPixelsTo(out.data(), pitch)) << (tex->IsPacked() ? "packed" : "raw");
+        for (int y = 0; y < h; ++y) {
+            const auto at = out.begin() + ptrdiff_t(size_t(y) * pitch);
+            EXPECT_TRUE(std::equal(at, at + ptrdiff_t(row), raw.begin() + ptrdiff_t(size_t(y) * row))) << "row " << y;
+            EXPECT_TRUE(std::all_of(at + ptrdiff_t(row), at + ptrdiff_t(pitch), [](uint8_t b) { return b == 0xAB; }))
+                << "gap after row " << y;
+        }
+    }
+}
+
+TEST(TextureTest, PixelsThatDoNotFillTheSizeAreNotCopied) {
+    std::vector<uint8_t> out(64);
+    struct Case {
+        const char* Name;
+        int Width;
+        int Height;
+    };
+    // Packed 2 x 2, then read as another size: too few pixels, or pixels left over.
+    for (const Case& c : {Case{"wider", 3, 2}, Case{"taller", 2, 3}, Case{"narrower", 1, 2}, Case{"shorter", 2, 1}}) {
+        auto tex = Texture::Create(2, 2, std::vector<uint8_t>(16, 7));
+        tex->Pack();
+        tex->Width = c.Width;
+        tex->Height = c.Height;
+        EXPECT_FALSE(tex->CopyPixelsTo(out.data(), size_t(c.Width) * 4)) << c.Name;
+        EXPECT_TRUE(Read(*tex).empty()) << c.Name;
+    }
+    auto raw = Texture::Create(2, 2, std::vector<uint8_t>(16, 7));
+    EXPECT_FALSE(raw->CopyPixelsTo(out.data(), 7)) << "a pitch shorter than a row";
+    raw->Pixels.resize(15);
+    EXPECT_FALSE(raw->CopyPixelsTo(out.data(), 8)) << "raw pixels short of the size";
+    EXPECT_FALSE(Texture::CreateSizeOnly(2, 2)->CopyPixelsTo(out.data(), 8)) << "a texture of no pixels";
 }
 
 } // namespace

@@ -164,5 +164,41 @@ TEST_F(ArtCacheTest, ADamagedForeignOrMismatchedFileIsRefusedAndRedrawn) {
     }
 }
 
+// The loading screen's pieces have a file of their own, kept beside the game art's of any settings.
+TEST_F(ArtCacheTest, TheLoadingScreenIsReadFromItsOwnFileOnceDrawn) {
+    const LoadingArt drawn = BuildLoadingArt();
+    auto expectSame = [&drawn](const LoadingArt& art) {
+        for (auto [a, b] : {std::pair{drawn.Logo, art.Logo}, std::pair{drawn.ProgressFrame, art.ProgressFrame},
+                            std::pair{drawn.ProgressFill, art.ProgressFill}}) {
+            ASSERT_TRUE(b && b->Tex);
+            EXPECT_EQ(b->Name, a->Name);
+            EXPECT_EQ(b->PixelRect, a->PixelRect);
+            EXPECT_TRUE(PixelsOf(*b->Tex) == PixelsOf(*a->Tex)) << a->Name;
+        }
+    };
+    const fs::path file = LoadingArtCacheFile(m_Dir);
+    expectSame(BuildLoadingArtCached(true, m_Dir));
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_TRUE(SaveArtCache(m_Dir, kSmall, Drawn()));
+    ASSERT_TRUE(fs::exists(file)) << "the game art's clean-up leaves it";
+
+    // Read back, not drawn: a name changed in the file (its checksum made good) comes back changed.
+    const std::string bytes = ReadAll(file);
+    const size_t name = 8 + 16 + 4 + 2 * 4 + 7 * 4 + 4;
+    ASSERT_EQ(bytes.substr(name, drawn.Logo->Name.size()), drawn.Logo->Name);
+    WriteAll(file, Patched(bytes, name, {'#'}));
+    EXPECT_EQ(BuildLoadingArtCached(true, m_Dir).Logo->Name[0], '#');
+
+    // A damaged file is drawn again and written again.
+    WriteAll(file, bytes.substr(0, bytes.size() / 2));
+    expectSame(BuildLoadingArtCached(true, m_Dir));
+    EXPECT_EQ(ReadAll(file), bytes);
+
+    // Sizes only: nothing is read or written.
+    fs::remove(file);
+    EXPECT_TRUE(BuildLoadingArtCached(false, m_Dir).Logo->Tex->IsSizeOnly());
+    EXPECT_FALSE(fs::exists(file));
+}
+
 } // namespace
 } // namespace KeloPuzzle

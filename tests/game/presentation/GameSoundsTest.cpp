@@ -71,6 +71,7 @@ TEST(GameSounds, SilentSoundsLastAsLongAsTheAudibleOnes) {
         EXPECT_EQ(s[i]->Frames(), a[i]->Frames());
         EXPECT_EQ(s[i]->Duration(), a[i]->Duration());
         EXPECT_EQ(Measure(*s[i]).Peak, 0.0f);
+        EXPECT_TRUE(s[i]->Samples().empty()) << "silence holds no samples";
         EXPECT_GT(Measure(*a[i]).Peak, 0.0f);
     }
     // Silence is for that one build: the next one is heard again.

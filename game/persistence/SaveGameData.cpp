@@ -3,6 +3,7 @@
 #include "game/persistence/SaveGameData.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "game/rules/BoardModel.h"
 #include "game/rules/Rules.h"
@@ -29,41 +30,51 @@ std::string CheckSaveGameData(const SaveGameData& data, int width, int height) {
     return CheckBoardAtRest(data.brickSaves, width, height);
 }
 
-std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width, int height) {
+namespace {
+
+/// An empty board of that size for the rules to check bricks on, or why there can be none.
+std::string EmptyBoard(int width, int height, std::optional<Rules::BoardModel>& model) {
     if (width <= 0 || height <= 0) {
         return "the board is not set up";
     }
     if (width > Rules::kMaxWidth) {
         return "the board is " + std::to_string(width) + " columns wide, more than " + std::to_string(Rules::kMaxWidth);
     }
-    // The rules' own check of a brick on a board, each brick against those before it.
     Rules::Config config;
     config.width = width;
     config.height = height;
-    Rules::BoardModel model(config);
+    model.emplace(config);
+    return {};
+}
+
+} // namespace
+
+std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width, int height) {
+    std::optional<Rules::BoardModel> model;
+    if (std::string fault = EmptyBoard(width, height, model); !fault.empty()) {
+        return fault;
+    }
+    // The rules' own check of a brick on a board, each brick against those before it.
     for (size_t i = 0; i < brickSaves.size(); ++i) {
         const BrickSave& s = brickSaves[i];
-        const Rules::Brick brick{model.NewId(), s.size, s.row, s.colStart, s.color};
-        if (std::string fault = model.IsValidBrick(brick); !fault.empty()) {
+        const Rules::Brick brick{model->NewId(), s.size, s.row, s.colStart, s.color};
+        if (std::string fault = model->IsValidBrick(brick); !fault.empty()) {
             return "brick " + std::to_string(i) + ": " + fault;
         }
-        model.AddBrick(brick);
+        model->AddBrick(brick);
     }
     return {};
 }
 
 std::string CheckBoardAtRest(const std::vector<BrickSave>& bricks, int width, int height) {
-    if (width > Rules::kMaxWidth) {
-        return "the board is " + std::to_string(width) + " columns wide, more than " + std::to_string(Rules::kMaxWidth);
+    std::optional<Rules::BoardModel> model;
+    if (std::string fault = EmptyBoard(width, height, model); !fault.empty()) {
+        return fault;
     }
-    Rules::Config config;
-    config.width = width;
-    config.height = height;
-    Rules::BoardModel model(config);
     for (const BrickSave& b : bricks) {
-        model.AddBrick({model.NewId(), b.size, b.row, b.colStart, b.color});
+        model->AddBrick({model->NewId(), b.size, b.row, b.colStart, b.color});
     }
-    return model.CheckAtRest();
+    return model->CheckAtRest();
 }
 
 } // namespace KeloPuzzle

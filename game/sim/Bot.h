@@ -32,6 +32,12 @@ public:
     int GamesEnded() const { return m_GamesEnded; }
 
     void Animate() override;
+    /// Blocked while it plays: it looks at the game every frame.
+    void QuietUntil(engine::QuietHorizon& horizon) const override {
+        if (m_On) {
+            horizon.Block();
+        }
+    }
 
 private:
     enum class Phase { Wait, Pick, Drag, Hold, Click };

@@ -109,6 +109,18 @@ private:
         }
     }
 
+    /// `frames` frames as Step(frames) would run them, the quiet ones passed without running.
+    void Play(int64_t frames) {
+        while (frames > 0) {
+            frames -= m_Engine.PassQuietFrames(kFrame, frames - 1);
+            Step();
+            --frames;
+        }
+    }
+
+    /// Passes the quiet frames before the next one in which anything happens, at most `limit`.
+    void PassQuiet(int64_t limit) { m_Engine.PassQuietFrames(kFrame, limit); }
+
     static bool IsOver() { return Components::GamePlay().gameStage == Rec::GameStage::GAME_OVER; }
 
     /// Steps until the board is idle in play or the game is over; then lets a game-over sequence
@@ -117,12 +129,14 @@ private:
         const double end = m_Engine.Time().Time + kRestLimit;
         const Rec::GamePlay& play = Components::GamePlay();
         do {
+            // Nothing changes in a quiet frame, so the checks below need only the frames that run.
+            PassQuiet(int64_t((end - m_Engine.Time().Time) / double(kFrame)) - 1);
             Step();
         } while (!IsOver() &&
                  !(play.gameStage == Rec::GameStage::GAME_PLAYING && play.gamePlayStage == Rec::GamePlayStage::NONE) &&
                  m_Engine.Time().Time < end);
         if (IsOver()) {
-            Step(int(std::lround(kGameOverSeconds / kFrame)));
+            Play(std::lround(kGameOverSeconds / kFrame));
             return true;
         }
         return play.gamePlayStage == Rec::GamePlayStage::NONE;
@@ -214,6 +228,7 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
         engine::Engine engine;
         // Nobody looks at a run's frames: the engine runs them without rendering.
         engine.SetRenderingEnabled(false);
+        engine.SetUnwatched(true);
         engine::InstallSdlFonts();
         FreshGameState();
         engine::PlayerPrefs::OpenInMemory();

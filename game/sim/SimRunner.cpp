@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "engine/backends/sdl/SdlFont.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/SceneManager.h"
@@ -205,6 +206,10 @@ private:
     }
 
     void Print(int move, bool legal) {
+        // The log of a failed run says when each line's board came to rest.
+        const engine::TimeState& time = m_Engine.Time();
+        engine::Log::Info(
+            engine::Log::Str("sim: line ", move, " at frame ", time.FrameCount, ", ", std::to_string(time.Time), " s"));
         // Once the game is over the board is the one it ended on (the game-over sequence then
         // blows its objects away).
         const ordered_json board = m_GameOverBoard.is_null() ? BoardWatch::BoardState() : m_GameOverBoard;

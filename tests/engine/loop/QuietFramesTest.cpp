@@ -99,6 +99,7 @@ std::vector<std::string> Play(bool pass, int frames, int64_t* passed) {
     Tweens::NewSequence()
         .Append(Tweens::Scale(*g_Mover, 2.0f, 0.3f))
         .AppendCallback([] { Note("sequence callback"); })
+        .InsertCallback(0.13f, [] { Note("sequence at 0.13"); })
         .AppendInterval(0.2f)
         .Append(Tweens::Scale(*g_Mover, 0.5f, 0.25f))
         .SetLoops(3, LoopType::Yoyo)
@@ -188,8 +189,7 @@ TEST(QuietFrames, NothingPassesWhileSomethingWorksEveryFrame) {
         h.Step(2);
         ASSERT_GT(h.GetEngine().PassQuietFrames(kDt, 10), 0) << "nothing should block before the case";
         c.set(h, *object);
-        h.Step(1);
-        c.set(h, *object); // what a frame consumed (a press's edge) stays in force
+        h.Step(1); // past a press's own frame and a new behaviour's start
         EXPECT_EQ(h.GetEngine().PassQuietFrames(kDt, 10), 0);
     }
 }

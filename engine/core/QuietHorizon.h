@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -17,11 +18,14 @@ struct QuietHorizon {
     double GameTime = Never;
     /// The unscaled clock (Time::UnscaledTime) at which something happens.
     double RealTime = Never;
+    /// Frames that may pass at most (something counts frames, not time).
+    int64_t Frames = std::numeric_limits<int64_t>::max();
     /// The next frame must run (something works every frame, or can't tell when it will).
     bool Blocked = false;
 
     void AtGameTime(double t) { GameTime = std::min(GameTime, t); }
     void AtRealTime(double t) { RealTime = std::min(RealTime, t); }
+    void AtMostFrames(int64_t frames) { Frames = std::min(Frames, frames); }
     void Block() { Blocked = true; }
 };
 

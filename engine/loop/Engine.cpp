@@ -227,6 +227,7 @@ int64_t Engine::PassQuietFrames(float realDelta, int64_t limit) {
     t.UnscaledDeltaTime = std::clamp(realDelta, 0.0f, t.MaximumDeltaTime);
     t.DeltaTime = t.UnscaledDeltaTime * t.TimeScale;
     const double step = double(t.FixedDeltaTime);
+    limit = std::min(limit, h.Frames);
     while (frames < limit) {
         const double time = t.Time + double(t.DeltaTime);
         const double unscaled = t.UnscaledTime + double(t.UnscaledDeltaTime);

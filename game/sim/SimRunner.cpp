@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "engine/backends/sdl/SdlFont.h"
-#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/SceneManager.h"
@@ -62,7 +61,8 @@ struct RunGuard {
 
 class Runner {
 public:
-    Runner(engine::Engine& engine, std::ostream& out, std::ostream& err) : m_Engine(engine), m_Out(out), m_Err(err) {}
+    Runner(engine::Engine& engine, std::ostream& out, std::ostream& err, std::ostream* rests)
+        : m_Engine(engine), m_Out(out), m_Err(err), m_Rests(rests) {}
 
     int Run(const Scenario& scenario) {
         if (!m_Watch.Attach()) {
@@ -206,10 +206,11 @@ private:
     }
 
     void Print(int move, bool legal) {
-        // The log of a failed run says when each line's board came to rest.
-        const engine::TimeState& time = m_Engine.Time();
-        engine::Log::Info(
-            engine::Log::Str("sim: line ", move, " at frame ", time.FrameCount, ", ", std::to_string(time.Time), " s"));
+        if (m_Rests != nullptr) {
+            const engine::TimeState& time = m_Engine.Time();
+            *m_Rests << "line " << move << " at frame " << time.FrameCount << ", " << std::to_string(time.Time)
+                     << " s\n";
+        }
         // Once the game is over the board is the one it ended on (the game-over sequence then
         // blows its objects away).
         const ordered_json board = m_GameOverBoard.is_null() ? BoardWatch::BoardState() : m_GameOverBoard;
@@ -219,13 +220,15 @@ private:
     engine::Engine& m_Engine;
     std::ostream& m_Out;
     std::ostream& m_Err;
+    std::ostream* m_Rests;
     BoardWatch m_Watch;
     ordered_json m_GameOverBoard;
 };
 
 } // namespace
 
-int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream& out, std::ostream& err) {
+int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream& out, std::ostream& err,
+                std::ostream* rests) {
     const uint64_t seed = scenario.seed.value_or(0);
     RunGuard guard;
     int code = 0;
@@ -272,7 +275,7 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
             if (scenario.level) {
                 Components::Player().testDifficult = *scenario.level;
             }
-            code = Runner(engine, out, err).Run(scenario);
+            code = Runner(engine, out, err, rests).Run(scenario);
         } else {
             err << "sim: the game scene could not be built\n";
             code = 1;

@@ -605,25 +605,16 @@ TEST(SimRunner, FixedScenariosPrintExactlyTheLinesTheyAlwaysPrinted) {
     EXPECT_GE(checked, 5);
 }
 
-/// The runner's output and the game's log (which says on which frame each line came to rest),
-/// with every frame run (TILEWISE_STEP_FRAMES=1) or with the quiet ones passed.
+/// The runner's output and the frame and clock each line came to rest at, with every frame run
+/// (TILEWISE_STEP_FRAMES=1) or with the quiet ones passed.
 std::string RunText(const std::string& scenario, bool stepEveryFrame) {
     if (stepEveryFrame) {
         ::setenv("TILEWISE_STEP_FRAMES", "1", 1);
     }
-    std::ostringstream out, err;
-    engine::Log::Capture log;
-    const int code = RunScenario(Shipped(), ParseScenario(scenario, Width(), Height()), out, err);
+    std::ostringstream out, err, rests;
+    const int code = RunScenario(Shipped(), ParseScenario(scenario, Width(), Height()), out, err, &rests);
     ::unsetenv("TILEWISE_STEP_FRAMES");
-    // The runner's own lines: some of the game's are logged once a process.
-    std::string text = std::to_string(code) + "\n" + out.str() + err.str();
-    std::istringstream lines(log.Text());
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("sim: ") != std::string::npos) {
-            text += line + "\n";
-        }
-    }
-    return text;
+    return std::to_string(code) + "\n" + out.str() + err.str() + rests.str();
 }
 
 TEST(SimRunner, PassingTheQuietFramesPrintsWhatSteppingEveryFramePrints) {

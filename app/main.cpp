@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
     std::string renderer = "auto";
     bool bot = false;
     std::string botGamesText;
+    std::string botLog;
     bool checkInvariants = false;
 
     app.add_flag("--headless", headless, "No window and no sound device: a virtual clock steps the frames");
@@ -224,6 +226,11 @@ int main(int argc, char** argv) {
     auto* botGamesOpt = app.add_option("--bot-games", botGamesText, "With --bot: exit after this many games have ended")
                             ->type_name("N");
     botGamesOpt->needs(app.get_option("--bot"));
+    auto* botLogOpt = app.add_option("--bot-log", botLog,
+                                     "With --bot: write FILE a line at every rest in play (the board) and at every "
+                                     "move let go of and game ended, each flushed at once")
+                          ->type_name("FILE");
+    botLogOpt->needs(app.get_option("--bot"));
     app.add_flag("--check-invariants", checkInvariants,
                  "Check the board at every rest (on with --bot); a broken invariant is logged and the exit "
                  "code is 1");
@@ -287,6 +294,16 @@ int main(int argc, char** argv) {
         if (stateFile.empty() || file.filename().empty() || fs::is_directory(file, ec) ||
             !fs::is_directory(folder, ec)) {
             return Refuse("--state-file", "a file in an existing folder", stateFile);
+        }
+    }
+    if (botLogOpt->count() > 0) {
+        std::error_code ec;
+        const fs::path file(botLog);
+        const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+        // Emptied here: a log that cannot be written is refused before anything runs.
+        if (botLog.empty() || file.filename().empty() || fs::is_directory(file, ec) || !fs::is_directory(folder, ec) ||
+            !std::ofstream(file, std::ios::trunc)) {
+            return Refuse("--bot-log", "a file that can be written in an existing folder", botLog);
         }
     }
 
@@ -393,7 +410,11 @@ int main(int argc, char** argv) {
             engine.System<KeloPuzzle::StateFile>().Open(stateFile);
         }
         if (bot) {
-            engine.System<KeloPuzzle::Bot>().Start(engine::Random::CurrentSeed(), botGames);
+            auto& player = engine.System<KeloPuzzle::Bot>();
+            if (!botLog.empty() && !player.OpenLog(botLog)) {
+                engine::Log::Error("--bot-log: cannot write " + botLog + "; the bot plays on without it");
+            }
+            player.Start(engine::Random::CurrentSeed(), botGames);
         }
         if (bot || checkInvariants) {
             engine.System<KeloPuzzle::InvariantCheck>().Enable();

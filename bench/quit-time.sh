@@ -17,12 +17,19 @@ for tool in Xvfb xdotool python3; do
     command -v "$tool" >/dev/null || { echo "error: $tool is missing" >&2; exit 1; }
 done
 game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
-display=:$((190 + RANDOM % 100))
 work=$(mktemp -d)
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it takes connections: no guessed
+# number that another server may hold, no guessed time for it to come up on a busy machine.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
 xpid=$!
 trap 'kill "$xpid" 2>/dev/null || true; [ -n "${QUIT_KEEP:-}" ] || rm -rf "$work"' EXIT
-sleep 1
+for _ in $(seq 600); do
+    [ "$(wc -l <"$work/display")" -ge 1 ] && break
+    kill -0 "$xpid" 2>/dev/null || { echo "error: Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+done
+[ "$(wc -l <"$work/display")" -ge 1 ] || { echo "error: Xvfb took no connection in 60 s" >&2; exit 1; }
+display=:$(head -n 1 "$work/display")
 
 # Not exec: the trap has to stop Xvfb and remove the work folder afterwards.
 DISPLAY=$display python3 - "$game" "$runs" "$how" "$work" "$xpid" <<'PY'

@@ -56,7 +56,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/web-js-functions.json "[\"$autoResumeAudioContext
 target_link_options(tilewise PRIVATE -pthread -fexceptions -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=134217728 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXIT_RUNTIME=0 -sENVIRONMENT=web,worker
-    "-sEXPORTED_FUNCTIONS=['_main','_tilewise_web_pause','_tilewise_web_flush','_tilewise_web_steps','_tilewise_web_skipped','_tilewise_web_step_reasons']"
+    "-sEXPORTED_FUNCTIONS=['_main','_tilewise_web_pause','_tilewise_web_wake','_tilewise_web_flush','_tilewise_web_steps','_tilewise_web_skipped','_tilewise_web_step_reasons']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap']"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-js-functions.json"
     --preload-file "${TILEWISE_WEB_DATA}@/")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game in every normal configuration from a clean folder and runs the tests of each
-# (Release and MinSizeRel with g++, Release with clang; scripts/test.sh covers RelWithDebInfo and
-# Debug, the latter with the sanitizers, so a plain Debug build is only made when asked for), then
+# Builds the game in the configurations the test command does not from a clean folder and runs the
+# tests of each (Release with g++ and with clang; scripts/test.sh covers RelWithDebInfo and Debug,
+# the latter with the sanitizers; MinSizeRel and a plain Debug build are made when asked for: one
+# more optimisation level of the same compiler costs a fifth of CI's time for little news), then
 # checks what a packager and a player get:
 #   - cmake --install into a temporary prefix with a space in its name (and with DESTDIR); the menu
 #     entry and the metadata validate and the menu entry starts the installed game; the prefix is
@@ -12,8 +13,8 @@
 #     for it (prefix /usr, the games layout), cpack -G DEB makes the package, lintian finds no error
 #     and no warning in it, and the package is unpacked with dpkg -x and its game runs headless
 #     from there.
-# TILEWISE_CONFIGS picks configurations (default "Release MinSizeRel clang-Release"; "Debug" too); the
-# install and package checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/.
+# TILEWISE_CONFIGS picks configurations (default "Release clang-Release"; "MinSizeRel" and "Debug"
+# too); the install and package checks use "Release". Build folders: ${TILEWISE_CONFIGS_DIR:-build-configs}/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh configs
@@ -22,7 +23,7 @@ root=${TILEWISE_CONFIGS_DIR:-build-configs}
 mkdir -p "$root"
 root=$(cd "$root" && pwd)
 jobs=${TILEWISE_JOBS:-$(nproc 2>/dev/null || echo 2)}
-configs=${TILEWISE_CONFIGS:-Release MinSizeRel clang-Release}
+configs=${TILEWISE_CONFIGS:-Release clang-Release}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 step() { printf '\n== %s\n' "$*" >&2; }

@@ -30,15 +30,22 @@ for dir in nlohmann CLI; do
     cp -r "/usr/include/$dir" "$headers/"
 done
 
-# 2. The art and the icons, drawn by the desktop's cairo code.
+# 2. The art, the icons and the loading picture, drawn by the desktop's cairo code.
 cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEWISE_TESTS=OFF -DTILEWISE_BENCH=OFF \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
-cmake --build "$out/native" -j "$jobs" --target tilewise_art_bake >/dev/null
+cmake --build "$out/native" -j "$jobs" --target tilewise_art_bake tilewise >/dev/null
 data=$out/data
 rm -rf "$data"
 mkdir -p "$data/art" "$data/fonts" "$out/icons"
 "$out/native/app/tilewise_art_bake" assets "$data/art/art.bin" "$out/icons"
 cp -r assets "$data/assets"
+# The page shows the loading screen's first frame until the game draws it: the desktop game's own,
+# headless, in a data folder of its own.
+first_frame=$(mktemp -d)
+TZ=UTC SDL_AUDIODRIVER=dummy "$out/native/app/tilewise" --headless --data-dir "$first_frame/data" --frames 1 \
+    --screenshot "$out/loading.png" >"$first_frame/log" 2>&1 ||
+    { cat "$first_frame/log" >&2; echo "web-build: the loading picture could not be drawn" >&2; exit 1; }
+rm -rf "$first_frame"
 for face in DejaVuSans DejaVuSans-Bold; do
     cp "/usr/share/fonts/truetype/dejavu/$face.ttf" "$data/fonts/" ||
         { echo "web-build: the font $face is missing (apt-get install fonts-dejavu-core)" >&2; exit 1; }
@@ -56,9 +63,9 @@ rm -rf "$site"
 mkdir -p "$site"
 cp web/site/* "$site/"
 cp "$out"/wasm/tilewise.{js,wasm,data,worker.js} "$site/"
-cp "$out"/icons/*.png "$site/"
+cp "$out"/icons/*.png "$out/loading.png" "$site/"
 # The service worker's cache is named after the files it keeps: an update replaces it.
-version=$(cd "$site" && cat tilewise.js tilewise.wasm tilewise.data tilewise.worker.js index.html tilewise-page.js |
-    sha1sum | cut -c1-12)
+version=$(cd "$site" && cat tilewise.js tilewise.wasm tilewise.data tilewise.worker.js index.html tilewise-page.js \
+    loading.png | sha1sum | cut -c1-12)
 sed -i "s/@VERSION@/$version/" "$site/sw.js"
 echo "web-build: $site (version $version)" >&2

@@ -60,6 +60,8 @@ public:
     bool LoadScene(const std::string& name);
     /// Starts building the scene over the next frames; nullptr for an unknown name. One load at a time.
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
+    /// A load is under way (building, held, or let go and waiting for the next frame to activate).
+    bool IsLoading() const { return m_Current != nullptr; }
 
     /// Time spent building per frame, so the current scene stays responsive; 0 builds one slice a
     /// frame.

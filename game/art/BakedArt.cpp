@@ -252,10 +252,14 @@ std::optional<BakedArt> ReadBakedArt(const std::filesystem::path& file, std::str
         return std::nullopt;
     }
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseBakedArt(std::move(data), file.string(), error);
+}
+
+std::optional<BakedArt> ParseBakedArt(std::vector<uint8_t> data, const std::string& name, std::string& error) {
     Reader r(std::move(data));
     char magic[sizeof kMagic] = {};
     if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
-        error = file.string() + ": not an art file of this version";
+        error = name + ": not an art file of this version";
         return std::nullopt;
     }
     BakedArt art;
@@ -275,7 +279,7 @@ std::optional<BakedArt> ReadBakedArt(const std::filesystem::path& file, std::str
         r.Fail("it goes on past its end");
     }
     if (r.Error()) {
-        error = file.string() + ": " + *r.Error();
+        error = name + ": " + *r.Error();
         return std::nullopt;
     }
     return art;

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/art/GameArt.h"
 
@@ -24,5 +25,9 @@ bool WriteBakedArt(const BakedArt& art, const std::filesystem::path& file, std::
 /// Reads a file WriteBakedArt wrote. None with `error` set when it can't be read, is not such a
 /// file, or is damaged or cut short; sizes are checked before anything is allocated.
 std::optional<BakedArt> ReadBakedArt(const std::filesystem::path& file, std::string& error);
+
+/// The same from the file's bytes (read elsewhere, e.g. on another thread than the parse); `name`
+/// names the file in the error.
+std::optional<BakedArt> ParseBakedArt(std::vector<uint8_t> data, const std::string& name, std::string& error);
 
 } // namespace KeloPuzzle

@@ -81,6 +81,7 @@ void DrawSign(cairo_t* cr, double cx, double cy) {
 }
 
 void DrawText(cairo_t* cr, std::string_view text, double left, double right, double top, double bottom) {
+    const auto lock = LockText();
     const double width = right - left, height = bottom - top;
     std::vector<std::string> lines;
     double font = 44;
@@ -123,6 +124,7 @@ void DrawText(cairo_t* cr, std::string_view text, double left, double right, dou
         }
         baseline += step;
     }
+    cairo_set_font_face(cr, nullptr);
 }
 
 } // namespace

@@ -87,8 +87,4 @@ Rules::Config RulesConfigOf(const GameDataFiles& data) {
     return cache.config;
 }
 
-Rules::Brick ToRulesBrick(const Component::Brick& b) {
-    return {b.id, b.size, b.row, b.colStart, b.color, b.playStep, b.isDestroy};
-}
-
 } // namespace KeloPuzzle

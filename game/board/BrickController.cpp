@@ -64,10 +64,14 @@ void BrickController::BehaviourStart() {
 
 void BrickController::PlayDrop(Brick& brick, int to) {
     Rules::BoardModel& model = m_State.Model();
-    if (!model.Apply({brick.row, brick.colStart, to}, m_Outcome)) {
+    // The move names the rules' brick of this record: where the rules hold it.
+    const Rules::Brick* held = m_State.Find(brick.id);
+    const int row = held != nullptr ? held->row : Rules::kPreviewRow;
+    const int colStart = held != nullptr ? held->colStart : brick.colStart;
+    if (!model.Apply({row, colStart, to}, m_Outcome)) {
         // Outside the brick's limits: it goes back on its own columns, which the rules allow.
         engine::Log::Info(engine::Log::Str("drop refused: column ", to, " is outside the brick's limits"));
-        if (!model.Apply({brick.row, brick.colStart, brick.colStart}, m_Outcome)) {
+        if (!model.Apply({row, colStart, colStart}, m_Outcome)) {
             // No board brick the rules know of: it goes back in place and the board stays idle.
             engine::Log::Error(engine::Log::Str("drop: no board brick at ", brick.row, ",", brick.colStart));
             Rec::GamePlay& play = Components::GamePlay();
@@ -84,10 +88,15 @@ void BrickController::PlayDrop(Brick& brick, int to) {
     StartOutcome();
 }
 
-void BrickController::CountMoveBack(const Brick& brick) {
+void BrickController::CountMoveBack(Brick& brick) {
     Rules::BoardModel& model = m_State.Model();
+    const Rules::Brick* held = m_State.Find(brick.id);
+    if (held == nullptr) {
+        return;
+    }
     Rules::Outcome out;
-    model.Apply({brick.row, brick.colStart, brick.colStart}, out);
+    model.Apply({held->row, held->colStart, held->colStart}, out);
+    brick.colStart = held->colStart;
     WriteMoveCounters(model);
 }
 
@@ -372,11 +381,14 @@ void BrickController::CreateRow(const Rules::Step& step, int row, bool isLoadDat
     if (spawner == nullptr) {
         return;
     }
+    std::vector<std::pair<int, int>> made;
     for (int i = step.generated.begin; i < step.generated.end; ++i) {
         const Rules::NewBrick& b = m_Outcome.generated[size_t(i)];
-        const int id = spawner->SpawnBrickNew(b.size, b.colStart, row, b.color, isLoadData);
+        const int id = spawner->MakeBrickObject(b.size, b.colStart, row, b.color, isLoadData);
         m_NewIds.emplace_back(b.id, id);
+        made.emplace_back(b.id, id);
     }
+    m_State.Adopt(made);
 }
 
 } // namespace KeloPuzzle

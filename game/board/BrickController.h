@@ -67,8 +67,9 @@ public:
     /// rules refuse puts the brick back on its own columns.
     void PlayDrop(KeloPuzzle::Component::Brick& brick, int to);
     /// A drop the tutorial sends home: the rules count the move back on the brick's own columns
-    /// (the pick's resets and the step counter); nothing is played.
-    void CountMoveBack(const KeloPuzzle::Component::Brick& brick);
+    /// (the pick's resets and the step counter); the record takes the rules' columns, and nothing
+    /// else is played.
+    void CountMoveBack(KeloPuzzle::Component::Brick& brick);
     /// The settle pass and the clearing loop that follows, to rest; `isSpawn` when it follows a
     /// player's move (a row is pushed at rest).
     void UpdateNewPos(bool isSpawn);

@@ -175,11 +175,12 @@ void BrickController::DestroyBricksEnd() {
         }
     } else {
         // Marked bricks no outcome scored (a clear played outside the rules' loop): they go
-        // without points, as the rules gave none.
+        // without points, as the rules gave none, from the rules' board as well.
         ComponentMap<Brick>& map = Components::MapBrick();
         ObjIdArray ids = map.GetArrayObjID();
         for (int id : *ids) {
             if (Brick* brick = map.Find(id); brick != nullptr && brick->isDestroy) {
+                m_State.Model().RemoveBrick(id);
                 bricks.RemoveBrick(*brick, 0);
             }
         }

@@ -69,7 +69,11 @@ float BrickSystem::GetMaxXbrickDrag(int row, int colMax, int brickSize) const {
 
 void BrickSystem::SetLimtPosBrickDrag(const Brick& brick) {
     Component::GamePlay& play = Components::GamePlay();
-    const Rules::DragLimits limits = BoardState::Of().Model().GetDragLimits(ToRulesBrick(brick));
+    BoardState& state = BoardState::Of();
+    const Rules::Brick* held = state.Find(brick.id);
+    // A record the rules do not hold cannot move: its limits are its own columns.
+    const Rules::DragLimits limits =
+        held != nullptr ? state.Model().GetDragLimits(*held) : Rules::DragLimits{brick.colStart, brick.colStart};
     play.posXMin = GetMinXBrickDrag(brick.row, limits.colMin, brick.size);
     play.colMin = limits.colMin;
     play.colMax = limits.colMax;
@@ -138,6 +142,8 @@ void BrickSystem::RemoveAllbrick() {
             RemoveBrick(*b, 0);
         }
     }
+    // The rules' board empties with the objects (score, combo and counters stay).
+    BoardState::Of().RemoveAllBricks();
 }
 
 void BrickSystem::SetDestroyAllBrick() {

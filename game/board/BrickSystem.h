@@ -33,7 +33,7 @@ public:
     /// the map's pool: do not use it afterwards.
     void RemoveBrick(Component::Brick& brick, int points);
 
-    /// Removes every brick without points.
+    /// Removes every brick without points, from the rules' board too.
     void RemoveAllbrick();
     /// Teardown of a restart: the preview row goes at once, board bricks are only marked.
     void SetDestroyAllBrick();

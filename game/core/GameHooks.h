@@ -19,8 +19,13 @@ public:
     virtual ~IBrickSpawner() = default;
     /// A pooled clone of the brick template of that size, nothing else set.
     virtual engine::GameObject* SpawnBrick(int brickSize) = 0;
-    /// Creates one brick with its record and returns its id (0 when no object could be made).
+    /// Lays one brick on the board through the board state's checked way (a brick that does not
+    /// fit is logged and refused), then makes its object and record. Returns the object's id (0
+    /// when refused or when no object could be made).
     virtual int SpawnBrickNew(int brickSize, int colStart, int row, int color, bool isLoadData) = 0;
+    /// Makes the object and record of a brick the rules hold already, and returns the object's id
+    /// (0 when no object could be made). The caller hands the pair to BoardState::Adopt.
+    virtual int MakeBrickObject(int brickSize, int colStart, int row, int color, bool isLoadData) = 0;
     /// Recycles the sub-bricks shown under the board.
     virtual void RecycleSubBricks() = 0;
     /// One cell object and record per cell, under `board`.

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UISystem.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/ComponentMap.h"
@@ -175,7 +176,7 @@ void BrickHold::Drop() {
     // The rules count the move (the step counter, the pick's combo reset) when they play it.
     Brick* brick = play.brickDraging;
     if (brick == nullptr) {
-        ++play.playStep;
+        BoardState::Of().CountEmptyDrop();
         play.gamePlayStage = Rec::GamePlayStage::NONE;
         return;
     }
@@ -195,7 +196,6 @@ void BrickHold::Drop() {
             m_TutorialController->DestroyShadowTut();
             return;
         }
-        brick->colStart = move.colStart;
         if (auto* bricks = Controllers::Get<BrickController>()) {
             bricks->CountMoveBack(*brick);
         }

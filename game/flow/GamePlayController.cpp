@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UISystem.h"
 #include "game/board/BoardController.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -163,15 +164,14 @@ engine::Routine GamePlayController::GameInit() {
 }
 
 void GamePlayController::LoadData(const SaveGameData& saveGameData) {
+    BoardState::Of().SetScore(saveGameData.score, saveGameData.combo);
     Rec::Player& player = Components::Player();
-    player.score = saveGameData.score;
-    player.combo = saveGameData.combo;
     player.countContinue = saveGameData.countContinue;
     // The record does not hold the best score from the start of the game, so a resumed game ends
     // on the high-score panel only when it beats the best score as it stands now: equalling it,
     // even with the very score that set it, is no new record. A saved score above the best (a
     // store that lost its best score) is one already.
-    const bool holdsRecord = player.score > 0 && player.score > player.bestScore;
+    const bool holdsRecord = saveGameData.score > 0 && saveGameData.score > player.bestScore;
     player.oldBestScore = holdsRecord ? player.bestScore - 1 : player.bestScore;
     if (m_UIController != nullptr) {
         m_UIController->UpDateScore();
@@ -212,15 +212,13 @@ void GamePlayController::ClearData() {
         m_UIController->Replay();
     }
     Rec::Player& player = Components::Player();
-    player.score = 0;
-    player.combo = 0;
     player.countContinue = 0;
     player.oldBestScore = player.bestScore;
     Rec::GamePlay& play = Components::GamePlay();
-    play.playStep = 0;
-    play.isPlayContinue = false;
     play.ResetBrickDrag();
     Systems::Brick().RemoveAllbrick();
+    // The rules' board empties with the objects: no bricks, score, combo or counters.
+    BoardState::Of().NewGame();
     Systems::Grid().ResetEmptyGrid();
     m_Hold.Clear();
 }
@@ -284,7 +282,7 @@ void GamePlayController::OnScoreReached(int score) {
 }
 
 void GamePlayController::UpdateBestScore() {
-    RaiseBestScore(Components::Player().score);
+    RaiseBestScore(BoardState::Of().Model().score);
 }
 
 void GamePlayController::RaiseBestScore(int score) {
@@ -359,7 +357,7 @@ void GamePlayController::GameOver() {
     const float minutes = std::ceil(SceneSeconds() / 60.0f);
     LogGameEvent("game_scene_play", "number_play", n + 1);
     LogGameEvent("game_scene_time", "duration", minutes);
-    LogGameEvent("game_over", "score", Components::Player().score);
+    LogGameEvent("game_over", "score", BoardState::Of().Model().score);
     for (const Milestone& m : kMilestones) {
         if (n == m.before) {
             LogGameEvent(m.name);

@@ -226,7 +226,7 @@ void HintController::ShowBestHint() {
                       .SetLoops(std::numeric_limits<int32_t>::max(), engine::LoopType::Restart)
                       .SetAmbient();
 
-    if (brick->isElectroBrick) {
+    if (const Rules::Brick* rules = BoardState::Of().Find(brick->id); rules != nullptr && rules->IsElectro()) {
         for (engine::GameObject* fx : brick->effects) {
             if (fx != nullptr) {
                 fx->GetTransform().SetParent(&ghostT);

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "game/rules/BoardModel.h"
-#include "game/rules/BrickPalette.h"
 #include "game/rules/Rules.h"
 
 namespace KeloPuzzle {
@@ -34,31 +33,21 @@ std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width,
     if (width <= 0 || height <= 0) {
         return "the board is not set up";
     }
-    std::vector<bool> taken(size_t(width) * size_t(height + 1), false);
+    if (width > Rules::kMaxWidth) {
+        return "the board is " + std::to_string(width) + " columns wide, more than " + std::to_string(Rules::kMaxWidth);
+    }
+    // The rules' own check of a brick on a board, each brick against those before it.
+    Rules::Config config;
+    config.width = width;
+    config.height = height;
+    Rules::BoardModel model(config);
     for (size_t i = 0; i < brickSaves.size(); ++i) {
         const BrickSave& s = brickSaves[i];
-        const std::string at = "brick " + std::to_string(i) + ": ";
-        if (s.size < 0 || s.size > 3) {
-            return at + "size " + std::to_string(s.size) + " is not 0..3";
+        const Rules::Brick brick{model.NewId(), s.size, s.row, s.colStart, s.color};
+        if (std::string fault = model.IsValidBrick(brick); !fault.empty()) {
+            return "brick " + std::to_string(i) + ": " + fault;
         }
-        if (s.row < -1 || s.row >= height) {
-            return at + "row " + std::to_string(s.row) + " is not -1.." + std::to_string(height - 1);
-        }
-        // The size is 0..3 here: width - 1 - size cannot overflow, colStart + size might.
-        if (s.colStart < 0 || s.colStart > width - 1 - s.size) {
-            return at + "columns " + std::to_string(s.colStart) + ".." + std::to_string(int64_t(s.colStart) + s.size) +
-                   " leave the board";
-        }
-        if (!BrickPalette::IsBrickColor(s.color)) {
-            return at + "colour " + std::to_string(s.color) + " is not 0.." + std::to_string(BrickPalette::kColors - 1);
-        }
-        for (int c = s.colStart; c <= s.colStart + s.size; ++c) {
-            const size_t cell = size_t(s.row + 1) * size_t(width) + size_t(c);
-            if (taken[cell]) {
-                return at + "cell [" + std::to_string(s.row) + "," + std::to_string(c) + "] is taken by another brick";
-            }
-            taken[cell] = true;
-        }
+        model.AddBrick(brick);
     }
     return {};
 }

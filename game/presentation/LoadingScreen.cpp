@@ -1,6 +1,8 @@
 // The loading routine and the privacy-policy link.
 #include "game/presentation/LoadingScreen.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/loop/SceneManager.h"
 #include "engine/loop/Time.h"
@@ -14,7 +16,8 @@ void LoadingScreen::Start() {
 }
 
 engine::Routine LoadingScreen::LoadAsync() {
-    float elapsed = 0.0f;
+    // The minimum is the time the screen stays on view, counted from when it first showed.
+    float elapsed = onViewBefore ? std::max(0.0f, float(onViewBefore())) : 0.0f;
     asyncHome = engine::SceneManager::Get().LoadSceneAsync(m_SceneName);
     if (!asyncHome) {
         co_return;

@@ -3,6 +3,7 @@
 // Owns: view state only (the bar).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ public:
     engine::UIImage* fillImg = nullptr;
     std::shared_ptr<engine::SceneLoadOperation> asyncHome;
     float minLoadingTime = 1.5f;
+    /// Seconds the screen was on view before its first frame (a picture of it shown by the page
+    /// the game runs in): they count towards minLoadingTime. None: 0.
+    std::function<double()> onViewBefore;
     /// The privacy-policy address (operator setting).
     std::string m_PolicyUrl;
     /// The scene to load; "MainGame" in the game.

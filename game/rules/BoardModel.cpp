@@ -88,6 +88,40 @@ int BoardModel::NewId() {
     return id;
 }
 
+bool BoardModel::Rename(int from, int to) {
+    const int index = FindById(from);
+    if (index < 0 || (from != to && FindById(to) >= 0)) {
+        return false;
+    }
+    m_Bricks[size_t(index)].id = to;
+    return true;
+}
+
+void BoardModel::OrderAs(const std::vector<int>& ids) {
+    std::vector<std::pair<size_t, Brick>> keyed;
+    keyed.reserve(m_Bricks.size());
+    for (const Brick& b : m_Bricks) {
+        const auto it = std::find(ids.begin(), ids.end(), b.id);
+        keyed.emplace_back(it != ids.end() ? size_t(it - ids.begin()) : ids.size(), b);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        m_Bricks[i] = keyed[i].second;
+    }
+}
+
+bool BoardModel::RemoveBrick(int id) {
+    const int index = FindById(id);
+    if (index < 0) {
+        return false;
+    }
+    if (m_Bricks[size_t(index)].row >= 0) {
+        SetCells(m_Bricks[size_t(index)], false);
+    }
+    m_Bricks.erase(m_Bricks.begin() + index);
+    return true;
+}
+
 std::string BoardModel::IsValidBrick(const Brick& b) const {
     if (b.size < 0 || b.size > 3) {
         return "size " + std::to_string(b.size) + " is not 0..3";
@@ -104,15 +138,20 @@ std::string BoardModel::IsValidBrick(const Brick& b) const {
         return "colour " + std::to_string(b.color) + " is not 0..5";
     }
     const uint32_t bits = BrickBits(b);
-    if (b.row >= 0 && (m_Cells[size_t(b.row)] & bits) != 0) {
-        return "a cell of row " + std::to_string(b.row) + " is taken by another brick";
-    }
+    uint32_t taken = b.row >= 0 ? m_Cells[size_t(b.row)] & bits : 0u;
     if (b.row == kPreviewRow) {
         for (const Brick& other : m_Bricks) {
-            if (other.row == kPreviewRow && (BrickBits(other) & bits) != 0) {
-                return "a cell of the preview row is taken by another brick";
+            if (other.row == kPreviewRow) {
+                taken |= BrickBits(other) & bits;
             }
         }
+    }
+    if (taken != 0) {
+        int col = 0;
+        while ((taken & (1u << uint32_t(col))) == 0) {
+            ++col;
+        }
+        return "cell [" + std::to_string(b.row) + "," + std::to_string(col) + "] is taken by another brick";
     }
     return {};
 }
@@ -294,6 +333,7 @@ void BoardModel::Pass(bool isSpawn, Outcome& out) {
 
 void BoardModel::ClearRows(const std::vector<int>& rows, Outcome& out) {
     out.Clear();
+    isGameOver = false;
     isPlayContinue = true;
     Step step;
     step.kind = StepKind::Clear;
@@ -537,7 +577,10 @@ int BoardModel::Rest(bool isSpawn, Outcome& out) {
         }
         pushes = 1;
     } else {
-        if (h < CountLine()) {
+        // Below the row target a row is pushed, but only one that brings bricks: with no
+        // generator, no lesson row and no preview row, a push would only lift the board for its
+        // settle to drop it back, and the loop would never end.
+        if (h < CountLine() && PushBringsBricks()) {
             pushes = 1;
         } else {
             step.isHint = true;
@@ -558,6 +601,13 @@ int BoardModel::Rest(bool isSpawn, Outcome& out) {
     step.countRowTut2 = tutorial.countRowTut2;
     out.steps.push_back(step);
     return pushes;
+}
+
+bool BoardModel::PushBringsBricks() const {
+    if (m_Random != nullptr || tutorial.isTutorial) {
+        return true;
+    }
+    return std::any_of(m_Bricks.begin(), m_Bricks.end(), [](const Brick& b) { return b.row == kPreviewRow; });
 }
 
 void BoardModel::PushPass(Outcome& out) {

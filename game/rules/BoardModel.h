@@ -65,6 +65,15 @@ public:
     std::string IsValidBrick(const Brick& brick) const;
     /// The rules' own id for a new brick.
     int NewId();
+    /// Gives the brick `from` the id `to` (a view's id for the object it made for it). False when
+    /// no brick has `from` or another brick has `to`.
+    bool Rename(int from, int to);
+    /// Visits the bricks in the order their ids come in `ids`; bricks whose id is not there keep
+    /// their order after the others.
+    void OrderAs(const std::vector<int>& ids);
+    /// Takes a brick off the board without points (a clear played outside a move's loop). False
+    /// when no brick has that id.
+    bool RemoveBrick(int id);
 
     // [SECTION] Queries
     bool IsEmpty(int row, int col) const;
@@ -107,8 +116,8 @@ public:
     void Push(Outcome& out);
     /// The loop from a clearing pass (the board is taken as settled).
     void Pass(bool isSpawn, Outcome& out);
-    /// A continue: marks every brick of the given rows, removes and scores them, then the loop
-    /// from a settle pass.
+    /// A continue: the game goes on (no longer over); marks every brick of the given rows, removes
+    /// and scores them, then the loop from a settle pass.
     void ClearRows(const std::vector<int>& rows, Outcome& out);
     /// The rows a continue clears: `count` distinct board rows drawn one by one, without regard to
     /// what they hold (all of them when the board has no more).
@@ -121,7 +130,8 @@ public:
     /// The bricks are added to the model and appended to `out` with fresh ids.
     void GenerateRow(int row, IRandom& random, std::vector<NewBrick>& out);
 
-    /// Where the rows of pushes come from; without one, pushes bring no new preview row.
+    /// Where the rows of pushes come from; without one, pushes bring no new preview row, and the
+    /// row target asks for no push once the preview row is used up (the board then rests).
     void SetRandom(IRandom* random) { m_Random = random; }
 
 private:
@@ -135,6 +145,9 @@ private:
     void ElectroChain(int index, bool isBrickInRowDestroy, Outcome& out);
     void RemoveMarked(Outcome& out, Step& step);
     int Rest(bool isSpawn, Outcome& out);
+    /// Whether a push would bring bricks onto the board: a preview row, a lesson row or a
+    /// generated one (a random source is set).
+    bool PushBringsBricks() const;
     void PushPass(Outcome& out);
     void AddRow(int row, const std::vector<RowBrick>& bricks, std::vector<NewBrick>& out);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ struct GameLaunch {
     bool Presented = true;
     /// Where the drawn art is kept between runs (ArtCache); empty: drawn every time.
     std::filesystem::path ArtCacheDir;
+    /// Seconds the loading screen has already been on view when its scene starts (a page showing
+    /// a picture of its first frame while the game downloads); none: it appears with its scene.
+    std::function<double()> LoadingOnViewSeconds;
 };
 
 /// Registers "Loading" and "MainGame" with the scene manager of the running engine.

@@ -70,6 +70,7 @@ public:
         auto* screen = screenObj->AddComponent<LoadingScreen>();
         screen->fillImg = fill;
         screen->m_PolicyUrl = m_Launch->PrivacyPolicyUrl;
+        screen->onViewBefore = m_Launch->LoadingOnViewSeconds;
         screen->m_SceneName = kMainGameSceneName;
         policy->OnClick.Add([screen] { screen->OpenPolicyWeb(); });
         return 1.0f;

@@ -412,6 +412,7 @@ private:
         const float anchorY = (1.5f * CELL_UNITS - kHandY) / boardUnits.y;
         handRect->SetAnchors({0.5f, anchorY}, {0.5f, anchorY});
         handRect->SetPivot({0.5f, 1.0f});
+        handRect->SetAnchoredPosition({0.0f, kHandY});
         hand->Object().SetActive(false);
         m_Hand = handRect;
 

@@ -267,32 +267,6 @@ bool BoardWatch::IsTutorial() {
     return tutorial != nullptr && tutorial->IsTutorial();
 }
 
-std::vector<Rules::Brick> BoardWatch::RulesBricks() {
-    std::vector<Rules::Brick> bricks;
-    ComponentMap<Rec::Brick>& map = Components::MapBrick();
-    for (int id : *map.GetArrayObjID()) {
-        bricks.push_back(ToRulesBrick(map.Get(id)));
-    }
-    return bricks;
-}
-
-bool BoardWatch::LoadModel(Rules::BoardModel& model, std::string& fault) {
-    model.Reset();
-    model.SetIdBase(-1, -1);
-    const Rec::Player& player = Components::Player();
-    model.score = player.score;
-    model.combo = player.combo;
-    model.level = player.testDifficult;
-    for (const Rules::Brick& b : RulesBricks()) {
-        fault = model.IsValidBrick(b);
-        if (!fault.empty()) {
-            return false;
-        }
-        model.AddBrick(b);
-    }
-    return true;
-}
-
 std::vector<uint32_t> BoardWatch::SceneCells() {
     std::vector<uint32_t> rows;
     const BoardController* board = Controllers::Get<BoardController>();

@@ -66,12 +66,6 @@ public:
     static bool IsGameOver();
     /// The tutorial's script runs.
     static bool IsTutorial();
-    /// The game's bricks as the rules take them, board and preview row, in the order they are kept.
-    static std::vector<Rules::Brick> RulesBricks();
-    /// Loads the board into `model` (bricks, score, combo, level). False with what is wrong in
-    /// `fault` when a brick does not fit the board or takes a cell already taken; the model then
-    /// holds the bricks before it.
-    static bool LoadModel(Rules::BoardModel& model, std::string& fault);
     /// The scene's own occupancy of the board, one bit row per board row (bit c: column c); empty
     /// before the board is set up.
     static std::vector<uint32_t> SceneCells();

@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/UIButton.h"
 #include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/flow/GamePlayController.h"
@@ -61,11 +62,54 @@ void Bot::Start(uint64_t seed, int games) {
     m_Wait = kThinkFrames;
 }
 
+bool Bot::OpenLog(const std::string& path) {
+    m_Log.reset(std::fopen(path.c_str(), "w"));
+    if (m_Log == nullptr) {
+        return false;
+    }
+    // Room for the longest line, so that each line goes to the system in one write.
+    std::setvbuf(m_Log.get(), nullptr, _IOFBF, size_t(1) << 16);
+    return true;
+}
+
+void Bot::WriteLine(const std::string& line) {
+    if (m_Log == nullptr) {
+        return;
+    }
+    // Flushed line by line: what the system holds survives the process being killed.
+    std::fputs((line + '\n').c_str(), m_Log.get());
+    std::fflush(m_Log.get());
+}
+
+void Bot::NoteRestsAndEnds() {
+    if (m_Log == nullptr) {
+        return;
+    }
+    // The rests the game saves: idle in play, outside the tutorial. A settle's last clear ends in a
+    // routine, which runs before this system animates, so the line comes before the save.
+    const bool inPlay = BoardWatch::IsIdle() && !BoardWatch::IsTutorial();
+    if (inPlay && !m_WasInPlay) {
+        const nlohmann::ordered_json board = BoardWatch::BoardState();
+        const nlohmann::ordered_json rest{{"bricks", board.at("bricks")},
+                                          {"preview", board.at("preview")},
+                                          {"score", board.at("score")},
+                                          {"combo", board.at("combo")}};
+        WriteLine("rest " + std::to_string(m_Moves) + " " + rest.dump());
+    }
+    m_WasInPlay = inPlay;
+    const bool over = BoardWatch::IsGameOver();
+    if (over && !m_WasOver) {
+        WriteLine("over " + std::to_string(m_Moves));
+    }
+    m_WasOver = over;
+}
+
 void Bot::Animate() {
     if (!m_On) {
         return;
     }
     ++m_Frame;
+    NoteRestsAndEnds();
     switch (m_Phase) {
     case Phase::Wait:
         Decide();
@@ -96,6 +140,7 @@ void Bot::Animate() {
         if (m_Frame >= kHoldFrames) {
             engine::Input::FeedPointerUp(0, m_To);
             ++m_Moves;
+            WriteLine("move " + std::to_string(m_Moves));
             m_Phase = Phase::Wait;
             m_Wait = kThinkFrames;
         }
@@ -223,7 +268,7 @@ void Bot::Decide() {
 bool Bot::PlayMove() {
     Rules::BoardModel model(GameRules());
     std::string fault;
-    if (!BoardWatch::LoadModel(model, fault)) {
+    if (!BoardState::Of().CopyBoard(model, fault)) {
         m_Wait = kPanelFrames;
         return false;
     }

@@ -2,11 +2,16 @@
 // finger would: when the board is at rest and nothing covers it, it picks a move with the seeded
 // policy of the rules, presses on the brick, drags it over a few frames and lets go; it answers the
 // continue offer (take or decline, drawn from its seed), closes ads when they let it, and starts
-// the next game from the final panel.
+// the next game from the final panel. With a log it writes down, as it goes, every rest in play it
+// sees and every move it lets go of, so that a run killed at any moment leaves a record of how far
+// it had played.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -26,6 +31,14 @@ public:
     /// Starts playing with the policy seeded by `seed`. `games` above 0: after that many games
     /// ended it asks the engine to quit instead of starting another.
     void Start(uint64_t seed, int games = 0);
+    /// `--bot-log FILE`: FILE (emptied) gets one line per event, each flushed to the system as it is
+    /// written, so that a kill loses no line written before it:
+    ///   "rest M BOARD" when the board comes to rest in play outside the tutorial (M: the moves let
+    ///   go of so far; BOARD: {"bricks","preview","score","combo"} as the state file has them),
+    ///   "move M" when the bot lets go of its M-th move, "over M" when a game ends.
+    /// A rest is seen in the frame it is reached, before the game's late update saves it. False
+    /// when FILE cannot be opened.
+    bool OpenLog(const std::string& path);
     bool IsOn() const { return m_On; }
     /// Moves dropped, and games that reached their final panel.
     int Moves() const { return m_Moves; }
@@ -48,6 +61,9 @@ private:
     bool PlayMove();
     /// Presses and, the next frame, releases the pointer on an interface object.
     void Click(const engine::GameObject& target);
+    /// Writes the log's lines for what changed since the last frame.
+    void NoteRestsAndEnds();
+    void WriteLine(const std::string& line);
 
     bool m_On = false;
     Rules::BotPolicy m_Policy{0};
@@ -65,6 +81,12 @@ private:
     bool m_FinalShown = false;
     int m_Moves = 0;
     int m_GamesEnded = 0;
+    struct CloseFile {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> m_Log;
+    bool m_WasInPlay = false;
+    bool m_WasOver = false;
 };
 
 } // namespace KeloPuzzle

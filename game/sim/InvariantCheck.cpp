@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"
 #include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/core/Components.h"
 #include "game/rules/BoardModel.h"
 #include "game/sim/BoardWatch.h"
@@ -20,10 +21,15 @@ std::vector<std::string> InvariantCheck::CheckBoard(bool gameOver) {
     std::vector<std::string> faults;
     Rules::BoardModel model(GameRules());
     std::string fault;
-    if (!BoardWatch::LoadModel(model, fault)) {
+    BoardState& state = BoardState::Of();
+    if (!state.CopyBoard(model, fault)) {
         // Two bricks on a cell or one outside: the rest of the checks would read nonsense.
         faults.push_back("a brick is not legal on the board: " + fault);
         return faults;
+    }
+    // The store's records show what the rules hold once the view has played all back.
+    if (std::string view = state.ViewFault(); !view.empty()) {
+        faults.push_back(view);
     }
     const std::vector<uint32_t> cells = BoardWatch::SceneCells();
     for (int r = 0; r < model.Height() && size_t(r) < cells.size(); ++r) {

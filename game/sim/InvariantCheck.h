@@ -1,10 +1,11 @@
 // `--check-invariants` (on under `--bot`): at every rest of the running game the board is held to
 // what must always be true of it, asked of the rules model and the engine themselves: no two
-// bricks share a cell, every brick lies inside the board, the scene's occupancy is the cells the
-// bricks cover, nothing floats, no row is full, the preview row is a legal row, the per-object
-// maps name live objects, the pools of the board's objects have no more out than it holds, and
-// every pool is back at its level when a game starts; and in every frame, the score never falls
-// within a game. A breach is logged as an error and counted; the game exits non-zero.
+// bricks share a cell, every brick lies inside the board, the store's brick records and the
+// player's score and combo show the rules model's (BoardState::ViewFault), the scene's occupancy
+// is the cells the bricks cover, nothing floats, no row is full, the preview row is a legal row,
+// the per-object maps name live objects, the pools of the board's objects have no more out than it
+// holds, and every pool is back at its level when a game starts; and in every frame, the score
+// never falls within a game. A breach is logged as an error and counted; the game exits non-zero.
 #pragma once
 
 #include <set>

@@ -80,8 +80,7 @@ public:
         }
         if (!scenario.board) {
             // The new game has set them to 0 as it began.
-            Components::Player().score = scenario.score;
-            Components::Player().combo = scenario.combo;
+            BoardState::Of().SetScore(scenario.score, scenario.combo);
         }
         // The opening board's rows are the start, not something a move did.
         m_Watch.ResetRecord();

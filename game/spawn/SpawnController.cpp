@@ -140,6 +140,18 @@ engine::GameObject* SpawnController::SpawnBrick(int brickSize) {
 }
 
 int SpawnController::SpawnBrickNew(int brickSize, int colStart, int row, int color, bool isLoadData) {
+    BoardState& state = BoardState::Of();
+    std::vector<int> ids;
+    if (const std::string fault = state.Lay({{0, brickSize, row, colStart, color}}, &ids); !fault.empty()) {
+        engine::Log::Error("brick refused: " + fault.substr(fault.find(": ") + 2));
+        return 0;
+    }
+    const int id = MakeBrickObject(brickSize, colStart, row, color, isLoadData);
+    state.Adopt({{ids[0], id}});
+    return id;
+}
+
+int SpawnController::MakeBrickObject(int brickSize, int colStart, int row, int color, bool isLoadData) {
     engine::GameObject* obj = SpawnBrick(brickSize);
     if (obj == nullptr) {
         return 0;
@@ -202,7 +214,6 @@ int SpawnController::SpawnBrickNew(int brickSize, int colStart, int row, int col
     brick.effects.clear();
     brick.effectsPos.clear();
     if (color == ELECTRO_COLOR) {
-        brick.isElectroBrick = true;
         for (int i = 0; i <= brickSize; ++i) {
             if (m_PrefabData->fxRainbow == nullptr) {
                 break;
@@ -228,8 +239,6 @@ int SpawnController::SpawnBrickNew(int brickSize, int colStart, int row, int col
             brick.effects.push_back(fx);
             brick.effectsPos.push_back(ft.LocalPosition());
         }
-    } else {
-        brick.isElectroBrick = false;
     }
 
     if (row != -1 && isLoadData) {
@@ -288,9 +297,11 @@ void SpawnController::SpawnNewRow(int row) {
     model.GenerateRow(row, RandomHelper::Rules(), bricks);
     Components::GamePlay().playStep = model.playStep;
     DestroySubBrick();
+    std::vector<std::pair<int, int>> made;
     for (const Rules::NewBrick& b : bricks) {
-        SpawnBrickNew(b.size, b.colStart, row, b.color, true);
+        made.emplace_back(b.id, MakeBrickObject(b.size, b.colStart, row, b.color, true));
     }
+    BoardState::Of().Adopt(made);
 }
 
 // [SECTION] Pop-ups
@@ -403,25 +414,24 @@ void SpawnController::DespawnAllTextScore() {
 
 // [SECTION] Saved boards
 
-bool SpawnController::IsValidBrickList(const std::vector<BrickSave>& brickSaves, std::string* why) const {
-    const Rec::Board& board = Components::Board();
-    std::string fault = CheckBrickSaves(brickSaves, board.boardWidth, board.boardHeight);
-    if (!fault.empty() && why != nullptr) {
-        *why = std::move(fault);
-        return false;
-    }
-    return fault.empty();
-}
-
 bool SpawnController::SpawnBrickData(const std::vector<BrickSave>& brickSaves) {
-    std::string why;
-    if (!IsValidBrickList(brickSaves, &why)) {
-        engine::Log::Error("saved board refused: " + why);
+    std::vector<Rules::Brick> bricks;
+    for (const BrickSave& s : brickSaves) {
+        bricks.push_back({0, s.size, s.row, s.colStart, s.color});
+    }
+    // The board state takes the list first, checked; the objects are made from what it holds.
+    BoardState& state = BoardState::Of();
+    std::vector<int> ids;
+    if (const std::string fault = state.Lay(bricks, &ids); !fault.empty()) {
+        engine::Log::Error("saved board refused: " + fault);
         return false;
     }
-    for (const BrickSave& s : brickSaves) {
-        SpawnBrickNew(s.size, s.colStart, s.row, s.color, true);
+    std::vector<std::pair<int, int>> made;
+    for (int id : ids) {
+        const Rules::Brick& b = *state.Find(id);
+        made.emplace_back(id, MakeBrickObject(b.size, b.colStart, b.row, b.color, true));
     }
+    state.Adopt(made);
     Rec::GamePlay& play = Components::GamePlay();
     play.gameStage = Rec::GameStage::GAME_PLAYING;
     play.gamePlayStage = Rec::GamePlayStage::NONE;

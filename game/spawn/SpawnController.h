@@ -67,15 +67,17 @@ public:
     void InitNewGame();
     /// Generates one row on `row` (-1: the preview row, with its sub-bricks).
     void SpawnNewRow(int row);
-    /// Rebuilds a saved board. The list is checked first (sizes, rows, columns, colours, no two
-    /// bricks on a cell); a bad list is refused whole, nothing is created, and false is returned.
+    /// Rebuilds a saved board: the bricks are laid on the board state (each checked: size, row,
+    /// columns, colour, no two bricks on a cell), then their objects are made from it. A bad list
+    /// is refused whole with a logged reason, nothing is created, and false is returned.
     bool SpawnBrickData(const std::vector<BrickSave>& brickSaves);
-    /// Whether a saved list could be rebuilt; `why` gets the first fault.
-    bool IsValidBrickList(const std::vector<BrickSave>& brickSaves, std::string* why = nullptr) const;
-    /// Creates one brick with its record. For the preview row (row -1) the brick object is hidden
-    /// and a sub-brick shows it under the board.
-    /// Returns the brick's id (0 when no object could be made).
+    /// Lays one brick on the board state (checked; a refusal is logged) and makes its object.
+    /// Returns the object's id (0 when refused or when no object could be made).
     int SpawnBrickNew(int brickSize, int colStart, int row, int color, bool isLoadData) override;
+    /// Creates the object and record of a brick the rules hold. For the preview row (row -1) the
+    /// brick object is hidden and a sub-brick shows it under the board.
+    /// Returns the object's id (0 when no object could be made).
+    int MakeBrickObject(int brickSize, int colStart, int row, int color, bool isLoadData) override;
     /// A pooled clone of the brick template of that size, nothing else set.
     engine::GameObject* SpawnBrick(int brickSize) override;
     /// Recycles every sub-brick shown under the board.

@@ -25,19 +25,6 @@ namespace KeloPuzzle {
 
 namespace Rec = KeloPuzzle::Component;
 
-namespace {
-
-/// The hand's mime of each step: where it starts and where it slides to (anchored x), at which
-/// anchored y, and how long one way takes.
-constexpr float kHandY = -530.0f;
-constexpr float kHandStep1From = -50.0f;
-constexpr float kHandStep1To = 250.0f;
-constexpr float kHandStep2From = 100.0f;
-constexpr float kHandStep2To = -100.0f;
-constexpr float kHandDuration = 1.0f;
-
-} // namespace
-
 // [SECTION] Life cycle
 
 void TutorialController::LocateController() {
@@ -110,7 +97,7 @@ void TutorialController::Tutorial1() {
         m_BrickController->UpdateNewPos(false);
     }
 
-    StartHand(kHandStep1From, kHandStep1To);
+    StartHand(1);
     ActiveHand(true);
     ActiveBlockbrick(true);
     if (move != nullptr) {
@@ -133,7 +120,7 @@ void TutorialController::Tut2() {
     m_TweenTut.Kill();
     ActiveHand(true);
     ActiveBlockbrick(true);
-    StartHand(kHandStep2From, kHandStep2To);
+    StartHand(2);
     ShowTip(m_StringData != nullptr ? m_StringData->textTutorialStep2 : std::string());
     DestroyShadowTut();
     // Row 0 where the second guided move's brick must land; that brick goes over the overlay.
@@ -254,8 +241,9 @@ engine::GameObject* TutorialController::SpawnShadow(int templateSize, int colSta
     return shadow;
 }
 
-void TutorialController::StartHand(float fromX, float toX) {
-    if (m_ObjHand == nullptr) {
+void TutorialController::StartHand(int step) {
+    const HandSweepTut* sweep = m_TutorialData != nullptr ? m_TutorialData->HandSweep(step) : nullptr;
+    if (m_ObjHand == nullptr || sweep == nullptr) {
         return;
     }
     m_TweenTut.Kill();
@@ -263,8 +251,9 @@ void TutorialController::StartHand(float fromX, float toX) {
     if (auto* image = m_ObjHand->Object().GetComponent<engine::UIImage>()) {
         image->AmbientRate = 30.0f;
     }
-    m_ObjHand->SetAnchoredPosition({fromX, kHandY});
-    m_TweenTut = engine::Tweens::AnchorPosX(*m_ObjHand, toX, kHandDuration)
+    // Along the height the scene laid the hand out at: its fingertip on the guided row.
+    m_ObjHand->SetAnchoredPosition({sweep->fromX, m_ObjHand->AnchoredPosition().y});
+    m_TweenTut = engine::Tweens::AnchorPosX(*m_ObjHand, sweep->toX, m_TutorialData->handSeconds)
                      .SetEase(engine::Ease::OutQuad)
                      .SetLoops(-1, engine::LoopType::Yoyo)
                      .SetAmbient();

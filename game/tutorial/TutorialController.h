@@ -101,7 +101,8 @@ private:
     /// A pooled clone of the brick template of `templateSize` as the target shadow of a brick of
     /// `spriteSize` on row 0 from `colStart`, drawn on `layer` without masking, no collider.
     engine::GameObject* SpawnShadow(int templateSize, int colStart, int spriteSize, const char* layer);
-    void StartHand(float fromX, float toX);
+    /// Starts the hand's endless sweep of the guided step `step` (1, 2), as tutorial.json sets it.
+    void StartHand(int step);
     /// Shows `text` on the line's plate; an empty text hides it.
     void ShowTip(const std::string& text);
     void LogDoneTutoriual();

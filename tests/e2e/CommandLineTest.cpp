@@ -265,7 +265,11 @@ TEST(CommandLineTest, TheBotPlaysHeadlessGamesToTheirEndTheSameWayEveryRun) {
     TempHome home;
     std::string first;
     for (const char* folder : {"a", "b"}) {
-        Result r = RunGame(std::string("--headless --bot --bot-games 2 --seconds 100000 --seed 4 --data-dir ") + folder,
+        // The first run also keeps the bot's log, which changes nothing of the games.
+        const fs::path logFile = home.Dir() / "bot.log";
+        const std::string log = folder == std::string("a") ? " --bot-log '" + logFile.string() + "'" : "";
+        Result r = RunGame(std::string("--headless --bot --bot-games 2 --seconds 100000 --seed 4 --data-dir '") +
+                               (home.Dir() / folder).string() + "'" + log,
                            home.Dir());
         EXPECT_EQ(r.Code, 0) << r.Output;
         const size_t at = r.Output.find("bot: ");
@@ -275,17 +279,34 @@ TEST(CommandLineTest, TheBotPlaysHeadlessGamesToTheirEndTheSameWayEveryRun) {
         EXPECT_EQ(r.Output.find("invariant broken"), std::string::npos) << r.Output;
         if (first.empty()) {
             first = summary;
+            // A line per move let go of, per game's end, and per rest in play with its board.
+            std::ifstream in(logFile);
+            int moves = 0, overs = 0, rests = 0;
+            for (std::string line; std::getline(in, line);) {
+                moves += line.starts_with("move ") ? 1 : 0;
+                overs += line.starts_with("over ") ? 1 : 0;
+                rests += line.starts_with("rest ") && line.find("\"bricks\"") != std::string::npos ? 1 : 0;
+            }
+            EXPECT_NE(summary.find("bot: " + std::to_string(moves) + " moves"), std::string::npos) << summary;
+            EXPECT_GE(overs, 2);
+            EXPECT_GT(rests, moves / 2);
         } else {
             EXPECT_EQ(summary, first) << "the same seed plays the same games";
         }
     }
-    for (const char* args : {"--headless --bot --bot-games 0", "--headless --bot --bot-games 2x"}) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"--headless --bot --bot-games 0", "--bot-games: expected"},
+        {"--headless --bot --bot-games 2x", "--bot-games: expected"},
+        {"--headless --bot-games 2", "--bot-games requires --bot"},
+        {"--headless --bot --bot-log no/such/folder.log", "--bot-log: expected a file that can be written"},
+        {"--headless --bot --bot-log .", "--bot-log: expected a file"},
+        {"--headless --bot-log bot.log", "--bot-log requires --bot"},
+    };
+    for (const auto& [args, message] : refused) {
         Result r = RunGame(args, home.Dir());
         EXPECT_EQ(r.Code, 2) << args << ": " << r.Output;
-        EXPECT_NE(r.Output.find("--bot-games: expected"), std::string::npos) << args << ": " << r.Output;
+        EXPECT_NE(r.Output.find(message), std::string::npos) << args << ": " << r.Output;
     }
-    Result alone = RunGame("--headless --bot-games 2", home.Dir());
-    EXPECT_EQ(alone.Code, 2) << alone.Output;
 }
 
 TEST(CommandLineTest, PrefsGetAndListNeedOnlyReadAccess) {

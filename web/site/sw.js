@@ -5,7 +5,7 @@
 const VERSION = "@VERSION@";
 const CACHE = "tilewise-" + VERSION;
 const FILES = ["./", "index.html", "tilewise-page.js", "tilewise.js", "tilewise.wasm", "tilewise.data",
-  "tilewise.worker.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+  "tilewise.worker.js", "manifest.webmanifest", "icon-192.png", "icon-512.png", "loading.png"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -1,13 +1,38 @@
-// The page around the game: the offline cache, the saved game on the browser's storage, one tab
-// that saves at a time, pause and save when the page is hidden, sound at the first touch, the
-// fullscreen button, and window.tilewise for tests and tools.
+// The page around the game: the loading screen from the first paint, the offline cache, the saved
+// game on the browser's storage, one tab that saves at a time, pause and save when the page is
+// hidden, sound at the first touch, the fullscreen button, and window.tilewise for tests and tools.
 "use strict";
 
 (function () {
   const status = document.getElementById("status");
   const canvas = document.getElementById("canvas");
   const params = new URLSearchParams(location.search);
-  const say = (text) => { status.textContent = text; status.style.display = text ? "block" : "none"; };
+  const picture = document.getElementById("loading");
+  // A message replaces the loading picture: the game is not coming.
+  const say = (text) => {
+    status.textContent = text;
+    status.style.display = text ? "block" : "none";
+    if (text) {
+      picture.style.display = "none";
+    }
+  };
+  const mark = (name) => performance.mark("tilewise:" + name);
+
+  // The page shows the loading screen's first frame (drawn by the build) until the game draws the
+  // same frame itself: the loading screen is on view from about the first paint, and its minimum
+  // time counts from then.
+  let pictureOnViewMs = null;
+  const pictureShown = () => requestAnimationFrame(() => {
+    if (pictureOnViewMs === null && picture.style.display !== "none") {
+      pictureOnViewMs = performance.now();
+      mark("loading-on-view");
+    }
+  });
+  if (picture.complete && picture.naturalWidth > 0) {
+    pictureShown();
+  } else {
+    picture.addEventListener("load", pictureShown, { once: true });
+  }
 
   // The game's threads share memory, which browsers allow only to an isolated page: the service
   // worker adds the headers to every answer, so the first visit reloads once through it.
@@ -69,6 +94,19 @@
 
   const hook = {
     firstPlayableMs: null,
+    // Milliseconds since the navigation: the loading picture on view, the game's files
+    // downloaded, main() began and returned, the game's first frame, the first playable frame.
+    timings() {
+      const at = (name) => {
+        const e = performance.getEntriesByName("tilewise:" + name, "mark")[0];
+        return e ? Math.round(e.startTime) : null;
+      };
+      const downloaded = performance.getEntriesByType("resource")
+        .filter((e) => /tilewise\.(js|wasm|data)$/.test(new URL(e.name).pathname))
+        .reduce((end, e) => Math.max(end, Math.round(e.responseEnd)), 0) || null;
+      return { loadingOnView: at("loading-on-view"), downloaded, mainStart: at("main-start"),
+        mainEnd: at("main-end"), firstFrame: at("first-frame"), firstPlayable: at("first-playable") };
+    },
     ownsStorage: null,
     // The board as `tilewise --state-file` writes it: one JSON line, rects in CSS pixels.
     state() {
@@ -113,6 +151,9 @@
     const look = () => {
       if (hook.state()) {
         hook.firstPlayableMs = performance.now(); // since the navigation began
+        mark("first-playable");
+        // The offline cache fills once the game is up: its downloads would slow the first visit.
+        register();
         return;
       }
       requestAnimationFrame(look);
@@ -152,12 +193,24 @@
           });
         });
       }],
+      // The game's log (all of it on stderr, as on the desktop): its errors and warnings as the
+      // console's warnings, the rest as plain lines.
       print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
-      setStatus: (text) => { if (text) say(text.replace(/\(.*\)/, "")); },
+      printErr: (text) => (/^(error|warning): /.test(text) ? console.warn(text) : console.log(text)),
+      // The loading picture is the progress shown; a failure says so through onAbort.
+      setStatus: () => {},
+      onRuntimeInitialized: () => mark("main-start"),
       tilewiseSync: () => { if (owns) sync(); },
-      tilewiseStarted: () => { hook.mainStartedMs = performance.now(); say(""); watchForBoard(); },
+      // How long the loading screen has been on view (the picture), in seconds.
+      tilewiseLoadingOnView: () => (pictureOnViewMs === null ? 0 : (performance.now() - pictureOnViewMs) / 1000),
+      // The game drew its first frame, the picture's twin: the picture goes.
+      tilewiseFirstFrame: () => {
+        mark("first-frame");
+        picture.remove();
+      },
+      tilewiseStarted: () => { hook.mainStartedMs = performance.now(); mark("main-end"); watchForBoard(); },
       onAbort: (what) => say("The game stopped: " + what),
+      tilewiseFailed: (why) => say("The game could not start: " + why),
     };
     const script = document.createElement("script");
     script.src = "tilewise.js";
@@ -182,8 +235,11 @@
     }
   });
 
-  // Browsers start sound only from a touch, a click or a key.
+  // Browsers start sound only from a touch, a click or a key: the game opens its device then.
   const wake = () => {
+    if (hook.mainStartedMs !== undefined) {
+      Module._tilewise_web_wake();
+    }
     const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
     if (ctx && ctx.state !== "running") {
       ctx.resume();
@@ -223,6 +279,5 @@
     }
     sessionStorage.removeItem("tilewise-isolating");
     start(ownStorage());
-    register();
   });
 })();

@@ -1,6 +1,12 @@
 // The browser build's art: read from the file the desktop build drew (tilewise_art_bake) instead of
-// drawn with cairo. The same sprites, pixel for pixel; the calls are those of game/art.
+// drawn with cairo. The same sprites, pixel for pixel; the calls are those of game/art. The file's
+// bytes are read on the page's thread (the files live there) and unpacked on a worker.
+#include "web/src/BakedGameArt.h"
+
+#include <fstream>
+#include <future>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "game/art/ArtCache.h"
@@ -13,21 +19,57 @@ namespace {
 // Where the site's data puts the file.
 constexpr const char* kArtFile = "/art/art.bin";
 
-const BakedArt& Baked() {
-    static std::once_flag once;
-    static BakedArt art;
-    std::call_once(once, [] {
-        std::string error;
-        if (std::optional<BakedArt> read = ReadBakedArt(kArtFile, error)) {
-            art = std::move(*read);
-        } else {
-            engine::Log::Error("art: " + error);
+struct Prefetch {
+    std::once_flag Started;
+    std::shared_future<BakedArt> Art;
+};
+
+Prefetch& State() {
+    static Prefetch state;
+    return state;
+}
+
+BakedArt Unpack(std::vector<uint8_t> bytes, const std::string& readError) {
+    std::string error = readError;
+    if (error.empty()) {
+        if (std::optional<BakedArt> art = ParseBakedArt(std::move(bytes), kArtFile, error)) {
+            return std::move(*art);
         }
+    }
+    engine::Log::Error("art: " + error);
+    return {};
+}
+
+void Start() {
+    std::call_once(State().Started, [] {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        std::ifstream in(kArtFile, std::ios::binary | std::ios::ate);
+        if (!in) {
+            error = std::string("cannot read ") + kArtFile;
+        } else {
+            bytes.resize(size_t(in.tellg()));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
+                error = std::string("cannot read ") + kArtFile;
+            }
+        }
+        State().Art = std::async(std::launch::async, [bytes = std::move(bytes), error]() mutable {
+                          return Unpack(std::move(bytes), error);
+                      }).share();
     });
-    return art;
+}
+
+const BakedArt& Baked() {
+    Start();
+    return State().Art.get();
 }
 
 } // namespace
+
+void PrefetchBakedArt() {
+    Start();
+}
 
 GameArt BuildGameArt(const ArtSettings&, const std::function<void(float progress)>& onProgress) {
     GameArt art = Baked().Game;

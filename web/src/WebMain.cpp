@@ -23,13 +23,16 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Notices.h"
 #include "engine/platform/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Data/GameDataFiles.h"
 #include "game/core/RandomHelper.h"
 #include "game/persistence/SecureStoreCheck.h"
+#include "game/persistence/SecurityPlayerPrefs.h"
 #include "game/scenes/GameScenes.h"
 #include "game/services/ServicesCommands.h"
 #include "game/sim/StateFile.h"
+#include "web/src/BakedGameArt.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +94,31 @@ void SyncStoreIfChanged() {
     }
 }
 
+// After each step: the page learns of the first frame drawn (its picture of the loading screen
+// gives way to the game's own), and the store is synced when it wrote.
+void AfterStep() {
+    static bool drawn = false;
+    if (!drawn && g_Game && g_Game->Engine.System<engine::RenderSystem>().FramesPresented() > 0) {
+        drawn = true;
+        EM_ASM({
+            if (Module.tilewiseFirstFrame)
+                Module.tilewiseFirstFrame();
+        });
+    }
+    SyncStoreIfChanged();
+}
+
+// main gives up: the page replaces its loading picture with the reason (the log has the details).
+int GiveUp(int code, const std::string& why) {
+    EM_ASM(
+        {
+            if (Module.tilewiseFailed)
+                Module.tilewiseFailed(UTF8ToString($0));
+        },
+        why.c_str());
+    return code;
+}
+
 } // namespace
 
 extern "C" {
@@ -106,6 +134,11 @@ EMSCRIPTEN_KEEPALIVE void tilewise_web_pause(int hidden) {
         engine::PlayerPrefs::Save();
         SyncStoreIfChanged();
     }
+}
+
+/// The player touched, clicked or pressed a key: sound may start.
+EMSCRIPTEN_KEEPALIVE void tilewise_web_wake() {
+    engine::OpenWebAudioDevice();
 }
 
 /// Saves the store and syncs it to the browser's storage now.
@@ -132,6 +165,8 @@ EMSCRIPTEN_KEEPALIVE double tilewise_web_step_reasons(int which) {
 } // extern "C"
 
 int main(int argc, char** argv) {
+    // The art unpacks on a worker while the rest starts.
+    KeloPuzzle::PrefetchBakedArt();
     // Options from the page: --seed N, --in-memory (another tab holds the saved game).
     std::optional<uint64_t> seed;
     bool inMemory = false;
@@ -163,6 +198,10 @@ int main(int argc, char** argv) {
     Game& game = *g_Game;
     game.Launch.AssetsDir = "/assets";
     game.Launch.Presented = true;
+    // The page shows a picture of the loading screen's first frame from its first paint on.
+    game.Launch.LoadingOnViewSeconds = [] {
+        return EM_ASM_DOUBLE({ return Module.tilewiseLoadingOnView ? Module.tilewiseLoadingOnView() : 0; });
+    };
     try {
         game.Launch.Data = KeloPuzzle::LoadGameDataFiles(game.Launch.AssetsDir);
         game.Launch.Services = LoadServicesConfig(game.Launch.AssetsDir / "services.json");
@@ -170,7 +209,7 @@ int main(int argc, char** argv) {
         game.Launch.PrivacyPolicyUrl = game.Launch.Services.privacyPolicyUrl;
     } catch (const KeloPuzzle::DataError& e) {
         engine::Log::Error(e.what());
-        return 2;
+        return GiveUp(2, "its data files are damaged");
     }
     if (seed) {
         engine::Random::Seed(*seed);
@@ -195,6 +234,9 @@ int main(int argc, char** argv) {
         game.StoreStamp = StoreStamp();
     }
 
+    // The secure store's keys (two key derivations, tens of milliseconds here) are made now, while
+    // the art unpacks, rather than in the game scene's first frame.
+    SecurityPlayerPrefs::EntryKey({});
     engine::InstallSdlFonts();
     KeloPuzzle::RegisterGameScenes(game.Launch);
     game.Engine.System<KeloPuzzle::StateFile>().Open(kStateFile);
@@ -208,11 +250,11 @@ int main(int argc, char** argv) {
     window.Renderer = engine::RendererChoice::Gpu;
     window.AppId = TILEWISE_APP_ID;
     if (!game.Platform.Open(game.Engine, window)) {
-        return 1; // Open said why
+        return GiveUp(1, game.Platform.LastError()); // Open logged it too
     }
     engine::SceneManager::Get().LoadScene(KeloPuzzle::kLoadingSceneName);
     engine::BrowserLoop loop;
-    loop.AfterStep = SyncStoreIfChanged;
+    loop.AfterStep = AfterStep;
     engine::RunBrowser(game.Engine, game.Platform, engine::RunOptions{}, std::move(loop));
     EM_ASM({
         if (Module.tilewiseStarted)

@@ -1,7 +1,9 @@
-// The browser build in headless Chromium on a phone's viewport: waits for the board, plays touch
-// drags computed from window.tilewise.state() and checks each against `tilewise sim` given the same
-// board, takes the screenshots, reloads and checks the game resumed, opens a second tab, and
-// reloads offline. Prints the figures (download size, first playable frame, frame times).
+// The browser build in headless Chromium on a phone's viewport: times five first visits, waits for
+// the board, plays touch drags (and a mouse drag and a move by the keys) computed from
+// window.tilewise.state() and checks each against `tilewise sim` given the same board, takes the
+// screenshots, presses the fullscreen button, hides and shows the page (the return's interstitial),
+// reloads and checks the game resumed, opens a second tab, and reloads offline. Prints the figures
+// (download size, the first playable frame and its parts, frame times).
 // Usage: node web-test.js SITE_DIR TILEWISE_BINARY OUT_DIR   (puppeteer-core on NODE_PATH)
 "use strict";
 const { spawn, spawnSync } = require("child_process");
@@ -13,10 +15,24 @@ const puppeteer = require("puppeteer-core");
 
 const [siteDir, tilewise, outDir] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
-const SEED = 7;
+// Seed 5: the desktop ad network's simulated fills give the first session its banner and then its
+// interstitial, which the return shows. (A failed load is not asked for again in that session: with
+// seed 7 the interstitial's draw is a no-fill, so that session never has one to show.)
+const SEED = 5;
+// The pages opened after the return use seed 7, so that no opening interstitial covers the board
+// in the checks that follow.
+const LATER_SEED = 7;
 const NOW = process.env.TILEWISE_NOW || "1772625600";
+const PHONE = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36",
+};
 const failures = [];
 const figures = {};
+// What the pages said on their consoles as errors, and the addresses they asked for off the site.
+const consoleErrors = [];
+const offSite = [];
+let siteOrigin = null;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function check(ok, what) {
@@ -39,18 +55,28 @@ function serve() {
   });
 }
 
+// The game's log comes as console lines: its info lines as "log", its errors and warnings as
+// "warning" (printed here); an "error" is the browser's own (a failed load, an exception).
 async function phonePage(browser) {
   const page = await browser.newPage();
-  page.on("pageerror", (e) => console.log("page error: " + e.message));
+  page.on("pageerror", (e) => {
+    console.log("page error: " + e.message);
+    consoleErrors.push(e.message);
+  });
   page.on("console", (m) => {
-    if (/error|fail/i.test(m.text())) {
-      console.log("page: " + m.text().slice(0, 300));
+    if (m.type() === "error") {
+      consoleErrors.push(m.text());
+    }
+    if (m.type() === "error" || m.type() === "warn" || m.type() === "warning") {
+      console.log(`page ${m.type()}: ` + m.text().slice(0, 300));
     }
   });
-  await page.emulate({
-    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-    userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36",
+  page.on("request", (r) => {
+    if (siteOrigin && !r.url().startsWith(siteOrigin) && !r.url().startsWith("data:")) {
+      offSite.push(r.url());
+    }
   });
+  await page.emulate(PHONE);
   return page;
 }
 
@@ -160,6 +186,139 @@ async function drag(page, state, move, during, mouse = false) {
   }
   await sleep(50);
   await pointer.up();
+}
+
+// A move by the keys, as on the desktop: the first key shows the cursor on the bottom row's first
+// brick, each Right walks it to the next brick of the row, Enter picks, each Left or Right slides
+// the brick a column, Enter drops it. The move: the first brick of the bottom row that fits a
+// column or two aside, and how many bricks the cursor walks to reach it.
+function keyboardMove(state) {
+  const row = state.bricks.filter((b) => b.row === 0).sort((a, b) => a.colStart - b.colStart);
+  for (let walk = 0; walk < row.length; walk++) {
+    const b = row[walk];
+    for (const to of [b.colStart + 1, b.colStart - 1, b.colStart + 2, b.colStart - 2]) {
+      if (fits(state, b, to)) {
+        return { row: 0, colStart: b.colStart, to, walk };
+      }
+    }
+  }
+  return null;
+}
+
+async function playByKeys(page, move) {
+  const press = async (key) => {
+    await page.keyboard.press(key);
+    await sleep(120);
+  };
+  await press("ArrowUp");
+  for (let i = 0; i < move.walk; i++) {
+    await press("ArrowRight");
+  }
+  await press("Enter");
+  const key = move.to > move.colStart ? "ArrowRight" : "ArrowLeft";
+  for (let i = 0; i < Math.abs(move.to - move.colStart); i++) {
+    await press(key);
+  }
+  await press("Enter");
+}
+
+// The analytics events the game recorded, as `tilewise events` lists them from a copy of the
+// browser's store.
+async function recordedEvents(page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tilewise-events-"));
+  try {
+    await page.evaluate(() => window.tilewise.flush());
+    const files = await page.evaluate(() => {
+      const out = {};
+      for (const name of FS.readdir("/data/tilewise")) {
+        if (name.startsWith("prefs.sqlite3")) {
+          out[name] = Array.from(FS.readFile("/data/tilewise/" + name));
+        }
+      }
+      return out;
+    });
+    for (const [name, bytes] of Object.entries(files)) {
+      fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+    }
+    const run = spawnSync(tilewise, ["--data-dir", dir, "events"], { encoding: "utf8" });
+    return run.status === 0 ? run.stdout.trim().split("\n") : [];
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const median = (values) => {
+  const v = values.filter((x) => typeof x === "number").sort((a, b) => a - b);
+  return v.length ? v[Math.floor(v.length / 2)] : null;
+};
+
+// Five first visits, each in a fresh profile (no cache, no offline copy, no saved game): the
+// medians of when the loading picture came on view, the game's files were in, main() began and
+// returned, the game drew its first frame and the board was first playable (ms since navigation).
+async function startupTimings(browser, address) {
+  const runs = [];
+  for (let i = 0; i < 5; i++) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.emulate(PHONE);
+      await page.goto(address, { waitUntil: "load" });
+      const until = Date.now() + 30000;
+      let t = null;
+      while (Date.now() < until) {
+        t = await page.evaluate(() => window.tilewise && window.tilewise.timings()).catch(() => null);
+        if (t && t.firstPlayable !== null) {
+          break;
+        }
+        await sleep(50);
+      }
+      runs.push(t || {});
+    } finally {
+      await context.close();
+    }
+  }
+  const keys = ["loadingOnView", "downloaded", "mainStart", "mainEnd", "firstFrame", "firstPlayable"];
+  const medians = Object.fromEntries(keys.map((k) => [k, median(runs.map((r) => r[k]))]));
+  check(runs.every((r) => r.firstPlayable !== null && r.loadingOnView !== null && r.loadingOnView < r.firstFrame),
+    "in each of 5 first visits the loading picture is on view before the game draws, and the board comes");
+  console.log("first visits (ms since navigation, median of 5): " + keys.map((k) => `${k} ${medians[k]}`).join(", ") +
+    ` (each run's first playable: ${runs.map((r) => r.firstPlayable).join(", ")}; budget 2000)`);
+  return medians;
+}
+
+// A damaged download of the game's data (one of its JSON files garbled, the size kept): the page
+// says the game could not start, in place of the loading picture, instead of loading forever.
+async function damagedData(browser, address) {
+  const script = fs.readFileSync(path.join(siteDir, "tilewise.js"), "utf8");
+  const entry = /"filename":"\/assets\/board\.json","start":(\d+),"end":(\d+)/.exec(script);
+  const data = Buffer.from(fs.readFileSync(path.join(siteDir, "tilewise.data")));
+  if (!entry) {
+    check(false, "tilewise.js lists /assets/board.json in its data");
+    return;
+  }
+  data.fill(0x7b, Number(entry[1]), Number(entry[2])); // "{{{{..."
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.emulate(PHONE);
+    await page.setRequestInterception(true);
+    page.on("request", (r) => (new URL(r.url()).pathname.endsWith("/tilewise.data")
+      ? r.respond({ status: 200, contentType: "application/octet-stream", body: data }) : r.continue()));
+    await page.goto(address, { waitUntil: "load" });
+    let said = "";
+    for (let i = 0; i < 150 && !said; i++) {
+      await sleep(100);
+      said = await page.evaluate(() => document.getElementById("status").textContent);
+    }
+    const picture = await page.evaluate(() => {
+      const p = document.getElementById("loading");
+      return p ? getComputedStyle(p).display : "gone";
+    });
+    check(said === "The game could not start: its data files are damaged" && picture === "none",
+      `a damaged data file is said on the page (${JSON.stringify(said)}, picture ${picture})`);
+  } finally {
+    await context.close();
+  }
 }
 
 function sameBricks(a, b) {
@@ -279,6 +438,7 @@ async function main() {
   check(size.gz <= 6 * 1024 * 1024, `a first visit downloads ${(size.gz / 1048576).toFixed(2)} MB gzip (at most 6)`);
 
   const { server, url } = await serve();
+  siteOrigin = url;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tilewise-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: chromium,
@@ -288,9 +448,13 @@ async function main() {
       "--autoplay-policy=no-user-gesture-required"],
   });
   try {
-    const page = await phonePage(browser);
     const address = `${url}?seed=${SEED}&now=${NOW}`;
+    const laterAddress = `${url}?seed=${LATER_SEED}&now=${NOW}`;
+    figures.firstVisits = await startupTimings(browser, address);
+    await damagedData(browser, address);
+    const page = await phonePage(browser);
     await page.goto(address, { waitUntil: "load" });
+    const sessionStart = Date.now();
     let state = await waitForState(page);
     check(state !== null, "the board shows");
     if (!state) {
@@ -320,9 +484,15 @@ async function main() {
     // Moves: each checked against the scenario runner on the same board.
     let frameTimes = [];
     let cleared = false;
+    let playedByKeys = false;
     for (let n = 0; n < TUTORIAL_MOVES + 4; n++) {
       const tutorial = n < TUTORIAL_MOVES;
-      const move = tutorial ? tutorialMove(state, n) : chooseMove(state);
+      // One move by the keys (the first board that has one for them), the last by the mouse, the
+      // rest by touch.
+      const keys = !tutorial && !playedByKeys ? keyboardMove(state) : null;
+      const byKeys = keys !== null;
+      const move = tutorial ? tutorialMove(state, n) : byKeys ? { row: keys.row, colStart: keys.colStart, to: keys.to }
+        : chooseMove(state);
       if (!move) {
         break;
       }
@@ -332,7 +502,11 @@ async function main() {
       await page.evaluate(() => window.tilewise.measureFrames(true));
       // The last move by the mouse: a desktop browser plays as the desktop game does.
       const byMouse = n === TUTORIAL_MOVES + 3;
-      await drag(page, state, move, n === 0 ? () => shot(page, "02-drag") : null, byMouse);
+      if (byKeys) {
+        await playByKeys(page, keys);
+      } else {
+        await drag(page, state, move, n === 0 ? () => shot(page, "02-drag") : null, byMouse);
+      }
       frameTimes = frameTimes.concat(await page.evaluate(() => window.tilewise.measureFrames(false)));
       if (!cleared && expected.rowsCleared > 0) {
         await sleep(350);
@@ -340,10 +514,12 @@ async function main() {
         cleared = true;
       }
       const after = await waitForState(page, state.move);
-      check(after !== null, `move ${n + 1}${byMouse ? " (by the mouse)" : ""} comes to rest`);
-      if (!after) {
+      const how = byMouse ? " (by the mouse)" : byKeys ? " (by the keys)" : "";
+      check(after !== null && after.move > state.move, `move ${n + 1}${how} is played and comes to rest`);
+      if (!after || after.move <= state.move) {
         break;
       }
+      playedByKeys = playedByKeys || byKeys;
       if (tutorial) {
         // The tutorial's clears score nothing and its rows are scripted: the runner plays none.
         state = after;
@@ -359,6 +535,7 @@ async function main() {
       state = after;
     }
     check(cleared, "a move cleared a row");
+    check(playedByKeys, "a move was played by the keys");
     frameTimes.sort((a, b) => a - b);
     if (frameTimes.length) {
       figures.dragFrames = frameTimes.length;
@@ -383,7 +560,23 @@ async function main() {
     await tapPicture(page, 909, 100);
     await sleep(600);
 
-    // Sent to the background (as a phone does): no steps while hidden; back, the game resumes.
+    // The fullscreen button: a click (a user's gesture) makes the page fullscreen and the button
+    // goes; leaving fullscreen brings it back.
+    await page.click("#fullscreen");
+    await sleep(500);
+    const full = await page.evaluate(() => [document.fullscreenElement === document.documentElement,
+      getComputedStyle(document.getElementById("fullscreen")).display]);
+    check(full[0] && full[1] === "none", `the fullscreen button makes the page fullscreen (${full})`);
+    await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await sleep(500);
+    const left = await page.evaluate(() => [document.fullscreenElement,
+      getComputedStyle(document.getElementById("fullscreen")).display]);
+    check(left[0] === null && left[1] === "block", "out of fullscreen, the button shows again");
+
+    // Sent to the background (as a phone does): no steps while hidden; back, the game resumes and
+    // shows its interstitial, as the desktop does on a return. Interstitials are at least 16 s of
+    // the game's clock apart, counted from its start.
+    await sleep(Math.max(0, 18000 - (Date.now() - sessionStart)));
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, "hidden", { value: h, configurable: true });
       Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
@@ -399,13 +592,17 @@ async function main() {
     await sleep(700);
     check(await page.evaluate(() => window.tilewise.steps()) > hiddenTo, "the game steps again when shown");
     await shot(page, "07-return");
-    await sleep(4000); // the return's interstitial closes
+    const returnAds = (await recordedEvents(page)).filter((e) => /ShowInterstitials.*on_focus/.test(e));
+    check(returnAds.length === 1, `the return shows its interstitial, as the desktop does (${returnAds.length})`);
+    await sleep(3000); // its close button shows after 3 s; Esc presses it
+    await page.keyboard.press("Escape");
+    await sleep(300);
 
     // A reload resumes the game where it was.
     const before = await waitForState(page);
     await page.evaluate(() => window.tilewise.flush());
     await sleep(500);
-    await page.reload({ waitUntil: "load" });
+    await page.goto(laterAddress, { waitUntil: "load" });
     const resumed = await waitForState(page);
     check(resumed && sameBricks(resumed.bricks, before.bricks) && resumed.score === before.score,
       `a reload resumes the game (score ${before.score}, ${before.bricks.length} bricks)`);
@@ -417,7 +614,7 @@ async function main() {
 
     // A second tab plays in memory and says so.
     const second = await phonePage(browser);
-    await second.goto(address, { waitUntil: "load" });
+    await second.goto(laterAddress, { waitUntil: "load" });
     const secondState = await waitForState(second);
     const owns = await second.evaluate(() => window.tilewise.ownsStorage);
     check(secondState !== null && owns === false, "a second tab starts, in memory");
@@ -434,6 +631,11 @@ async function main() {
     const offline = await waitForState(page);
     check(offline !== null, "offline, a reload still starts the game");
     await page.setOfflineMode(false);
+
+    // Without a server for the remote settings and the analytics (the shipped services.json), the
+    // game asks for nothing off the site and its log says so in plain lines: no console errors.
+    check(offSite.length === 0, `no request leaves the site (${offSite.slice(0, 3).join(", ")})`);
+    check(consoleErrors.length === 0, `no console errors (${consoleErrors.slice(0, 3).join(" | ").slice(0, 300)})`);
   } finally {
     await browser.close();
     server.kill();

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/SceneManager.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -55,7 +56,9 @@ void Frame(void* arg) {
     // Looping effects alone (a glow, a blink) ask for their own rate, as on the desktop.
     const bool ambient = presented && render.LastChangeAmbient();
     const bool moved = presented && !ambient;
-    const bool busy = s.TheEngine->IsBusy();
+    // A scene load under way is work too: a load that was just let go activates at the next
+    // step, not an idle interval later.
+    const bool busy = s.TheEngine->IsBusy() || SceneManager::Get().IsLoading();
     s.Idle = !s.Input && !moved && !busy;
     s.Counts.Moved += moved ? 1 : 0;
     s.Counts.Busy += busy ? 1 : 0;

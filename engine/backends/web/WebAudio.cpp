@@ -1,5 +1,7 @@
 // One SDL audio device (stereo float at 44.1 kHz); its callback mixes every playing voice,
-// reading each clip at its own rate (nearest sample) and channel count.
+// reading each clip at its own rate (nearest sample) and channel count. The device (the page's
+// AudioContext) opens at the player's first touch, click or key: a browser plays nothing before
+// one, and opening it costs the start of the game a tenth of a second.
 #include "engine/backends/web/WebAudio.h"
 
 #include <algorithm>
@@ -24,19 +26,44 @@ struct Voice {
     bool Done = false;
 };
 
+class WebAudioBackend;
+WebAudioBackend* g_Live = nullptr;
+
 class WebAudioBackend final : public AudioBackend {
 public:
+    WebAudioBackend() { g_Live = this; }
     ~WebAudioBackend() override {
+        if (g_Live == this) {
+            g_Live = nullptr;
+        }
         if (m_Device != 0) {
             SDL_CloseAudioDevice(m_Device);
         }
     }
-    void SetDevice(SDL_AudioDeviceID device) { m_Device = device; }
+
+    /// Opens the device once; a failure is said once and the game stays silent.
+    void Open() {
+        if (m_Device != 0 || m_Failed) {
+            return;
+        }
+        SDL_AudioSpec want{}, got{};
+        want.freq = kRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &WebAudioBackend::Mix;
+        want.userdata = this;
+        m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (m_Device == 0) {
+            m_Failed = true;
+            Log::Info(Log::Str("audio: no sound device (", SDL_GetError(), "), running silent"));
+        }
+    }
 
     std::string_view Name() const override { return "webaudio"; }
     bool Start(VoiceId voice, const AudioClipPtr& clip, float volume, bool loop) override {
-        if (!clip || clip->Frames() == 0) {
-            return false;
+        if (!clip || clip->Frames() == 0 || m_Device == 0) {
+            return false; // nothing to play, or no touch yet to play it after
         }
         {
             std::lock_guard lock(m_Mutex);
@@ -71,11 +98,13 @@ public:
             std::erase_if(m_Voices, [](const auto& entry) { return entry.second.Done; });
             empty = m_Voices.empty();
         }
-        if (empty) {
+        if (empty && m_Device != 0) {
             SDL_PauseAudioDevice(m_Device, 1);
         }
     }
-    bool DeviceRunning() const override { return SDL_GetAudioDeviceStatus(m_Device) == SDL_AUDIO_PLAYING; }
+    bool DeviceRunning() const override {
+        return m_Device != 0 && SDL_GetAudioDeviceStatus(m_Device) == SDL_AUDIO_PLAYING;
+    }
 
     static void Mix(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<WebAudioBackend*>(user);
@@ -113,6 +142,7 @@ public:
 
 private:
     SDL_AudioDeviceID m_Device = 0;
+    bool m_Failed = false;
     mutable std::mutex m_Mutex;
     std::map<VoiceId, Voice> m_Voices;
 };
@@ -124,22 +154,13 @@ std::unique_ptr<AudioBackend> CreateWebAudioBackend() {
         Log::Info(Log::Str("audio: no sound device (", SDL_GetError(), "), running silent"));
         return std::make_unique<SilentAudioBackend>();
     }
-    // The callback is handed the backend, so it exists before its device.
-    auto backend = std::make_unique<WebAudioBackend>();
-    SDL_AudioSpec want{}, got{};
-    want.freq = kRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &WebAudioBackend::Mix;
-    want.userdata = backend.get();
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-    if (device == 0) {
-        Log::Info(Log::Str("audio: no sound device (", SDL_GetError(), "), running silent"));
-        return std::make_unique<SilentAudioBackend>();
+    return std::make_unique<WebAudioBackend>();
+}
+
+void OpenWebAudioDevice() {
+    if (g_Live != nullptr) {
+        g_Live->Open();
     }
-    backend->SetDevice(device);
-    return backend;
 }
 
 } // namespace engine

@@ -94,7 +94,13 @@ void BoltPath(cairo_t* cr, double cx, double cy, double r) {
     Polygon(cr, p);
 }
 
+std::unique_lock<std::mutex> LockText() {
+    static std::mutex text;
+    return std::unique_lock(text);
+}
+
 void CenteredTextPath(cairo_t* cr, std::string_view text, double cx, double cy, double fontSize) {
+    const auto lock = LockText();
     const std::string s(text);
     cairo_save(cr);
     cairo_select_font_face(cr, FONT_FAMILY, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -107,6 +113,7 @@ void CenteredTextPath(cairo_t* cr, std::string_view text, double cx, double cy, 
 }
 
 double TextWidth(cairo_t* cr, std::string_view text, double fontSize) {
+    const auto lock = LockText();
     const std::string s(text);
     cairo_save(cr);
     cairo_select_font_face(cr, FONT_FAMILY, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,12 @@ void EmblemPath(cairo_t* cr, Emblem emblem, double cx, double cy, double r);
 /// A lightning bolt standing in a box of half-size r around (cx, cy).
 void BoltPath(cairo_t* cr, double cx, double cy, double r);
 
+/// Cairo's font caches are not safe to use from several threads at once: making a font in one
+/// thread can throw out a font another is drawing with, which aborts the process. Every use of
+/// text in the art holds this lock, and lets go of its font (a `cairo_restore`, or
+/// `cairo_set_font_face(cr, nullptr)`) before it lets go of the lock. The two calls below take it.
+[[nodiscard]] std::unique_lock<std::mutex> LockText();
+
 /// Adds the outline of text centred on (cx, cy) to the path (bold DejaVu Sans through cairo's toy
 /// text API). The vertical centre is the centre of the ink, not the baseline.
 void CenteredTextPath(cairo_t* cr, std::string_view text, double cx, double cy, double fontSize);
@@ -38,6 +45,7 @@ void CenteredTextPath(cairo_t* cr, std::string_view text, double cx, double cy, 
 double TextWidth(cairo_t* cr, std::string_view text, double fontSize);
 /// Makes the art's face (bold DejaVu Sans) at that size current. Cairo draws with a built-in face
 /// of its own when the system has no font at all, so art text shows in any case.
+/// The caller holds `LockText()`.
 void SelectArtFont(cairo_t* cr, double fontSize);
 
 /// Linear gradient from (x0, y0) to (x1, y1) through the stops; made current source.

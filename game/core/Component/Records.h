@@ -40,7 +40,6 @@ struct Brick {
     engine::GameObject* obj = nullptr;
     int color = 0;
     engine::Vec2 scaleDefault;
-    bool isElectroBrick = false;
     bool isDestroy = false;
     int playStep = 0;
     engine::SpriteRenderer* sprDead = nullptr;

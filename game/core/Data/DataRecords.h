@@ -155,14 +155,28 @@ struct GuidedMoveTut {
     int to = 0;
 };
 
+/// The hand's mime of one guided move: it slides from `fromX` to `toX` (anchored x, in canvas units
+/// from the board's centre) and back, over and over.
+struct HandSweepTut {
+    float fromX = 0.0f;
+    float toX = 0.0f;
+};
+
 struct TutorialData {
     /// The guided moves, by step: the step with tutOrder n is guidedMoves[n - 1].
     std::vector<GuidedMoveTut> guidedMoves;
+    /// The hand's sweep of each step, by step like guidedMoves, and the seconds one way takes.
+    std::vector<HandSweepTut> handSweeps;
+    float handSeconds = 1.0f;
     std::vector<RowDataTut> dataTut;
 
     /// The guided move of the step `tutOrder` (1, 2), or null for a step that has none.
     const GuidedMoveTut* GuidedMove(int tutOrder) const {
         return tutOrder >= 1 && tutOrder <= int(guidedMoves.size()) ? &guidedMoves[size_t(tutOrder - 1)] : nullptr;
+    }
+    /// The hand's sweep of the step `tutOrder` (1, 2), or null for a step that has none.
+    const HandSweepTut* HandSweep(int tutOrder) const {
+        return tutOrder >= 1 && tutOrder <= int(handSweeps.size()) ? &handSweeps[size_t(tutOrder - 1)] : nullptr;
     }
 };
 

@@ -233,6 +233,24 @@ TutorialData LoadTutorial(const JsonFile& f, int boardWidth, int boardHeight) {
         }
         d.guidedMoves.push_back(move);
     }
+    const nlohmann::json& hand = f.Member("hand");
+    if (!hand.is_object()) {
+        f.Fail("hand", "an object {seconds, sweeps}", &hand);
+    }
+    d.handSeconds = f.Float("seconds", 0.1f, 10.0f, &hand);
+    const nlohmann::json& sweeps = f.Member("sweeps", &hand);
+    if (!sweeps.is_array() || sweeps.size() != size_t(kTutorialSteps)) {
+        f.Fail("hand.sweeps", "a list of " + std::to_string(kTutorialSteps) + " sweeps, one per step", &sweeps);
+    }
+    for (size_t s = 0; s < sweeps.size(); ++s) {
+        if (!sweeps[s].is_object()) {
+            f.Fail("hand.sweeps[" + std::to_string(s) + "]", "a sweep {fromX, toX}", &sweeps[s]);
+        }
+        HandSweepTut sweep;
+        sweep.fromX = f.Float("fromX", -kHandReach, kHandReach, &sweeps[s]);
+        sweep.toX = f.Float("toX", -kHandReach, kHandReach, &sweeps[s]);
+        d.handSweeps.push_back(sweep);
+    }
     return d;
 }
 

@@ -24,6 +24,8 @@ struct GameDataFiles {
 constexpr int kTutorialRowsUsed = 7;
 /// The tutorial script has this many guided moves.
 constexpr int kTutorialSteps = 2;
+/// The farthest the tutorial's hand may sweep from the board's centre: half the 1080-unit canvas.
+constexpr float kHandReach = 540.0f;
 /// The row generator draws pattern indices up to 19.
 constexpr int kMinSpawnPatterns = 20;
 

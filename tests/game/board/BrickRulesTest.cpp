@@ -4,6 +4,7 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -109,9 +110,22 @@ TEST_F(BrickRules, DestroyRowMarksTheRowAndWhatItsElectroBrickTakesWithLightning
     Layout(layout);
     before = Lightnings();
     play.isPlayContinue = true;
+    BoardState::Of().Model().isPlayContinue = true;
     game.BrickCtl().SetDestroyRow(1);
     EXPECT_EQ(Marked(), marked) << "a continue marks the same bricks";
     EXPECT_EQ(Lightnings(), before) << "and shows no lightning";
+}
+
+TEST_F(BrickRules, ARowMarkedAndClearedOutsideAMoveLeavesTheRulesBoardWithoutPoints) {
+    Layout({{1, 0, 0, 0}, {2, 3, 0, 1}, {0, 2, 1, 2}, {1, 0, -1, 3}});
+    game.BrickCtl().SetDestroyRow(0);
+    bool done = false;
+    game.BrickCtl().DestroyBricks([&done] { done = true; });
+    game.StepSeconds(3.0f);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(game.Bricks(), (std::vector<BrickSpec>{{1, 0, -1, 3}, {0, 2, 1, 2}}));
+    EXPECT_EQ(BoardState::Of().ViewFault(), "") << "the rules' board lost the same bricks";
+    EXPECT_EQ(BoardState::Of().Model().score, 0);
 }
 
 TEST_F(BrickRules, TeardownsOfARestart) {

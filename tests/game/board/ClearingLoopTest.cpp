@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UIText.h"
 #include "game/board/BoardController.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -73,8 +74,7 @@ TEST_F(ClearingLoop, TheBoardTellsItsViewOfLightningsPointsAndClearsInTheOrderTh
     // Two rows in one pass: the combo badge shows with 2.
     view.calls.clear();
     Systems::Brick().RemoveAllbrick();
-    player.score = 0;
-    player.combo = 0;
+    BoardState::Of().SetScore(0, 0);
     ASSERT_TRUE(game.BuildBoard({{3, 0, 0, 0}, {3, 4, 0, 1}, {3, 0, 1, 2}, {3, 4, 1, 3}}));
     game.Settle(false);
     ASSERT_TRUE(game.RunUntilRest());
@@ -118,7 +118,7 @@ TEST_F(ClearingLoop, ACascadeRaisesTheComboAndItStopsAtTen) {
         layout.push_back({3, 4, r, 1});
     }
     ASSERT_TRUE(game.BuildBoard(layout));
-    player.combo = 5;
+    BoardState::Of().SetScore(player.score, 5);
     game.Settle(false);
     ASSERT_TRUE(game.RunUntilRest());
     EXPECT_EQ(player.combo, Rules::kMaxCombo);
@@ -179,7 +179,7 @@ TEST(ClearingLoopRowTarget, AfterAPushRowsComeUntilTheRowTarget) {
                                               d.GamePlay.arrDifficultLevel2 = {1, 2, 3, 4};
                                           }}};
     ASSERT_TRUE(game.BuildBoard({{0, 0, -1, 1}}));
-    Components::Player().score = 3;
+    BoardState::Of().SetScore(3, 0);
     game.BrickCtl().SpawnNewRow();
     ASSERT_TRUE(game.RunUntilRest(120.0f));
     EXPECT_GE(Systems::Brick().GetHighestBrick(), 4);
@@ -220,7 +220,7 @@ TEST_F(ClearingLoop, ADoubleClearShowsTheComboBadgeWithTwoAndTheNumberWithItsPoi
     // pass. At score 100 a cell is worth 2: 16 cells x 2 x combo 2.
     ASSERT_TRUE(game.BuildBoard(
         {{3, 0, 0, 0}, {2, 4, 0, 1}, {3, 0, 1, 2}, {1, 4, 1, 3}, {0, 6, 1, 4}, {1, 6, 2, 0}, {1, 2, -1, 3}}));
-    player.score = 100;
+    BoardState::Of().SetScore(100, player.combo);
     game.DragBrick(1, 6, 1.0f);
     float waited = 0.0f;
     while (BadgesShown(game).empty() && waited < 5.0f) {
@@ -287,7 +287,7 @@ TEST_F(ClearingLoop, AContinueShowsThePointsOfItsRowsAndNoBadge) {
     layout.push_back({0, 3, 0, 1});
     layout.push_back({0, 5, -1, 2});
     ASSERT_TRUE(game.BuildBoard(layout));
-    player.combo = 3;
+    BoardState::Of().SetScore(player.score, 3);
     FirstDraw first;
     RandomHelper::SetSource(&first);
     game.BoardCtl().ContinueGame();

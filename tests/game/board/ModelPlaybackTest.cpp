@@ -1,6 +1,7 @@
 // The rules model and the scene agree: a move computed by the model on its own ends in the same
 // board, preview row, score, combo, warning and game over as the same move played through the
-// controllers on the simulated clock. Random legal boards, seeded; the seed prints on failure.
+// controllers on the simulated clock, and the scene's own model and the store's records of it end
+// there too. Random legal boards, seeded; the seed prints on failure.
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "game/board/BoardController.h"
 #include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
@@ -99,8 +101,7 @@ void ClearScene(GameHarness& game) {
     game.SpawnCtl().RecycleSubBricks();
     Systems::Grid().ResetEmptyGrid();
     game.BoardCtl().SetWarning(false);
-    Components::Player().combo = 0;
-    Components::GamePlay().isPlayContinue = false;
+    BoardState::Of().NewGame();
 }
 
 TEST(ModelPlayback, TheModelAndThePlayedSceneReachTheSameBoard) {
@@ -118,7 +119,7 @@ TEST(ModelPlayback, TheModelAndThePlayedSceneReachTheSameBoard) {
         ClearScene(game);
         const std::vector<BrickSpec> start = RandomBoard(caseRng, board.boardWidth, board.boardHeight);
         ASSERT_TRUE(game.BuildBoard(start)) << "seed " << seed;
-        Components::Player().score = std::uniform_int_distribution<int>(0, 3000)(caseRng);
+        BoardState::Of().SetScore(std::uniform_int_distribution<int>(0, 3000)(caseRng), 0);
         for (int m = 0; m < 4 && Components::GamePlay().gameStage == Component::GameStage::GAME_PLAYING; ++m) {
             model = BoardState::Of().Model();
             // A random board brick and a random start column within its limits.
@@ -163,6 +164,9 @@ TEST(ModelPlayback, TheModelAndThePlayedSceneReachTheSameBoard) {
             ASSERT_EQ(Components::Player().combo, model.combo) << where;
             ASSERT_EQ(Components::GamePlay().playStep, model.playStep) << where;
             ASSERT_EQ(Components::GamePlay().gameStage == Component::GameStage::GAME_OVER, model.isGameOver) << where;
+            // The scene's own model went the same way, and the records show it brick by brick.
+            ASSERT_EQ(Describe(ModelBricks(BoardState::Of().Model())), Describe(ModelBricks(model))) << where;
+            ASSERT_EQ(BoardState::Of().ViewFault(), "") << where;
             // The cells the store marks are the cells the model's bricks cover, and every brick
             // rests where its cells are.
             for (int r = 0; r < board.boardHeight; ++r) {

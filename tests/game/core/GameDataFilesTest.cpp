@@ -65,6 +65,7 @@ TEST(GameDataFilesTest, ShippedFilesLoad) {
     EXPECT_EQ(d.GamePlay.arrDifficultLevel2.size(), 4u);
     EXPECT_GE(d.Tutorial.dataTut.size(), size_t(kTutorialRowsUsed));
     EXPECT_EQ(d.Tutorial.guidedMoves.size(), size_t(kTutorialSteps));
+    EXPECT_EQ(d.Tutorial.handSweeps.size(), size_t(kTutorialSteps));
     EXPECT_EQ(ParseSpawnTable(d.Spawn.dataSpawn, d.Board.width).size(), 20u);
     EXPECT_FLOAT_EQ(d.Hint.HintDelayTime, 5.0f);
 }
@@ -191,6 +192,26 @@ TEST(GameDataFilesTest, BrokenFilesNameTheFileTheFieldAndTheExpectation) {
          [](Json& j) { j["guidedMoves"][1]["to"] = 4; },
          nullptr,
          {"tutorial.json", "\"guidedMoves[1].to\"", "other than colStart"}},
+        {"a hand sweep missing",
+         "tutorial.json",
+         [](Json& j) { j["hand"]["sweeps"].erase(j["hand"]["sweeps"].begin()); },
+         nullptr,
+         {"tutorial.json", "\"hand.sweeps\"", "a list of 2 sweeps"}},
+        {"hand sweeping off the picture",
+         "tutorial.json",
+         [](Json& j) { j["hand"]["sweeps"][1]["toX"] = -541; },
+         nullptr,
+         {"tutorial.json", "\"toX\"", "a number from -540 to 540"}},
+        {"hand sweep that is not a number",
+         "tutorial.json",
+         [](Json& j) { j["hand"]["sweeps"][0]["fromX"] = "left"; },
+         nullptr,
+         {"tutorial.json", "\"fromX\"", "a number from -540"}},
+        {"hand sweep in no time",
+         "tutorial.json",
+         [](Json& j) { j["hand"]["seconds"] = 0; },
+         nullptr,
+         {"tutorial.json", "\"seconds\"", "a number from 0.1 to 10"}},
         {"negative duration",
          "effects.json",
          [](Json& j) { j["FallDuration"] = -1; },

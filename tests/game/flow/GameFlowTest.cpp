@@ -20,6 +20,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/board/BoardState.h"
 #include "game/board/BrickController.h"
 #include "game/board/Systems.h"
 #include "game/core/ComponentMap.h"
@@ -144,7 +145,7 @@ TEST(GameFlowInput, PicksOnlyIdleBoardBricksAndDragsWithinTheLimits) {
     game.Step();
     // Dragging far to the right stops at the neighbour: columns 1..4 are the brick's limits.
     const engine::Vec2 from = game.BrickCenter(0, 2);
-    Components::Player().combo = 7;
+    BoardState::Of().SetScore(Components::Player().score, 7);
     game.PressAt(from);
     game.Step();
     ASSERT_EQ(play.gamePlayStage, Rec::GamePlayStage::DRAGING);
@@ -174,7 +175,7 @@ TEST(GameFlowInput, PicksOnlyIdleBoardBricksAndDragsWithinTheLimits) {
 TEST(GameFlowInput, ADropOnItsOwnColumnPushesNoRowButStillResetsTheCombo) {
     GameHarness game{OwnBoard()};
     ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {2, 3, -1, 4}}));
-    Components::Player().combo = 3;
+    BoardState::Of().SetScore(Components::Player().score, 3);
     ASSERT_TRUE(game.MoveBrick(0, 2, 2));
     ASSERT_TRUE(game.RunUntilRest());
     EXPECT_EQ(Components::Player().combo, 0);
@@ -624,7 +625,7 @@ TEST(GameFlowContinue, ASkippedVideoEndsTheGame) {
 TEST(GameFlowRestart, AHeaderReplayWhileSettlingDoesNothingAndAtRestStartsANewGame) {
     GameHarness game{OwnBoard()};
     ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {0, 6, 0, 2}, {2, 3, -1, 4}}));
-    Components::Player().score = 40;
+    BoardState::Of().SetScore(40, 0);
     ASSERT_TRUE(game.MoveBrick(0, 2, 4));
     RaiseEvent(&EventsList::REPLAY_ON_HEADER);
     EXPECT_NE(Components::GamePlay().gameStage, Rec::GameStage::GAME_INIT);
@@ -708,7 +709,7 @@ TEST(GameFlowRestart, AReplayWhileTheFinalScoreCountsUpLeavesNothingRunning) {
     GameHarness game{OwnBoard()};
     UIController& ui = *Controllers::Get<UIController>();
     ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
-    Components::Player().score = 900; // a count-up long enough to be cut
+    BoardState::Of().SetScore(900, 0); // a count-up long enough to be cut
     Components::Player().bestScore = Components::Player().oldBestScore = 5000;
     game.Settle(false);
     for (int f = 0; f < 600 && !ui.panelGameOver->ActiveSelf(); ++f) {
@@ -733,7 +734,7 @@ TEST(GameFlowRestart, AButtonPressedJustBeforeARestartStillAnswers) {
     const bool muted = sound.IsMute();
     Click(game, ui.m_BtnSound->Object());
     ASSERT_NE(sound.IsMute(), muted);
-    Components::Player().score = 40;
+    BoardState::Of().SetScore(40, 0);
     Click(game, ui.m_BtnReplay->Object()); // two frames later, inside the mute button's pulse
     ASSERT_TRUE(game.RunUntilRest());
     ASSERT_EQ(Components::Player().score, 0) << "a new game";
@@ -745,7 +746,7 @@ TEST(GameFlowRestart, AButtonPressedJustBeforeARestartStillAnswers) {
     Click(game, ui.m_BtnSound->Object());
     EXPECT_EQ(sound.IsMute(), muted) << "the mute button answers again";
     game.StepSeconds(0.3f);
-    Components::Player().score = 40;
+    BoardState::Of().SetScore(40, 0);
     Click(game, ui.m_BtnReplay->Object());
     EXPECT_EQ(Components::Player().score, 0) << "and so does the replay button";
 }
@@ -783,7 +784,7 @@ TEST_F(SavedGame, PausingWritesOnlyAnIdleBoardInPlay) {
     engine.NotifyPause(false);
     EXPECT_FALSE(ServicesManager::DataSecure()->GetObject<SaveGameData>(keys.keySaveGame).has_value());
     ASSERT_TRUE(game.RunUntilRest());
-    Components::Player().score = 77;
+    BoardState::Of().SetScore(77, 0);
     Components::Player().countContinue = 1;
     engine.NotifyPause(true);
     const SaveGameData saved = Saved();
@@ -798,7 +799,7 @@ TEST_F(SavedGame, AKillAfterASaveResumesTheSameBricksScoreContinueFlagAndPlayTim
     int64_t now = engine::Application::UtcNowTicks();
     engine::Application::SetUtcClock([&now] { return now; });
     ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 5}, {0, 2, 1, 3}, {2, 3, -1, 4}, {0, 0, -1, 2}}));
-    Components::Player().score = 123;
+    BoardState::Of().SetScore(123, 0);
     Components::Player().countContinue = 1;
     now += 90LL * 10000000LL;
     game.Engine().GetEngine().NotifyPause(true);
@@ -834,7 +835,7 @@ TEST_F(SavedGame, AResumedGameEndsOnTheHighScorePanelOnlyAboveTheStoredBest) {
         std::vector<BrickSpec> board = Tower(Components::Board().boardHeight - 2);
         board.push_back({0, 0, -1, 3});
         ASSERT_TRUE(game.BuildBoard(board));
-        Components::Player().score = 500;
+        BoardState::Of().SetScore(500, 0);
         game.Engine().GetEngine().NotifyPause(true);
         ServicesManager::DataSecure()->SetInt(keys.keyHighScore, c.storedBest);
         game.Relaunch();
@@ -957,7 +958,7 @@ TEST_F(SavedGame, OnTheDesktopEveryRestInPlayIsSavedAndAFreshLaunchResumesIt) {
     ASSERT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {1, 5, 0, 2}, {0, 2, 1, 3}, {2, 3, -1, 4}}));
     ASSERT_TRUE(game.MoveBrick(0, 5, 6));
     ASSERT_TRUE(game.RunUntilRest());
-    Components::Player().score = 41;
+    BoardState::Of().SetScore(41, 0);
     // One more rest: a drop back on the brick's own column.
     const BrickSpec low = game.Row(0).at(0);
     ASSERT_TRUE(game.MoveBrick(0, low.colStart, low.colStart));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "game/board/BoardState.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
 #include "game/core/Data/DataRecords.h"
@@ -61,7 +62,7 @@ TEST(WindowFocus, LosingTheFocusSavesTheGameAndComingBackShowsNoAdWhileAMinimise
     const StringData& keys = *Controllers::Get<StringData>();
     ServicesManager::DataSecure()->SetObject(keys.keySaveGame, nullptr);
 
-    Components::Player().score = 41;
+    BoardState::Of().SetScore(41, 0);
     PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST);
     window.PumpEvents();
     game.Step();
@@ -72,7 +73,7 @@ TEST(WindowFocus, LosingTheFocusSavesTheGameAndComingBackShowsNoAdWhileAMinimise
     game.Step();
     EXPECT_TRUE(ads.interstitials.empty()) << "back from another window: no ad";
 
-    Components::Player().score = 42;
+    BoardState::Of().SetScore(42, 0);
     PushWindowEvent(id, SDL_WINDOWEVENT_MINIMIZED);
     window.PumpEvents();
     EXPECT_EQ(SavedScore(), 42);

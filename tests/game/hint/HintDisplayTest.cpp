@@ -20,6 +20,7 @@
 #include "game/presentation/PlayerSettings.h"
 #include "game/services/IAnalyticABTestService.h"
 #include "game/services/ServicesManager.h"
+#include "game/spawn/SpawnController.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace KeloPuzzle::testing {
@@ -215,6 +216,10 @@ TEST(HintDelay, EachGroupOfTheShippedDelayTestWaitsItsOwnDelay) {
         HintController& hint = *Controllers::Get<HintController>();
         const float delay = hint.m_Data->HintDelayByGroup.at(size_t(group));
         EXPECT_FLOAT_EQ(HintControllerTestAccess::IdleDelay(hint), delay);
+        // The launch opened a game of its own: its bricks go before the test lays its board.
+        ASSERT_TRUE(game.RunUntilRest());
+        Systems::Brick().RemoveAllbrick();
+        game.SpawnCtl().RecycleSubBricks();
         hint.StopShowingHint();
         ASSERT_TRUE(game.BuildBoard(kRightBoard));
         game.StepSeconds(delay - 0.2f);

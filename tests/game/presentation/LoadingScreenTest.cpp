@@ -2,6 +2,8 @@
 // bar for one frame before the game scene replaces it.
 #include "game/presentation/LoadingScreen.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "engine/loop/SceneManager.h"
@@ -36,8 +38,12 @@ struct Frame {
     double Time;
 };
 
-std::vector<Frame> RunLoading(engine::testing::EngineHarness& h, int slices) {
+std::vector<Frame> RunLoading(engine::testing::EngineHarness& h, int slices,
+                              std::optional<double> onViewBefore = std::nullopt) {
     auto launch = std::make_shared<GameLaunch>();
+    if (onViewBefore) {
+        launch->LoadingOnViewSeconds = [seconds = *onViewBefore] { return seconds; };
+    }
     engine::SceneManager& scenes = engine::SceneManager::Get();
     scenes.Register(kLoadingSceneName, [launch] { return CreateLoadingSceneBuilder(launch); });
     scenes.Register(kMainGameSceneName, [slices] { return std::make_unique<SlowBuilder>(slices); });
@@ -103,4 +109,30 @@ TEST(LoadingScreenTest, SlowLoadFollowsTheProgressBelowNineTenthsThenJumpsToFull
     EXPECT_TRUE(sawPartial);
     EXPECT_GT(frames.back().Time, 3.0); // 200 one-slice frames outlast the minimum time
     EXPECT_FLOAT_EQ(frames[frames.size() - 2].Fill, 1.0f);
+}
+
+// A page shows a picture of the screen while the game downloads: the minimum counts from then, so
+// the screen stays only the rest of it, the load is still waited for and the full bar still shows.
+TEST(LoadingScreenTest, TimeAlreadyOnViewCountsTowardsTheMinimum) {
+    struct Case {
+        const char* what;
+        int slices;
+        double onView;
+        double switchFrom, switchTo;
+    } cases[] = {
+        {"on view 1.2 s, instant load", 1, 1.2, 0.3, 0.4},
+        {"on view longer than the minimum", 1, 5.0, 0.0, 0.06},
+        {"on view longer, slow load", 200, 5.0, 3.0, 3.6},
+        {"a clock gone backwards counts nothing", 1, -0.5, 1.5, 1.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::testing::EngineHarness h;
+        std::vector<Frame> frames = RunLoading(h, c.slices, c.onView);
+        ASSERT_TRUE(frames.back().InGame);
+        EXPECT_GE(frames.back().Time, c.switchFrom);
+        EXPECT_LE(frames.back().Time, c.switchTo);
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_FLOAT_EQ(frames[frames.size() - 2].Fill, 1.0f);
+    }
 }

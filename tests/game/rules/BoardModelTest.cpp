@@ -248,7 +248,7 @@ TEST_F(ModelFixture, ContinueMarksWithoutLightningsAndKeepsTheCombo) {
     EXPECT_TRUE(model.isPlayContinue);
 }
 
-TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPush) {
+TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPushAndAContinueTakesItUpAgain) {
     Lay({{0, 9, 0, 0},
          {0, 8, 0, 1},
          {0, 7, 0, 1},
@@ -265,6 +265,30 @@ TEST_F(ModelFixture, TheTopRowAtRestEndsTheGameWithoutAPush) {
     EXPECT_TRUE(model.isGameOver);
     EXPECT_EQ(Count(StepKind::Push), 0);
     EXPECT_FALSE(model.Apply({0, 5, 4}, out));
+    // The continue clears the top rows: the same model plays on.
+    model.ClearRows({9, 8, 7, 6, 5}, out);
+    EXPECT_FALSE(model.isGameOver);
+    EXPECT_FALSE(out.isGameOver);
+    EXPECT_TRUE(model.Apply({0, 5, 4}, out));
+}
+
+TEST_F(ModelFixture, WithoutARandomSourceTheRowTargetPushesOnlyRowsThatBringBricks) {
+    // Below the row target, a push with no preview row and no generator would lift the board and
+    // its settle would drop it back, again and again.
+    Lay({{0, 0, 0, 0}, {0, 0, 3, 1}, {1, -1, 5, 2}});
+    model.SetRandom(nullptr);
+    ASSERT_TRUE(model.Apply({0, 3, 4}, out));
+    EXPECT_EQ(Count(StepKind::Push), 1) << "the move's push brings the preview row, then the board rests";
+    ASSERT_EQ(out.steps.back().kind, StepKind::Rest);
+    EXPECT_EQ(out.steps.back().pushes, 0);
+    EXPECT_TRUE(out.steps.back().isHint);
+    EXPECT_EQ(model.Bricks().size(), 3u);
+    EXPECT_EQ(model.RowBits(0), SpanBits(0, 0) | SpanBits(4, 0) | SpanBits(5, 1));
+    // A push asked for on that board lifts it once; the board it settles back to rests.
+    model.Push(out);
+    EXPECT_EQ(Count(StepKind::Push), 1);
+    EXPECT_EQ(out.steps.back().pushes, 0);
+    EXPECT_EQ(model.RowBits(0), SpanBits(0, 0) | SpanBits(4, 0) | SpanBits(5, 1));
 }
 
 TEST_F(ModelFixture, OneRowBelowTheTopTurnsTheWarningOnAndStillPushes) {

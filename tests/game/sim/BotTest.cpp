@@ -14,7 +14,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/scene/GameObject.h"
+#include "game/board/BoardState.h"
 #include "game/board/GridSystem.h"
+#include "game/board/Systems.h"
 #include "game/core/ComponentMap.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
@@ -23,6 +25,7 @@
 #include "game/core/PrefabHelper.h"
 #include "game/flow/GamePlayController.h"
 #include "game/presentation/UIController.h"
+#include "game/rules/BoardModel.h"
 #include "game/sim/BoardWatch.h"
 #include "game/sim/InvariantCheck.h"
 #include "tests/support/game/GameHarness.h"
@@ -146,6 +149,39 @@ Rec::Brick& RecordAt(GameHarness& game, int row, int col) {
     return *b;
 }
 
+/// Lays the rules' board again, unchecked, with `edit` applied to its bricks: a board a fault in
+/// the rules would leave.
+void EditRules(const std::function<void(std::vector<Rules::Brick>&)>& edit) {
+    Rules::BoardModel& model = BoardState::Of().Model();
+    std::vector<Rules::Brick> bricks = model.Bricks();
+    for (const Rules::Brick& b : bricks) {
+        model.RemoveBrick(b.id);
+    }
+    edit(bricks);
+    for (const Rules::Brick& b : bricks) {
+        model.AddBrick(b);
+    }
+}
+
+/// Moves or grows the brick at (row, col) in the rules and in its record alike, with the scene's
+/// cells following: the view shows what the rules hold, and what they hold is wrong.
+void Change(GameHarness& g, int row, int col, int newRow, int newSize) {
+    Rec::Brick& record = RecordAt(g, row, col);
+    Systems::Grid().SetEmptyGrid(record);
+    record.row = newRow;
+    record.size = newSize;
+    Systems::Grid().SetUnEmptyGrid(record);
+    const int id = record.id;
+    EditRules([&](std::vector<Rules::Brick>& bricks) {
+        for (Rules::Brick& b : bricks) {
+            if (b.id == id) {
+                b.row = newRow;
+                b.size = newSize;
+            }
+        }
+    });
+}
+
 TEST(InvariantCheck, EachBrokenInvariantOfARestIsFound) {
     struct Case {
         const char* name;
@@ -153,24 +189,20 @@ TEST(InvariantCheck, EachBrokenInvariantOfARestIsFound) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"two bricks share a cell", [](GameHarness& g) { RecordAt(g, 1, 5).colStart = 1; }, "not legal"},
-        {"a brick outside the board", [](GameHarness& g) { RecordAt(g, 1, 5).colStart = 8; }, "not legal"},
+        {"two bricks share a cell",
+         [](GameHarness&) { EditRules([](std::vector<Rules::Brick>& b) {
+                                b.push_back({9001, 0, 1, 5, 1});
+                            }); },
+         "not legal on the board: brick 6: cell [1,5] is taken"},
+        {"a brick outside the board",
+         [](GameHarness&) { EditRules([](std::vector<Rules::Brick>& b) {
+                                b.push_back({9001, 0, 1, 8, 1});
+                            }); },
+         "not legal on the board: brick 6: columns 8..8 leave the board"},
         {"the scene's cells are not the bricks'", [](GameHarness&) { GridSystem::Cell(0, 7).isEmpty = false; },
          "row 0: the scene marks"},
-        {"a brick floats",
-         [](GameHarness& g) {
-             Rec::Brick& b = RecordAt(g, 1, 5);
-             GridSystem::Cell(1, 5).isEmpty = true;
-             b.row = 2;
-             GridSystem::Cell(2, 5).isEmpty = false;
-         },
-         "floats"},
-        {"a full row",
-         [](GameHarness& g) {
-             RecordAt(g, 0, 4).size = 3;
-             GridSystem::Cell(0, 7).isEmpty = false;
-         },
-         "row 0 is full"},
+        {"a brick floats", [](GameHarness& g) { Change(g, 1, 5, 2, 0); }, "floats"},
+        {"a full row", [](GameHarness& g) { Change(g, 0, 4, 0, 3); }, "row 0 is full"},
         {"no preview row",
          [](GameHarness&) {
              for (int id : *Components::MapBrick().GetArrayObjID()) {
@@ -178,18 +210,24 @@ TEST(InvariantCheck, EachBrokenInvariantOfARestIsFound) {
                      Components::MapBrick().Remove(id);
                  }
              }
+             EditRules([](std::vector<Rules::Brick>& b) { std::erase_if(b, [](auto& x) { return x.row < 0; }); });
          },
          "no preview row"},
         {"a record of another's object", [](GameHarness& g) { RecordAt(g, 1, 5).obj = RecordAt(g, 0, 0).obj; },
          "no live object"},
         {"a brick on the top row in play",
+         [](GameHarness& g) { Change(g, 1, 5, Components::Board().boardHeight - 1, 0); }, "top row"},
+        {"a record that shows its brick elsewhere", [](GameHarness& g) { RecordAt(g, 1, 5).colStart = 6; },
+         "(size 0, row 1, column 6, colour 4) shows the rules' brick of size 0, row 1, column 5"},
+        {"a record the rules do not hold",
          [](GameHarness& g) {
-             Rec::Brick& b = RecordAt(g, 1, 5);
-             GridSystem::Cell(1, 5).isEmpty = true;
-             b.row = Components::Board().boardHeight - 1;
-             GridSystem::Cell(b.row, 5).isEmpty = false;
+             const int id = RecordAt(g, 1, 5).id;
+             EditRules([id](std::vector<Rules::Brick>& b) { std::erase_if(b, [id](auto& x) { return x.id == id; }); });
+             Systems::Grid().SetEmptyGrid(RecordAt(g, 1, 5));
          },
-         "top row"},
+         "is no brick of the rules"},
+        {"a score the rules did not give", [](GameHarness&) { Components::Player().score = 12; },
+         "the player's score 12 and combo 0 are not the rules' 0 and 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,9 +255,9 @@ TEST(InvariantCheck, AFallingScoreAndAnObjectLostOutOfItsPoolAreReportedAtTheNex
     std::set<int> templates;
     EXPECT_EQ(InvariantCheck::PoolsBeyondBoard(templates), 0);
 
-    Components::Player().score = 50;
+    BoardState::Of().SetScore(50, 0);
     game.Step();
-    Components::Player().score = 20;
+    BoardState::Of().SetScore(20, 0);
     game.Step();
     EXPECT_EQ(check.Violations(), 1);
     EXPECT_NE(check.FirstViolation().find("the score fell from 50 to 20"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "game/board/BoardController.h"
+#include "game/board/BoardState.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/Controllers.h"
@@ -36,7 +37,7 @@ TEST_F(BrickCreation, ABoardBrickIsPlacedScaledAndOccupiesItsCells) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->id, b->obj->InstanceId());
     EXPECT_EQ(b->size, 2);
-    EXPECT_FALSE(b->isElectroBrick);
+    EXPECT_FALSE(BoardState::Of().Find(b->id)->IsElectro());
     EXPECT_FALSE(b->isDestroy);
     EXPECT_EQ(b->playStep, Components::GamePlay().playStep);
     EXPECT_TRUE(b->obj->ActiveSelf());
@@ -74,7 +75,8 @@ TEST_F(BrickCreation, ALargeElectroBrickCarriesOneEffectPerColumn) {
     spawn.SpawnBrickNew(3, 2, 0, 5, true);
     Component::Brick* b = game.BrickAt(0, 2);
     ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(b->isElectroBrick);
+    ASSERT_NE(BoardState::Of().Find(b->id), nullptr);
+    EXPECT_TRUE(BoardState::Of().Find(b->id)->IsElectro());
     ASSERT_EQ(b->effects.size(), 4u);
     ASSERT_EQ(b->effectsPos.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -151,8 +153,27 @@ TEST_F(BrickCreation, AnInvalidSavedBoardIsRefusedWhole) {
         std::vector<BrickSave> saves = {{0, 0, 0, 1}, {2, 2, 4, 3}, {0, -1, 1, 2}, c.bad};
         EXPECT_FALSE(spawn.SpawnBrickData(saves));
         EXPECT_TRUE(game.Bricks().empty()) << "nothing of the list is created";
+        EXPECT_TRUE(BoardState::Of().Model().Bricks().empty()) << "nor laid on the rules' board";
         EXPECT_TRUE(log.Contains("saved board refused")) << log.Text();
         EXPECT_TRUE(log.Contains(c.why)) << log.Text();
     }
     EXPECT_EQ(game.GridText().find('#'), std::string::npos);
+}
+
+TEST_F(BrickCreation, BricksAreLaidOnlyOnCellsTheBoardLeavesFree) {
+    ASSERT_TRUE(game.BuildBoard({{1, 2, 0, 1}, {0, 0, -1, 2}}));
+    const std::vector<BrickSpec> before = game.Bricks();
+    engine::Log::Capture log;
+    // A list whose second brick lies on one of the board's: refused whole.
+    EXPECT_FALSE(spawn.SpawnBrickData({{0, 0, 5, 1}, {0, 0, 3, 1}}));
+    EXPECT_TRUE(log.Contains("saved board refused: brick 1: cell [0,3] is taken by another brick")) << log.Text();
+    // One brick, as the tutorial lays its rows: refused, and no object is made.
+    EXPECT_EQ(spawn.SpawnBrickNew(0, 0, -1, 3, false), 0);
+    EXPECT_TRUE(log.Contains("brick refused: cell [-1,0] is taken by another brick")) << log.Text();
+    EXPECT_EQ(game.Bricks(), before);
+    EXPECT_EQ(BoardState::Of().Model().Bricks().size(), before.size());
+    // A free cell takes it, in the rules and in the store alike.
+    EXPECT_NE(spawn.SpawnBrickNew(0, 5, 0, 3, true), 0);
+    EXPECT_EQ(game.Bricks().size(), before.size() + 1);
+    EXPECT_EQ(BoardState::Of().ViewFault(), "");
 }

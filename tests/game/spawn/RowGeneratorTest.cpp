@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Random.h"
+#include "game/board/BoardState.h"
 #include "game/board/Systems.h"
 #include "game/core/Components.h"
 #include "game/core/RandomHelper.h"
@@ -87,7 +88,7 @@ TEST_F(RowGenerator, PatternIndexIsDrawnFromTheScoresWindowOnLevelOne) {
     for (const Case& c : {Case{0, 2, 6}, Case{2100, 13, 19}}) {
         SCOPED_TRACE(c.score);
         Systems::Brick().RemoveAllbrick();
-        Components::Player().score = c.score;
+        BoardState::Of().SetScore(c.score, 0);
         script.IntRanges.clear();
         script.Ints = {c.high};
         game.SpawnCtl().SpawnNewRow(-1);

@@ -30,6 +30,19 @@ namespace {
 
 using Rec = KeloPuzzle::Component::GamePlayStage;
 
+/// The farthest the tutorial's hand reaches each way over 150 frames: two and a half of the shipped
+/// one-second sweeps.
+std::pair<float, float> HandReach(GameHarness& game, const TutorialController& tutorial) {
+    float low = 1e9f, high = -1e9f;
+    for (int frame = 0; frame < 150; ++frame) {
+        game.Step();
+        const float x = tutorial.m_ObjHand->AnchoredPosition().x;
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    return {low, high};
+}
+
 class TutorialFixture : public ::testing::Test {
 protected:
     GameHarness game{GameHarness::Options{5, true, {}, true}};
@@ -146,17 +159,7 @@ TEST_F(TutorialFixture, PlaysFromTheFirstLaunchToTheStoredFlag) {
 }
 
 TEST_F(TutorialFixture, TheHandSweepsBetweenTheSameTwoPointsInEachStep) {
-    // The farthest the hand reaches each way over two and a half of its one-second sweeps.
-    auto sweep = [this] {
-        float low = 1e9f, high = -1e9f;
-        for (int frame = 0; frame < 150; ++frame) {
-            game.Step();
-            const float x = tutorial.m_ObjHand->AnchoredPosition().x;
-            low = std::min(low, x);
-            high = std::max(high, x);
-        }
-        return std::pair{low, high};
-    };
+    auto sweep = [this] { return HandReach(game, tutorial); };
     const auto [low1, high1] = sweep();
     EXPECT_NEAR(low1, -50.0f, 1.0f);
     EXPECT_NEAR(high1, 250.0f, 1.0f);
@@ -205,6 +208,30 @@ TEST(TutorialMoves, TheFirstStepPicksAndDropsWhereTheDataFileSays) {
     const std::vector<BrickSpec> bricks = game.Bricks();
     EXPECT_NE(std::find(bricks.begin(), bricks.end(), BrickSpec{1, 6, 1, 4}), bricks.end());
     EXPECT_EQ(TutorialControllerTestAccess::ShadowTut(tutorial), nullptr);
+}
+
+TEST(TutorialMoves, TheHandSweepsWhereTheDataFileSays) {
+    GameHarness game{GameHarness::Options{5, true,
+                                          [](GameDataFiles& d) {
+                                              d.Tutorial.handSweeps = {{-200.0f, 300.0f}, {150.0f, -250.0f}};
+                                              d.Tutorial.handSeconds = 0.5f;
+                                          },
+                                          true}};
+    ASSERT_TRUE(game.RunUntilRest());
+    const TutorialController& tutorial = *Controllers::Get<TutorialController>();
+    EXPECT_FLOAT_EQ(TutorialControllerTestAccess::HandTween(tutorial).Duration(), 0.5f);
+    const auto [low1, high1] = HandReach(game, tutorial);
+    EXPECT_NEAR(low1, -200.0f, 1.0f);
+    EXPECT_NEAR(high1, 300.0f, 1.0f);
+    // Along the height the scene laid the hand out at, whatever the sweep.
+    EXPECT_FLOAT_EQ(tutorial.m_ObjHand->AnchoredPosition().y, -530.0f);
+    game.DragBrick(1, 2, 3.0f);
+    ASSERT_TRUE(game.RunUntilRest());
+    ASSERT_EQ(tutorial.tutOrder, 2);
+    const auto [low2, high2] = HandReach(game, tutorial);
+    EXPECT_NEAR(low2, -250.0f, 1.0f);
+    EXPECT_NEAR(high2, 150.0f, 1.0f);
+    EXPECT_FLOAT_EQ(tutorial.m_ObjHand->AnchoredPosition().y, -530.0f);
 }
 
 TEST(TutorialLaunch, ADoneFlagMeansNoTutorial) {

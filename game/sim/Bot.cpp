@@ -154,7 +154,10 @@ void Bot::QuietUntil(engine::QuietHorizon& horizon) const {
     }
     const UIController* ui = Controllers::Get<UIController>();
     const bool finalShown = ui != nullptr && (Shown(ui->panelHighScore) || Shown(ui->panelGameOver));
-    if (m_Phase != Phase::Wait || Look() != m_Target || finalShown != m_FinalShown) {
+    // A rest or an end not yet written down is written in the next frame.
+    const bool logDue = m_Log != nullptr && ((BoardWatch::IsIdle() && !BoardWatch::IsTutorial()) != m_WasInPlay ||
+                                             BoardWatch::IsGameOver() != m_WasOver);
+    if (m_Phase != Phase::Wait || Look() != m_Target || finalShown != m_FinalShown || logDue) {
         // A gesture under way, or the game now waits for something else (or a game just ended).
         horizon.Block();
     } else if (m_Target != Target::None) {

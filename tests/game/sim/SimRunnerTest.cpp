@@ -605,5 +605,59 @@ TEST(SimRunner, FixedScenariosPrintExactlyTheLinesTheyAlwaysPrinted) {
     EXPECT_GE(checked, 5);
 }
 
+/// The runner's output and the frame and clock each line came to rest at, with every frame run
+/// (TILEWISE_STEP_FRAMES=1) or with the quiet ones passed.
+std::string RunText(const std::string& scenario, bool stepEveryFrame) {
+    if (stepEveryFrame) {
+        ::setenv("TILEWISE_STEP_FRAMES", "1", 1);
+    }
+    std::ostringstream out, err, rests;
+    const int code = RunScenario(Shipped(), ParseScenario(scenario, Width(), Height()), out, err, &rests);
+    ::unsetenv("TILEWISE_STEP_FRAMES");
+    return std::to_string(code) + "\n" + out.str() + err.str() + rests.str();
+}
+
+TEST(SimRunner, PassingTheQuietFramesPrintsWhatSteppingEveryFramePrints) {
+    // The fixed scenarios, and random boards (electro chains, combos, game overs) played with
+    // random moves, legal or not.
+    std::vector<std::string> scenarios;
+    for (const auto& entry : std::filesystem::directory_iterator(TILEWISE_SIM_SCENARIOS)) {
+        if (entry.path().extension() == ".json") {
+            scenarios.push_back(ReadAll(entry.path()));
+        }
+    }
+    Controllers::Reset();
+    GameDataFiles data = Shipped().Data;
+    Controllers::Add<BoardData>(&data.Board);
+    Controllers::Add<SpawnData>(&data.Spawn);
+    Controllers::Add<GamePlayData>(&data.GamePlay);
+    Controllers::Add<TutorialData>(&data.Tutorial);
+    const Rules::Config config = GameRules();
+    Controllers::Reset();
+    std::mt19937 rng(20261226);
+    for (int i = 0; i < 8; ++i) {
+        const json board = RandomBoard(rng, Width(), Height());
+        json scenario = {{"seed", rng()}, {"board", board}, {"level", int(rng() % 3)}};
+        Rules::BoardModel model(config);
+        model.SetIdBase(1, 1);
+        for (const json& b : board) {
+            model.AddBrick({model.NewId(), b["size"].get<int>(), b["row"].get<int>(), b["colStart"].get<int>(),
+                            b["color"].get<int>(), 0, false});
+        }
+        for (int m = 0; m < 6; ++m) {
+            const Rules::Move move = RandomMove(model, rng);
+            scenario["moves"].push_back(Move(move.row, move.colStart, move.to));
+            Rules::Outcome ignored;
+            model.Apply(move, ignored);
+        }
+        scenarios.push_back(scenario.dump());
+    }
+    for (const std::string& scenario : scenarios) {
+        SCOPED_TRACE(scenario.substr(0, 200));
+        const std::string stepped = RunText(scenario, true);
+        ASSERT_EQ(RunText(scenario, false), stepped);
+    }
+}
+
 } // namespace
 } // namespace KeloPuzzle

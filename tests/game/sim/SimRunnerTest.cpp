@@ -439,6 +439,30 @@ int HintRows(const Rules::BoardModel& model, const json& hint) {
     return solver.TryMove(size_t(index), move.to);
 }
 
+/// The rules the game plays with its shipped tables.
+Rules::Config ShippedRules() {
+    Controllers::Reset();
+    GameDataFiles data = Shipped().Data;
+    Controllers::Add<BoardData>(&data.Board);
+    Controllers::Add<SpawnData>(&data.Spawn);
+    Controllers::Add<GamePlayData>(&data.GamePlay);
+    Controllers::Add<TutorialData>(&data.Tutorial);
+    const Rules::Config config = GameRules();
+    Controllers::Reset();
+    return config;
+}
+
+/// A rules model holding a scenario's board, its bricks numbered from 1 as the runner numbers them.
+Rules::BoardModel ModelOf(const Rules::Config& config, const json& board) {
+    Rules::BoardModel model(config);
+    model.SetIdBase(1, 1);
+    for (const json& b : board) {
+        model.AddBrick({model.NewId(), b["size"].get<int>(), b["row"].get<int>(), b["colStart"].get<int>(),
+                        b["color"].get<int>(), 0, false});
+    }
+    return model;
+}
+
 /// A random move on the model's board: the hint's or a board brick to a column within its limits
 /// (its own now and then), sometimes any cell and column at all.
 Rules::Move RandomMove(const Rules::BoardModel& model, std::mt19937& rng) {
@@ -465,14 +489,7 @@ Rules::Move RandomMove(const Rules::BoardModel& model, std::mt19937& rng) {
 
 TEST(SimRunner, RandomScenariosAgreeWithTheRulesModel) {
     // The model reads the tables the game reads.
-    Controllers::Reset();
-    GameDataFiles data = Shipped().Data;
-    Controllers::Add<BoardData>(&data.Board);
-    Controllers::Add<SpawnData>(&data.Spawn);
-    Controllers::Add<GamePlayData>(&data.GamePlay);
-    Controllers::Add<TutorialData>(&data.Tutorial);
-    const Rules::Config config = GameRules();
-    Controllers::Reset();
+    const Rules::Config config = ShippedRules();
 
     std::mt19937 rng(20260418);
     int moves = 0, legal = 0, cleared = 0, combos = 0, gameOvers = 0, hints = 0;
@@ -484,12 +501,7 @@ TEST(SimRunner, RandomScenariosAgreeWithTheRulesModel) {
         const int score = std::uniform_int_distribution<int>(0, 3000)(caseRng);
         const int level = std::uniform_int_distribution<int>(-1, 2)(caseRng);
 
-        Rules::BoardModel model(config);
-        model.SetIdBase(1, 1);
-        for (const json& b : board) {
-            model.AddBrick({model.NewId(), b["size"].get<int>(), b["row"].get<int>(), b["colStart"].get<int>(),
-                            b["color"].get<int>(), 0, false});
-        }
+        Rules::BoardModel model = ModelOf(config, board);
         model.score = score;
         // Without a level the game's own, 1.
         model.level = level < 0 ? 1 : level;
@@ -626,24 +638,12 @@ TEST(SimRunner, PassingTheQuietFramesPrintsWhatSteppingEveryFramePrints) {
             scenarios.push_back(ReadAll(entry.path()));
         }
     }
-    Controllers::Reset();
-    GameDataFiles data = Shipped().Data;
-    Controllers::Add<BoardData>(&data.Board);
-    Controllers::Add<SpawnData>(&data.Spawn);
-    Controllers::Add<GamePlayData>(&data.GamePlay);
-    Controllers::Add<TutorialData>(&data.Tutorial);
-    const Rules::Config config = GameRules();
-    Controllers::Reset();
+    const Rules::Config config = ShippedRules();
     std::mt19937 rng(20261226);
     for (int i = 0; i < 8; ++i) {
         const json board = RandomBoard(rng, Width(), Height());
         json scenario = {{"seed", rng()}, {"board", board}, {"level", int(rng() % 3)}};
-        Rules::BoardModel model(config);
-        model.SetIdBase(1, 1);
-        for (const json& b : board) {
-            model.AddBrick({model.NewId(), b["size"].get<int>(), b["row"].get<int>(), b["colStart"].get<int>(),
-                            b["color"].get<int>(), 0, false});
-        }
+        Rules::BoardModel model = ModelOf(config, board);
         for (int m = 0; m < 6; ++m) {
             const Rules::Move move = RandomMove(model, rng);
             scenario["moves"].push_back(Move(move.row, move.colStart, move.to));

@@ -3,7 +3,6 @@
 #include "game/persistence/SaveGameData.h"
 
 #include <cstdint>
-#include <optional>
 
 #include "game/rules/BoardModel.h"
 #include "game/rules/Rules.h"
@@ -32,49 +31,50 @@ std::string CheckSaveGameData(const SaveGameData& data, int width, int height) {
 
 namespace {
 
-/// An empty board of that size for the rules to check bricks on, or why there can be none.
-std::string EmptyBoard(int width, int height, std::optional<Rules::BoardModel>& model) {
+/// The rules' settings of an empty board of that size to check bricks on, or why there can be
+/// none. A model keeps a reference to its settings: they live with the caller.
+std::string BoardConfig(int width, int height, Rules::Config& config) {
     if (width <= 0 || height <= 0) {
         return "the board is not set up";
     }
     if (width > Rules::kMaxWidth) {
         return "the board is " + std::to_string(width) + " columns wide, more than " + std::to_string(Rules::kMaxWidth);
     }
-    Rules::Config config;
     config.width = width;
     config.height = height;
-    model.emplace(config);
     return {};
 }
 
 } // namespace
 
 std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width, int height) {
-    std::optional<Rules::BoardModel> model;
-    if (std::string fault = EmptyBoard(width, height, model); !fault.empty()) {
+    Rules::Config config;
+    if (std::string fault = BoardConfig(width, height, config); !fault.empty()) {
         return fault;
     }
     // The rules' own check of a brick on a board, each brick against those before it.
+    Rules::BoardModel model(config);
     for (size_t i = 0; i < brickSaves.size(); ++i) {
         const BrickSave& s = brickSaves[i];
-        const Rules::Brick brick{model->NewId(), s.size, s.row, s.colStart, s.color};
-        if (std::string fault = model->IsValidBrick(brick); !fault.empty()) {
+        const Rules::Brick brick{model.NewId(), s.size, s.row, s.colStart, s.color};
+        if (std::string fault = model.IsValidBrick(brick); !fault.empty()) {
             return "brick " + std::to_string(i) + ": " + fault;
         }
-        model->AddBrick(brick);
+        model.AddBrick(brick);
     }
     return {};
 }
 
 std::string CheckBoardAtRest(const std::vector<BrickSave>& bricks, int width, int height) {
-    std::optional<Rules::BoardModel> model;
-    if (std::string fault = EmptyBoard(width, height, model); !fault.empty()) {
+    Rules::Config config;
+    if (std::string fault = BoardConfig(width, height, config); !fault.empty()) {
         return fault;
     }
+    Rules::BoardModel model(config);
     for (const BrickSave& b : bricks) {
-        model->AddBrick({model->NewId(), b.size, b.row, b.colStart, b.color});
+        model.AddBrick({model.NewId(), b.size, b.row, b.colStart, b.color});
     }
-    return model->CheckAtRest();
+    return model.CheckAtRest();
 }
 
 } // namespace KeloPuzzle

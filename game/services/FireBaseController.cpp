@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/QuietHorizon.h"
-#include "engine/core/QuietHorizon.h"
 #include "engine/platform/Application.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Controllers.h"

@@ -89,6 +89,10 @@ LoadingArt BuildLoadingArt(bool) {
     return Baked().Loading;
 }
 
+LoadingArt BuildLoadingArtCached(bool pixels, const std::filesystem::path&) {
+    return BuildLoadingArt(pixels);
+}
+
 int GameArtSpriteCount() {
     return 1;
 }

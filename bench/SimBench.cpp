@@ -6,26 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Log.h"
-#include "game/core/Data/GameDataFiles.h"
 #include "game/scenes/GameScenes.h"
 #include "game/sim/Scenario.h"
 #include "game/sim/SimRunner.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace {
 
 using namespace KeloPuzzle;
 
 const GameLaunch& Launch() {
-    static const GameLaunch launch = [] {
-        engine::Log::SetQuiet(true);
-        GameLaunch l;
-        l.AssetsDir = DefaultAssetsDir();
-        l.Data = LoadGameDataFiles(l.AssetsDir);
-        l.Services = LoadServicesConfig(l.AssetsDir / "services.json");
-        return l;
-    }();
-    return launch;
+    return testing::ShippedLaunch();
 }
 
 Scenario Load(const char* name) {

@@ -28,6 +28,8 @@ public:
     bool IsPlaying(VoiceId voice) const;
 
     void Animate() override;
+    /// Voices play on the clock: a backend's bookkeeping of them is the same a frame later.
+    void QuietUntil(QuietHorizon&) const override {}
 
 private:
     std::unique_ptr<AudioBackend> m_Backend;

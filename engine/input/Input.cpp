@@ -115,6 +115,20 @@ void BeginFrame() {
     }
 }
 
+bool IsIdle() {
+    const State& s = g_State;
+    auto none = [](const auto& flags) {
+        for (bool f : flags) {
+            if (f) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return s.PendingPosition == s.Position && none(s.Held) && none(s.PendingDown) && none(s.PendingUp) &&
+           none(s.PendingHeld) && none(s.KeyHeld) && none(s.PendingKeyDown) && none(s.PendingKeyHeld);
+}
+
 void Reset() {
     g_State = State{};
 }

@@ -36,6 +36,8 @@ void FeedKeyUp(Key key);
 /// Called by the frame loop at the start of a frame: events fed since the last frame become
 /// this frame's pressed/released edges. A press and release between two frames both show.
 void BeginFrame();
+/// Nothing fed since the last frame began and no button or key held: a frame without input.
+bool IsIdle();
 void Reset();
 
 } // namespace engine::Input

@@ -2,6 +2,8 @@
 #include "engine/loop/Engine.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -20,6 +22,9 @@ Engine::Engine() {
     m_Persistent->GoLive();
     m_Active = std::make_unique<Scene>("Untitled");
     m_Active->GoLive();
+    // Every frame run in full, for comparing a run that passes frames with one that steps them all.
+    const char* step = std::getenv("TILEWISE_STEP_FRAMES");
+    m_FramesPass = !(step != nullptr && std::strcmp(step, "1") == 0);
 }
 
 Engine::~Engine() {
@@ -139,6 +144,7 @@ void Engine::Step(float realDelta) {
             m_Systems[i]->FixedStep(t.FixedDeltaTime);
         }
         t.FixedTime += step;
+        ++t.FixedSteps;
         t.InFixedStep = false;
     }
     if (m_FixedAccumulator < 0.0) {
@@ -167,6 +173,93 @@ void Engine::Step(float realDelta) {
     if (m_PendingScene) {
         SetActiveScene(std::move(m_PendingScene));
     }
+}
+
+// [SECTION] Passing quiet frames
+
+namespace {
+/// How close to a horizon a passed frame's clock may come. Waits and tweens count a mark reached
+/// 1e-5 s early (float frame times summed in double fall short of exact marks); this keeps clear of
+/// that by a wide margin, and of the small drift between the engine's clock and a tween's own sum.
+constexpr double kHorizonMargin = 1e-4;
+} // namespace
+
+QuietHorizon Engine::Horizon() const {
+    QuietHorizon h;
+    if (!m_FramesPass || m_RenderingEnabled || m_PendingScene || m_QuitRequested || m_Paused || !Input::IsIdle()) {
+        h.Block();
+        return h;
+    }
+    m_Routines.QuietUntil(h);
+    for (size_t i = 0; i < m_Systems.size() && !h.Blocked; ++i) {
+        m_Systems[i]->QuietUntil(h);
+    }
+    for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
+        for (Behaviour* b : scene->Behaviours()) {
+            if (h.Blocked) {
+                return h;
+            }
+            if (b && b->m_Awoken && b->IsActiveAndEnabled()) {
+                if (!b->m_Started) {
+                    h.Block(); // its Start runs in the next frame
+                } else {
+                    b->QuietUntil(h);
+                }
+            }
+        }
+    }
+    return h;
+}
+
+int64_t Engine::PassQuietFrames(float realDelta, int64_t limit) {
+    if (limit <= 0) {
+        return 0;
+    }
+    const QuietHorizon h = Horizon();
+    if (h.Blocked) {
+        return 0;
+    }
+    // The clocks move exactly as Step moves them, frame by frame, so a later frame run in full sees
+    // the same values whether the frames before it ran or passed.
+    TimeState t = m_Time;
+    double fixed = m_FixedAccumulator;
+    int64_t frames = 0;
+    t.UnscaledDeltaTime = std::clamp(realDelta, 0.0f, t.MaximumDeltaTime);
+    t.DeltaTime = t.UnscaledDeltaTime * t.TimeScale;
+    const double step = double(t.FixedDeltaTime);
+    limit = std::min(limit, h.Frames);
+    while (frames < limit) {
+        const double time = t.Time + double(t.DeltaTime);
+        const double unscaled = t.UnscaledTime + double(t.UnscaledDeltaTime);
+        if (time + kHorizonMargin >= h.GameTime || unscaled + kHorizonMargin >= h.RealTime) {
+            break;
+        }
+        t.Time = time;
+        t.UnscaledTime = unscaled;
+        fixed += double(t.DeltaTime);
+        while (fixed + 1e-7 >= step) {
+            fixed -= step;
+            t.FixedTime += step;
+            ++t.FixedSteps;
+        }
+        if (fixed < 0.0) {
+            fixed = 0.0;
+        }
+        ++t.FrameCount;
+        ++frames;
+    }
+    if (frames == 0) {
+        return 0;
+    }
+    m_Time = t;
+    m_FixedAccumulator = fixed;
+    m_Routines.SetClocks(t.Time, t.UnscaledTime);
+    // The edges of the last frame run (a release, say) are over, as a frame's start ends them.
+    Input::BeginFrame();
+    for (size_t i = 0; i < m_Systems.size(); ++i) {
+        m_Systems[i]->PassFrames(frames, t.DeltaTime, t.UnscaledDeltaTime);
+    }
+    return frames;
 }
 
 std::vector<Behaviour*> Engine::AwakeActiveBehaviours() const {
@@ -252,6 +345,9 @@ double UnscaledTime() {
 }
 int64_t FrameCount() {
     return Engine::Get().Time().FrameCount;
+}
+int64_t FixedSteps() {
+    return Engine::Get().Time().FixedSteps;
 }
 int TargetFrameRate() {
     return Engine::Get().Time().TargetFrameRate;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/QuietHorizon.h"
 #include "engine/loop/EngineSystem.h"
 #include "engine/loop/Time.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -42,6 +43,7 @@ public:
     /// One frame: `realDelta` seconds of real time passed since the previous one.
     void Step(float realDelta);
     TimeState& Time() { return m_Time; }
+    const TimeState& Time() const { return m_Time; }
     RoutineScheduler& Routines() { return m_Routines; }
 
     /// App life cycle, from the platform: background/foreground and quit.
@@ -56,6 +58,22 @@ public:
     /// While false (window minimised) the render pass is skipped.
     void SetRenderingEnabled(bool enabled) { m_RenderingEnabled = enabled; }
     bool RenderingEnabled() const { return m_RenderingEnabled; }
+
+    /// Passes up to `limit` frames of `realDelta` without running them, and returns how many: the
+    /// frames before the next one in which anything would happen (a routine wakes, a tween starts,
+    /// calls back or ends, a timer falls due, a particle system ends, a behaviour acts). Clocks,
+    /// fixed steps, frame count and every tween's time land where as many Step calls put them,
+    /// and tweens show their values of the last frame passed. Nothing is passed while the engine
+    /// renders, input is pending or held, a scene is loading or switching, or stepping is asked
+    /// for (SetFramesPass(false), or TILEWISE_STEP_FRAMES=1 in the environment).
+    int64_t PassQuietFrames(float realDelta, int64_t limit);
+    /// Whether PassQuietFrames may pass frames at all; on unless TILEWISE_STEP_FRAMES=1.
+    void SetFramesPass(bool pass) { m_FramesPass = pass; }
+    bool FramesPass() const { return m_FramesPass; }
+    /// No frame of this engine will ever be drawn (a scenario run): what only a picture shows, an
+    /// ambient effect's particles, need not keep time while frames pass.
+    void SetUnwatched(bool unwatched) { m_Unwatched = unwatched; }
+    bool Unwatched() const { return m_Unwatched; }
 
     /// Something animates (routines waiting on frames, tweens, physics): the loop should not sleep long.
     bool IsBusy() const;
@@ -88,6 +106,8 @@ private:
     template <class F> void ForEachBehaviour(F&& f);
     void TearDown(std::unique_ptr<Scene>& scene);
     std::vector<Behaviour*> AwakeActiveBehaviours() const;
+    /// Until when frames may pass, asked of the routines, the subsystems and the behaviours.
+    QuietHorizon Horizon() const;
 
     TimeState m_Time;
     RoutineScheduler m_Routines;
@@ -102,6 +122,8 @@ private:
     bool m_Focused = true;
     bool m_QuitRequested = false;
     bool m_RenderingEnabled = true;
+    bool m_FramesPass = true;
+    bool m_Unwatched = false;
 };
 
 } // namespace engine

@@ -71,6 +71,12 @@ public:
     bool WaitForWork = false;
 
     void BeforeUpdate() override;
+    /// Blocked while a scene loads.
+    void QuietUntil(QuietHorizon& horizon) const override {
+        if (m_Current) {
+            horizon.Block();
+        }
+    }
     void OnEngineShutdown() override { m_Current.reset(); }
 
 private:

@@ -15,6 +15,7 @@ struct TimeState {
     double UnscaledTime = 0.0;            ///< real time since start (virtual when headless)
     double FixedTime = 0.0;
     int64_t FrameCount = 0;
+    int64_t FixedSteps = 0; ///< fixed steps taken since start
     int TargetFrameRate = 60;
     bool InFixedStep = false;
 };
@@ -29,6 +30,8 @@ void SetTimeScale(float scale);
 double TimeSinceStart();
 double UnscaledTime();
 int64_t FrameCount();
+/// Fixed steps since start (frames passed without running count theirs too).
+int64_t FixedSteps();
 int TargetFrameRate();
 void SetTargetFrameRate(int fps);
 } // namespace Time

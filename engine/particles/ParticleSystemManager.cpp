@@ -107,6 +107,91 @@ void ParticleSystemManager::RunStopActions() {
     m_Stopped.clear();
 }
 
+namespace {
+/// Whether frames pass a system by: an unwatched engine's ambient effect at play.
+bool StandsStill(const ParticleSystem& s, bool unwatched) {
+    return unwatched && s.IsAmbient() && s.IsPlaying();
+}
+} // namespace
+
+void ParticleSystemManager::QuietUntil(QuietHorizon& horizon) const {
+    const Engine* e = Engine::TryGet();
+    const bool unwatched = e != nullptr && e->Unwatched();
+    const double gameNow = e != nullptr ? e->Time().Time : 0.0;
+    const double realNow = e != nullptr ? e->Time().UnscaledTime : 0.0;
+    for (const ParticleSystem* s : m_Systems) {
+        if (!s->IsSimulated()) {
+            continue;
+        }
+        if (s->m_StopPending && !s->IsAlive() && s->Main.OnStop != StopAction::None) {
+            horizon.Block(); // its stop action runs in the next frame
+            return;
+        }
+        if (!s->IsAlive() || StandsStill(*s, unwatched)) {
+            continue;
+        }
+        if (!unwatched) {
+            horizon.Block();
+            return;
+        }
+        if (s->Main.OnStop == StopAction::None) {
+            continue; // its end changes nothing but the picture
+        }
+        // It ends once it stops emitting and its last particle dies: not before either.
+        double end = 0.0;
+        if (s->m_Playing) {
+            if (s->Main.Looping) {
+                continue;
+            }
+            const double left = double(s->m_DelayLeft) + double(s->Main.Duration) - double(s->m_Clock);
+            end = std::isfinite(left) ? std::max(0.0, left) : 0.0;
+        }
+        for (const Particle& p : s->m_Particles) {
+            end = std::max(end, double(p.Lifetime) - double(p.Age));
+        }
+        // Ages are float sums: a frame's worth of rounding early is plenty.
+        end -= 0.005;
+        if (s->Main.UnscaledTime) {
+            horizon.AtRealTime(realNow + end);
+        } else {
+            horizon.AtGameTime(gameNow + end);
+        }
+    }
+}
+
+void ParticleSystemManager::PassFrames(int64_t frames, float delta, float unscaledDelta) {
+    const Engine* e = Engine::TryGet();
+    if (e == nullptr || !e->Unwatched()) {
+        return; // nothing was alive (QuietUntil)
+    }
+    struct Running {
+        ParticleSystem* System;
+        Mat4 ToWorld;
+    };
+    std::vector<Running> running;
+    for (ParticleSystem* s : m_Systems) {
+        if (s->IsSimulated() && s->IsAlive() && !StandsStill(*s, true)) {
+            running.push_back({s, s->ToWorld()});
+        }
+    }
+    for (int64_t f = 0; f < frames; ++f) {
+        for (const Running& r : running) {
+            r.System->Simulate(r.System->Main.UnscaledTime ? unscaledDelta : delta, r.ToWorld);
+        }
+    }
+    // None ends within the frames passed (QuietUntil); one that did is handed on as Animate would.
+    for (const Running& r : running) {
+        ParticleSystem* s = r.System;
+        if (s->m_StopPending && !s->IsAlive()) {
+            s->m_StopPending = false;
+            if (s->Main.OnStop != StopAction::None) {
+                m_Stopped.push_back(s);
+            }
+        }
+    }
+    RunStopActions();
+}
+
 bool ParticleSystemManager::HasLiveParticles() const {
     return std::any_of(m_Systems.begin(), m_Systems.end(),
                        [](const ParticleSystem* s) { return s->IsAlive() && s->IsSimulated() && !s->IsAmbient(); });

@@ -25,6 +25,14 @@ public:
     ParticleSystemManager& operator=(const ParticleSystemManager&) = delete;
 
     void Animate() override;
+    /// In an engine that may draw, blocked while a system that is not an ambient one at play is
+    /// alive: a picture must show its particles where stepping puts them. In an unwatched engine,
+    /// the earliest clock a live system with a stop action can end at (its object goes then).
+    void QuietUntil(QuietHorizon& horizon) const override;
+    /// An unwatched engine's live systems run through the frames passed as Animate runs them, so
+    /// they end on the same frame; their emitters stay where they were (nobody sees the particles).
+    /// Its ambient effects at play stand still: they never end on their own.
+    void PassFrames(int64_t frames, float delta, float unscaledDelta) override;
 
     /// Some simulated system that is not ambient (see ParticleSystem::IsAmbient) is playing or has particles.
     bool HasLiveParticles() const;

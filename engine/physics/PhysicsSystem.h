@@ -20,6 +20,12 @@ public:
     void SetGravity(Vec3 gravity);
 
     void FixedStep(float dt) override;
+    /// Blocked while a body moves; bodies at rest keep still through passed frames.
+    void QuietUntil(QuietHorizon& horizon) const override {
+        if (HasMovingBodies()) {
+            horizon.Block();
+        }
+    }
 
     /// True while some simulated body moves or will move (falls, spins, has forces pending).
     bool HasMovingBodies() const;

@@ -42,6 +42,8 @@ public:
     bool IsPooled(const GameObject& obj) const { return m_Owner.count(obj.InstanceId()) != 0; }
 
     void OnSceneUnloading(Scene& scene) override;
+    /// No per-frame work.
+    void QuietUntil(QuietHorizon&) const override {}
 
 private:
     struct Pool {

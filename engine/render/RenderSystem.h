@@ -25,6 +25,8 @@ public:
 
     /// Builds the frame and presents it when it differs from the last one or the backend lost its picture.
     void Render() override;
+    /// Frames pass only while the engine does not render.
+    void QuietUntil(QuietHorizon&) const override {}
 
     /// The backend frames go to (not owned; nullptr detaches). A new backend gets the next frame.
     void SetBackend(RenderBackend* backend);

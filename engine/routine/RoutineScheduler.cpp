@@ -335,6 +335,20 @@ void RoutineScheduler::ResumeFrame() {
     }
 }
 
+void RoutineScheduler::QuietUntil(QuietHorizon& horizon) const {
+    if (!m_NextFrame.empty() || !m_EndOfFrame.empty() || !m_Until.empty()) {
+        horizon.Block();
+        return;
+    }
+    // Heaps: the front is the earliest. A waiter resumes 1e-5 s before its due time (see ResumeFrame).
+    if (!m_GameHeap.empty()) {
+        horizon.AtGameTime(m_GameHeap.front().Due - 1e-5);
+    }
+    if (!m_RealHeap.empty()) {
+        horizon.AtRealTime(m_RealHeap.front().Due - 1e-5);
+    }
+}
+
 void RoutineScheduler::ResumeEndOfFrame() {
     m_EndOfFrameRun.swap(m_EndOfFrame);
     m_EndOfFrame.clear();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/QuietHorizon.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -39,6 +40,9 @@ public:
     /// After Update: next-frame waiters, then due game-time and real-time waiters, then predicates.
     void ResumeFrame();
     void ResumeEndOfFrame();
+    /// Until when no routine resumes: the earliest game-time and real-time wake-up; blocked while
+    /// one waits for the next frame, the end of a frame or a condition (checked every frame).
+    void QuietUntil(QuietHorizon& horizon) const;
 
     // Called by the waits.
     void WaitNextFrame(Routine::Handle h);

@@ -1,6 +1,7 @@
 // Scripted components: lifecycle callbacks from the frame loop and the routines they own.
 #pragma once
 
+#include "engine/core/QuietHorizon.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
@@ -29,6 +30,12 @@ public:
     /// The window took (true) or lost (false) the keyboard focus; the app is not paused by it.
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
+    /// Before frames pass without running (Engine::PassQuietFrames, while no input comes): a
+    /// behaviour whose Update, LateUpdate or FixedUpdate would change anything in such a frame
+    /// (count time, move something, poll) blocks the pass or gives the clock it next acts at.
+    /// Per-frame work that only sets again what the next frame it runs sets (a follower's
+    /// position, a flag from the stage) needs no answer. The default has no per-frame work.
+    virtual void QuietUntil(QuietHorizon&) const {}
 
     /// Runs the routine at once up to its first wait. It stops with this behaviour's object.
     RoutineHandle StartRoutine(Routine routine);

@@ -222,6 +222,52 @@ void TweenManager::Animate() {
     Compact();
 }
 
+void TweenManager::QuietUntil(QuietHorizon& horizon) const {
+    const TimeState& time = Engine::Get().Time();
+    for (const TweenNode* n : m_Active) {
+        if (!n->Alive || n->Nested || !n->Playing) {
+            continue;
+        }
+        if (!n->Advanced || n->Lost || n->CompleteRequested || !detail::OwnerAlive(*n)) {
+            horizon.Block(); // its next advance takes its clock, or retires it
+            return;
+        }
+        const double mark = detail::NextMark(*n);
+        if (mark < 0.0) {
+            horizon.Block();
+            return;
+        }
+        // A mark counts as reached TweenTimeEpsilon early (detail::Reached).
+        const double ahead = mark - n->Elapsed - detail::TweenTimeEpsilon;
+        if (n->RealTime) {
+            horizon.AtRealTime(time.UnscaledTime + ahead);
+        } else {
+            horizon.AtGameTime(time.Time + ahead);
+        }
+    }
+}
+
+void TweenManager::PassFrames(int64_t frames, float delta, float unscaledDelta) {
+    TILEWISE_ASSERT(!m_Updating, "frames cannot pass while tweens update");
+    m_Updating = true;
+    for (size_t i = 0; i < m_Active.size(); ++i) {
+        TweenNode& n = *m_Active[i];
+        if (!n.Alive || n.Nested || !n.Playing || !n.Advanced) {
+            continue;
+        }
+        // The same sum Animate makes, one frame time at a time: the rounding is part of the result.
+        const double step = double(n.RealTime ? unscaledDelta : delta);
+        for (int64_t f = 0; f < frames; ++f) {
+            n.Elapsed += step;
+        }
+        // No moment lies in the frames passed (QuietUntil), so this only writes values.
+        n.InUpdate = true;
+        detail::Forward(n, n.Elapsed);
+        n.InUpdate = false;
+    }
+    m_Updating = false;
+}
+
 void TweenManager::Step(TweenNode& n) {
     n.InUpdate = true;
     detail::Forward(n, n.Elapsed);

@@ -60,6 +60,13 @@ public:
 
     // [SECTION] Frame loop
     void Animate() override;
+    /// The clock of the next moment a tween does more than write its value: it starts (reads its
+    /// start values), a sequence reaches an item or a callback, a cycle turns, it completes.
+    /// Blocked by a tween that calls back on every advance or has not had its first.
+    void QuietUntil(QuietHorizon& horizon) const override;
+    /// Each playing tween's own time moves on frame by frame as Animate moves it; then each
+    /// writes its values at that time, as the last frame passed would have left them.
+    void PassFrames(int64_t frames, float delta, float unscaledDelta) override;
 
 private:
     friend class TweenHandle;

@@ -32,6 +32,9 @@ public:
 
     /// Layout, then pointer dispatch; behaviours' Update runs after this and sees the results.
     void BeforeUpdate() override;
+    /// Without input (a pass needs none) the layout and the hover are what the next frame run
+    /// finds again; a hover change under a still pointer fires no enter or exit on the way.
+    void QuietUntil(QuietHorizon&) const override {}
     void OnSceneUnloading(Scene& scene) override;
 
     /// Refreshes every canvas and applies the aspect fitters now (done at the start of each frame).

@@ -153,6 +153,12 @@ void BoardController::BehaviourUpdate(float deltaTime) {
     m_Warning->Tint = colorWarning;
 }
 
+void BoardController::BehaviourQuietUntil(engine::QuietHorizon& horizon) const {
+    if (m_IsWarning && m_Warning != nullptr) {
+        horizon.Block(); // the blink adds up frame times
+    }
+}
+
 // [SECTION] Clearing loop
 
 void BoardController::CalculatorDestroy(bool isSpawn) {

@@ -51,6 +51,7 @@ public:
     void BehaviourStart() override;
     /// The warning blink.
     void BehaviourUpdate(float deltaTime) override;
+    void BehaviourQuietUntil(engine::QuietHorizon& horizon) const override;
 
     /// Creates the cells. Needs the set-up to have run (it does at the end of the first frame).
     void InitBoard();

@@ -56,6 +56,7 @@ public:
     void BehaviourStart() override;
     /// The debris sweep: pieces that fell below y = -10 go back to their pools.
     void BehaviourUpdate(float deltaTime) override;
+    void BehaviourQuietUntil(engine::QuietHorizon& horizon) const override;
 
     /// The scene's board state: the rules model every move, push and continue asks.
     BoardState& State() { return m_State; }

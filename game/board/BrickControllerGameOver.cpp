@@ -244,6 +244,12 @@ engine::Routine BrickController::LaunchDebris(std::function<void()> onComplete, 
     }
 }
 
+void BrickController::BehaviourQuietUntil(engine::QuietHorizon& horizon) const {
+    if (Components::MapDestroy3D().Count() != 0) {
+        horizon.Block(); // each frame looks for debris below the floor
+    }
+}
+
 void BrickController::BehaviourUpdate(float) {
     ComponentMap<Rec::BrickDestroy3D>& debris = Components::MapDestroy3D();
     if (debris.Count() == 0) {

@@ -71,6 +71,7 @@ void EventController::Awake() {
         m_SetMainCam();
     }
     UpdateStep = 0;
+    m_FixedStepsAtAwake = engine::Time::FixedSteps();
     m_Listeners = Collect<IEventListener>();
     m_AwakeEvents = Collect<IEventAwake>();
     m_StartEvents = Collect<IEventStart>();
@@ -107,11 +108,26 @@ void EventController::Update() {
 }
 
 void EventController::FixedUpdate() {
-    ++UpdateStep;
+    // This step is not counted by the engine yet.
+    UpdateStep = engine::Time::FixedSteps() - m_FixedStepsAtAwake + 1;
     float deltaTime = engine::Time::FixedDeltaTime();
     for (IEventFixedUpdate* fixed : m_FixedUpdateEvents) {
         if (fixed->IsActive()) {
             fixed->BehaviourFixedUpdate(deltaTime);
+        }
+    }
+}
+
+void EventController::QuietUntil(engine::QuietHorizon& horizon) const {
+    for (const IEventFixedUpdate* fixed : m_FixedUpdateEvents) {
+        if (const_cast<IEventFixedUpdate*>(fixed)->IsActive()) {
+            horizon.Block(); // fixed-step work has no answer of its own
+            return;
+        }
+    }
+    for (const IEventUpdate* update : m_UpdateEvents) {
+        if (const_cast<IEventUpdate*>(update)->IsActive()) {
+            update->BehaviourQuietUntil(horizon);
         }
     }
 }

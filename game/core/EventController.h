@@ -41,6 +41,7 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void QuietUntil(engine::QuietHorizon& horizon) const override;
 
 private:
     void LocateController();
@@ -55,6 +56,8 @@ private:
     std::unordered_map<int, std::vector<Handler>> m_DictEvents;
 
     static inline int64_t UpdateStep = 0;
+    /// The engine's fixed steps when the hub woke: UpdateStep counts from there, passed frames too.
+    int64_t m_FixedStepsAtAwake = 0;
 };
 
 } // namespace KeloPuzzle

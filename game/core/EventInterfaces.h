@@ -1,6 +1,8 @@
 // The lifecycle interfaces the hub drives, instead of the engine calling controllers directly.
 #pragma once
 
+#include "engine/core/QuietHorizon.h"
+
 namespace KeloPuzzle {
 
 class EventController;
@@ -27,6 +29,8 @@ class IEventUpdate : public virtual IEventBehaviour {
 public:
     /// deltaTime: the frame time in seconds.
     virtual void BehaviourUpdate(float deltaTime) = 0;
+    /// The hub's answer to engine::Behaviour::QuietUntil, for the work of BehaviourUpdate.
+    virtual void BehaviourQuietUntil(engine::QuietHorizon&) const {}
 };
 
 class IEventFixedUpdate : public virtual IEventBehaviour {

@@ -29,17 +29,30 @@ std::string CheckSaveGameData(const SaveGameData& data, int width, int height) {
     return CheckBoardAtRest(data.brickSaves, width, height);
 }
 
-std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width, int height) {
+namespace {
+
+/// The rules' settings of an empty board of that size to check bricks on, or why there can be
+/// none. A model keeps a reference to its settings: they live with the caller.
+std::string BoardConfig(int width, int height, Rules::Config& config) {
     if (width <= 0 || height <= 0) {
         return "the board is not set up";
     }
     if (width > Rules::kMaxWidth) {
         return "the board is " + std::to_string(width) + " columns wide, more than " + std::to_string(Rules::kMaxWidth);
     }
-    // The rules' own check of a brick on a board, each brick against those before it.
-    Rules::Config config;
     config.width = width;
     config.height = height;
+    return {};
+}
+
+} // namespace
+
+std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width, int height) {
+    Rules::Config config;
+    if (std::string fault = BoardConfig(width, height, config); !fault.empty()) {
+        return fault;
+    }
+    // The rules' own check of a brick on a board, each brick against those before it.
     Rules::BoardModel model(config);
     for (size_t i = 0; i < brickSaves.size(); ++i) {
         const BrickSave& s = brickSaves[i];
@@ -53,12 +66,10 @@ std::string CheckBrickSaves(const std::vector<BrickSave>& brickSaves, int width,
 }
 
 std::string CheckBoardAtRest(const std::vector<BrickSave>& bricks, int width, int height) {
-    if (width > Rules::kMaxWidth) {
-        return "the board is " + std::to_string(width) + " columns wide, more than " + std::to_string(Rules::kMaxWidth);
-    }
     Rules::Config config;
-    config.width = width;
-    config.height = height;
+    if (std::string fault = BoardConfig(width, height, config); !fault.empty()) {
+        return fault;
+    }
     Rules::BoardModel model(config);
     for (const BrickSave& b : bricks) {
         model.AddBrick({model.NewId(), b.size, b.row, b.colStart, b.color});

@@ -43,6 +43,14 @@ void NoticeView::Start() {
     }
 }
 
+void NoticeView::QuietUntil(engine::QuietHorizon& horizon) const {
+    // Idle past its gap with nothing to show, each frame only looks for a notice; else it counts time.
+    if (m_Card != nullptr &&
+        !(m_Phase == Phase::Idle && m_Clock >= GAP_SECONDS && !engine::Notices::Pending().has_value())) {
+        horizon.Block();
+    }
+}
+
 void NoticeView::Update() {
     if (m_Card == nullptr) {
         return;

@@ -44,6 +44,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void QuietUntil(engine::QuietHorizon& horizon) const override;
 
     /// The key of the notice on the screen (sliding in, shown or sliding out), or "" when none.
     const std::string& ShownKey() const { return m_Key; }

@@ -149,6 +149,15 @@ void AdOverlay::Refresh() {
     }
 }
 
+void AdOverlay::QuietUntil(engine::QuietHorizon& horizon) const {
+    if (m_Kind != Kind::None) {
+        horizon.Block(); // an ad on show counts down
+        return;
+    }
+    // Tick runs a timer once the clock is at its due time.
+    horizon.AtRealTime(DesktopAds::Sdk::NextDue());
+}
+
 void AdOverlay::Update() {
     DesktopAds::Sdk::Tick();
     if (m_Kind == Kind::None) {

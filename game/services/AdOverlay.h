@@ -45,6 +45,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void QuietUntil(engine::QuietHorizon& horizon) const override;
     void OnDestroy() override;
 
 private:

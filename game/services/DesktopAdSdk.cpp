@@ -2,6 +2,8 @@
 // game's random sequence is left alone), and the overlays for what is shown.
 #include "game/services/DesktopAdSdk.h"
 
+#include <algorithm>
+#include <limits>
 #include <random>
 
 #include "engine/loop/Time.h"
@@ -62,6 +64,14 @@ const AdSettings& Sdk::Settings() {
 
 void Sdk::After(float seconds, std::function<void()> work) {
     S().Timers.push_back({engine::Time::UnscaledTime() + double(seconds), std::move(work)});
+}
+
+double Sdk::NextDue() {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Timer& t : S().Timers) {
+        due = std::min(due, t.Due);
+    }
+    return due;
 }
 
 void Sdk::Tick() {

@@ -30,6 +30,8 @@ public:
     static void After(float seconds, std::function<void()> work);
     /// Runs the timers that are due; called once per frame.
     static void Tick();
+    /// The real time (engine::Time::UnscaledTime) the earliest timer falls due at; none: infinity.
+    static double NextDue();
     /// One fill decision for a load on a network.
     static bool Fill(const AdNetworkSettings& network);
     static void Reset();

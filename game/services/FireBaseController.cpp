@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/QuietHorizon.h"
 #include "engine/platform/Application.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Controllers.h"
@@ -317,6 +318,12 @@ engine::Routine FireBaseController::RequestVideoLater() {
 }
 
 void FireBaseController::Update() {}
+
+void FireBaseController::QuietUntil(engine::QuietHorizon& horizon) const {
+    if (m_Remote && m_Remote->InFlight()) {
+        horizon.Block();
+    }
+}
 
 void FireBaseController::OnApplicationPause(bool paused) {
     if (paused) {

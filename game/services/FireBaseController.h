@@ -69,6 +69,9 @@ public:
 
     void Start() override;
     void Update() override;
+    /// A request for the remote settings on its way keeps the frames running: its answer comes
+    /// in real time, which frames passed without running would race past.
+    void QuietUntil(engine::QuietHorizon& horizon) const override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;

@@ -36,6 +36,11 @@ void Drain() {
     }
 }
 
+bool HasWork() {
+    std::lock_guard guard(Lock());
+    return !Pending().empty();
+}
+
 void Clear() {
     std::lock_guard guard(Lock());
     Pending().clear();

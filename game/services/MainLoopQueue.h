@@ -10,5 +10,7 @@ namespace KeloPuzzle::MainLoopQueue {
 void Post(std::function<void()> work);
 /// Runs everything queued so far (work posted while draining waits for the next drain). Main loop only.
 void Drain();
+/// Something is queued for the next drain. Any thread.
+bool HasWork();
 
 } // namespace KeloPuzzle::MainLoopQueue

@@ -1,6 +1,7 @@
 // Launch history, usual hour and reminder scheduling.
 #include "game/services/NotificationSystem.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -272,6 +273,12 @@ void NotificationSystem::ScheduleRepeat(const NotificationItem& item) {
             week ? FireBaseController::notify_week_content_value : FireBaseController::notify_day_content_value;
         SendNotification(id, title, content, item.small_icon, item.big_icon, delay, item.hasSound, item.hasVibrate);
     }
+}
+
+void NotificationSystem::QuietUntil(engine::QuietHorizon& horizon) const {
+    // Update compares the clock as a float: wake a float's rounding step early.
+    const double due = double(m_NextDueCheck);
+    horizon.AtRealTime(due - std::abs(due) * 1e-6 - 1e-3);
 }
 
 void NotificationSystem::Update() {

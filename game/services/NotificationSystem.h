@@ -48,6 +48,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void QuietUntil(engine::QuietHorizon& horizon) const override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 

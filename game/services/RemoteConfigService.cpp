@@ -23,6 +23,8 @@ struct RemoteConfigService::Shared {
     bool HasFetched = false;
     ConfigInfo Info;
     std::atomic<bool> Running{false};
+    /// From the start of a request until its answer has been handed to the main loop's queue.
+    std::atomic<bool> InFlight{false};
     /// Cleared when the service goes: a late completion is dropped.
     std::atomic<bool> Alive{true};
     /// Set when the service goes: a request in flight gives up.
@@ -133,6 +135,7 @@ void RemoteConfigService::FetchAsync(int64_t /*cacheExpirationSeconds*/, std::fu
         std::lock_guard guard(m_Shared->Mutex);
         m_Shared->Info.LastFetchStatus = FetchStatus::Pending;
     }
+    m_Shared->InFlight = true;
     m_Worker = std::thread([shared = m_Shared, url = m_Url, timeout = m_Timeout, onDone = std::move(onDone)] {
         // The service going away cancels the request (quitting does not wait for the network).
         HttpResponse r = HttpRequest(url, nullptr, timeout, 1 << 20, &shared->Cancel);
@@ -190,7 +193,13 @@ void RemoteConfigService::FetchAsync(int64_t /*cacheExpirationSeconds*/, std::fu
                 }
             });
         }
+        // Only now: the answer waits in the queue, which keeps the main loop stepping too.
+        shared->InFlight = false;
     });
+}
+
+bool RemoteConfigService::InFlight() const {
+    return m_Shared->InFlight;
 }
 
 ConfigInfo RemoteConfigService::Info() const {

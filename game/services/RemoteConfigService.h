@@ -47,6 +47,8 @@ public:
     /// expiration is accepted for the service's shape: every fetch asks the server.
     void FetchAsync(int64_t cacheExpirationSeconds, std::function<void(FetchTaskState)> onDone);
     ConfigInfo Info() const;
+    /// A request is on its way: its answer is not in the main loop's queue yet.
+    bool InFlight() const;
     /// Makes the last fetched values the active ones; false when nothing new was fetched.
     bool ActivateFetched();
 

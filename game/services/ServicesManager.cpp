@@ -120,6 +120,13 @@ void ServicesManager::Start() {
     Bind();
 }
 
+void ServicesManager::QuietUntil(engine::QuietHorizon& horizon) const {
+    if (KeloPuzzle::MainLoopQueue::HasWork() || m_FullAdsState.load() != AdsState::None ||
+        m_RewardState.load() != AdsState::None) {
+        horizon.Block();
+    }
+}
+
 void ServicesManager::Update() {
     // Network replies and SDK notifications from worker threads run here first.
     KeloPuzzle::MainLoopQueue::Drain();

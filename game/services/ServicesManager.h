@@ -57,6 +57,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void QuietUntil(engine::QuietHorizon& horizon) const override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 

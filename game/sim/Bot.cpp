@@ -148,6 +148,61 @@ void Bot::Animate() {
     }
 }
 
+void Bot::QuietUntil(engine::QuietHorizon& horizon) const {
+    if (!m_On) {
+        return;
+    }
+    const UIController* ui = Controllers::Get<UIController>();
+    const bool finalShown = ui != nullptr && (Shown(ui->panelHighScore) || Shown(ui->panelGameOver));
+    // A rest or an end not yet written down is written in the next frame.
+    const bool logDue = m_Log != nullptr && ((BoardWatch::IsIdle() && !BoardWatch::IsTutorial()) != m_WasInPlay ||
+                                             BoardWatch::IsGameOver() != m_WasOver);
+    if (m_Phase != Phase::Wait || Look() != m_Target || finalShown != m_FinalShown || logDue) {
+        // A gesture under way, or the game now waits for something else (or a game just ended).
+        horizon.Block();
+    } else if (m_Target != Target::None) {
+        if (m_Wait <= 0) {
+            horizon.Block(); // it acts in the next frame
+        } else {
+            horizon.AtMostFrames(m_Wait); // each of those frames only counts down
+        }
+    }
+}
+
+void Bot::PassFrames(int64_t frames, float, float) {
+    if (!m_On || m_Phase != Phase::Wait) {
+        return;
+    }
+    m_Frame += int(frames);
+    if (m_Target != Target::None) {
+        m_Wait -= int(frames);
+    }
+}
+
+Bot::Target Bot::Look() const {
+    const UIController* ui = Controllers::Get<UIController>();
+    const GamePlayController* flow = Controllers::Get<GamePlayController>();
+    if (ui == nullptr || flow == nullptr) {
+        return Target::None;
+    }
+    const AdOverlay* ad = AdOverlay::Current();
+    if (ad != nullptr && ad->IsShowing()) {
+        // A rewarded video taken for a continue is watched to its end.
+        const bool closable = ad->CloseButtonShown() && ad->CloseButton() != nullptr;
+        return closable && !(ad->IsRewarded() && m_TookContinue) ? Target::AdClose : Target::None;
+    }
+    if (Shown(ui->panelContinue)) {
+        return Target::Continue;
+    }
+    if (Shown(ui->panelHighScore) || Shown(ui->panelGameOver)) {
+        return ui->isTweening ? Target::None : Target::FinalPanel;
+    }
+    if (BoardWatch::IsIdle() && !flow->IsBoardCovered()) {
+        return Target::Board;
+    }
+    return Target::None;
+}
+
 void Bot::Decide() {
     const UIController* ui = Controllers::Get<UIController>();
     const GamePlayController* flow = Controllers::Get<GamePlayController>();
@@ -160,18 +215,7 @@ void Bot::Decide() {
     const engine::GameObject* finalPanel = Shown(ui->panelHighScore)  ? ui->panelHighScore
                                            : Shown(ui->panelGameOver) ? ui->panelGameOver
                                                                       : nullptr;
-    Target target = Target::None;
-    if (ad != nullptr && ad->IsShowing()) {
-        // A rewarded video taken for a continue is watched to its end.
-        const bool closable = ad->CloseButtonShown() && ad->CloseButton() != nullptr;
-        target = closable && !(ad->IsRewarded() && m_TookContinue) ? Target::AdClose : Target::None;
-    } else if (Shown(ui->panelContinue)) {
-        target = Target::Continue;
-    } else if (finalPanel != nullptr) {
-        target = ui->isTweening ? Target::None : Target::FinalPanel;
-    } else if (BoardWatch::IsIdle() && !flow->IsBoardCovered()) {
-        target = Target::Board;
-    }
+    const Target target = Look();
     if (finalPanel != nullptr && !m_FinalShown) {
         ++m_GamesEnded;
         engine::Log::Info(engine::Log::Str("bot: game ", m_GamesEnded, " ended after ", m_Moves, " moves"));

@@ -45,12 +45,19 @@ public:
     int GamesEnded() const { return m_GamesEnded; }
 
     void Animate() override;
+    /// While it waits, for a busy game (moves playing out, a panel on its way) or the frames it
+    /// gives itself before it acts, its look each frame changes nothing but that count. Otherwise
+    /// it acts, and blocks.
+    void QuietUntil(engine::QuietHorizon& horizon) const override;
+    void PassFrames(int64_t frames, float delta, float unscaledDelta) override;
 
 private:
     enum class Phase { Wait, Pick, Drag, Hold, Click };
     /// What the game waits for the player to do.
     enum class Target { None, AdClose, Continue, FinalPanel, Board };
     void Decide();
+    /// What the game waits for the player to do now.
+    Target Look() const;
     bool PlayMove();
     /// Presses and, the next frame, releases the pointer on an interface object.
     void Click(const engine::GameObject& target);

@@ -38,6 +38,9 @@ public:
     static int OutBeyondBoard();
 
     void Animate() override;
+    /// Its look each frame compares the stage, the rest and the score with the last frame's, which
+    /// change only in a frame that runs.
+    void QuietUntil(engine::QuietHorizon&) const override {}
 
 private:
     void Report(const std::string& what);

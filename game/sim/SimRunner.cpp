@@ -61,7 +61,8 @@ struct RunGuard {
 
 class Runner {
 public:
-    Runner(engine::Engine& engine, std::ostream& out, std::ostream& err) : m_Engine(engine), m_Out(out), m_Err(err) {}
+    Runner(engine::Engine& engine, std::ostream& out, std::ostream& err, std::ostream* rests)
+        : m_Engine(engine), m_Out(out), m_Err(err), m_Rests(rests) {}
 
     int Run(const Scenario& scenario) {
         if (!m_Watch.Attach()) {
@@ -108,6 +109,18 @@ private:
         }
     }
 
+    /// `frames` frames as Step(frames) would run them, the quiet ones passed without running.
+    void Play(int64_t frames) {
+        while (frames > 0) {
+            frames -= m_Engine.PassQuietFrames(kFrame, frames - 1);
+            Step();
+            --frames;
+        }
+    }
+
+    /// Passes the quiet frames before the next one in which anything happens, at most `limit`.
+    void PassQuiet(int64_t limit) { m_Engine.PassQuietFrames(kFrame, limit); }
+
     static bool IsOver() { return Components::GamePlay().gameStage == Rec::GameStage::GAME_OVER; }
 
     /// Steps until the board is idle in play or the game is over; then lets a game-over sequence
@@ -116,12 +129,14 @@ private:
         const double end = m_Engine.Time().Time + kRestLimit;
         const Rec::GamePlay& play = Components::GamePlay();
         do {
+            // Nothing changes in a quiet frame, so the checks below need only the frames that run.
+            PassQuiet(int64_t((end - m_Engine.Time().Time) / double(kFrame)) - 1);
             Step();
         } while (!IsOver() &&
                  !(play.gameStage == Rec::GameStage::GAME_PLAYING && play.gamePlayStage == Rec::GamePlayStage::NONE) &&
                  m_Engine.Time().Time < end);
         if (IsOver()) {
-            Step(int(std::lround(kGameOverSeconds / kFrame)));
+            Play(std::lround(kGameOverSeconds / kFrame));
             return true;
         }
         return play.gamePlayStage == Rec::GamePlayStage::NONE;
@@ -190,6 +205,11 @@ private:
     }
 
     void Print(int move, bool legal) {
+        if (m_Rests != nullptr) {
+            const engine::TimeState& time = m_Engine.Time();
+            *m_Rests << "line " << move << " at frame " << time.FrameCount << ", " << std::to_string(time.Time)
+                     << " s\n";
+        }
         // Once the game is over the board is the one it ended on (the game-over sequence then
         // blows its objects away).
         const ordered_json board = m_GameOverBoard.is_null() ? BoardWatch::BoardState() : m_GameOverBoard;
@@ -199,13 +219,15 @@ private:
     engine::Engine& m_Engine;
     std::ostream& m_Out;
     std::ostream& m_Err;
+    std::ostream* m_Rests;
     BoardWatch m_Watch;
     ordered_json m_GameOverBoard;
 };
 
 } // namespace
 
-int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream& out, std::ostream& err) {
+int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream& out, std::ostream& err,
+                std::ostream* rests) {
     const uint64_t seed = scenario.seed.value_or(0);
     RunGuard guard;
     int code = 0;
@@ -213,6 +235,7 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
         engine::Engine engine;
         // Nobody looks at a run's frames: the engine runs them without rendering.
         engine.SetRenderingEnabled(false);
+        engine.SetUnwatched(true);
         engine::InstallSdlFonts();
         FreshGameState();
         engine::PlayerPrefs::OpenInMemory();
@@ -251,7 +274,7 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
             if (scenario.level) {
                 Components::Player().testDifficult = *scenario.level;
             }
-            code = Runner(engine, out, err).Run(scenario);
+            code = Runner(engine, out, err, rests).Run(scenario);
         } else {
             err << "sim: the game scene could not be built\n";
             code = 1;

@@ -13,7 +13,9 @@ namespace KeloPuzzle {
 
 /// Plays `scenario` (the data files and settings of `launch`) and writes its lines to `out`.
 /// Returns 0; 1 with a message on `err` when the scene does not do what the run needs (a press
-/// that picks nothing, a board that does not come to rest).
-int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream& out, std::ostream& err);
+/// that picks nothing, a board that does not come to rest). With `rests`, the frame and clock each
+/// line's board came to rest at are written there, a line each (to compare how runs went).
+int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream& out, std::ostream& err,
+                std::ostream* rests = nullptr);
 
 } // namespace KeloPuzzle

@@ -94,15 +94,44 @@ int RunHeadless(Engine& engine, const RunOptions& options, RunStats* stats) {
         return (options.MaxFrames > 0 && frames >= options.MaxFrames) ||
                (options.MaxSeconds > 0.0 && seconds >= options.MaxSeconds - 1e-6);
     };
+    // Without a picture nothing of the run is ever drawn.
+    const bool wasUnwatched = engine.Unwatched();
+    engine.SetUnwatched(!picture);
+    // The frames in which nothing happens pass without running; the last one always runs.
+    auto passable = [&]() -> int64_t {
+        constexpr int64_t kMostAtOnce = int64_t(1) << 20;
+        int64_t most = kMostAtOnce;
+        if (options.MaxFrames > 0) {
+            most = std::min(most, options.MaxFrames - s.Frames - 1);
+        }
+        if (options.MaxSeconds > 0.0) {
+            // Two frames short of the limit: the loop's own check finds the exact last frame.
+            most = std::min(most, int64_t((options.MaxSeconds - s.Seconds) / double(dt)) - 2);
+        }
+        return most;
+    };
     while (!engine.QuitRequested()) {
         if (over(s.Frames, s.Seconds)) {
             break;
         }
-        platform.SetDrawing(picture && over(s.Frames + 1, s.Seconds + double(dt)));
+        const bool last = over(s.Frames + 1, s.Seconds + double(dt));
+        if (!last) {
+            platform.SetDrawing(false);
+            const int64_t passed = engine.PassQuietFrames(dt, passable());
+            for (int64_t i = 0; i < passed; ++i) {
+                ++s.Frames;
+                s.Seconds += double(dt);
+            }
+            if (passed > 0) {
+                continue; // the limits again, then the frame that ends the quiet
+            }
+        }
+        platform.SetDrawing(picture && last);
         platform.Step(dt);
         ++s.Frames;
         s.Seconds += double(dt);
     }
+    engine.SetUnwatched(wasUnwatched);
     s.FramesPresented = platform.PresentCount();
     if (picture) {
         if (platform.PresentCount() == 0) {

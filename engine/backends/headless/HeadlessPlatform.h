@@ -58,7 +58,8 @@ private:
 
 /// Steps the engine on a virtual clock until it wants to quit or a limit of `options` is reached
 /// (with no limit it runs until the engine quits), then writes the screenshot when asked. Frames
-/// are run without rendering, except the last one of a run that ends in a screenshot.
+/// are run without rendering, except the last one of a run that ends in a screenshot; the frames
+/// in which nothing would happen pass without running (Engine::PassQuietFrames).
 /// Returns 0, or 1 when the screenshot failed.
 int RunHeadless(Engine& engine, const RunOptions& options, RunStats* stats = nullptr);
 

@@ -99,6 +99,10 @@ bool Usable(TweenNode& node);
 void Forward(TweenNode& node, double t);
 /// Jumps to the end (the end of the current cycle when endless), with callbacks, and completes.
 void ForceEnd(TweenNode& node);
+/// The own time of the node's next moment at or after its last advance where it does more than
+/// write values (start, a sequence's item or callback, a cycle's turn, completion): infinity when
+/// none comes, a negative value when every advance may do more (an update callback, say).
+double NextMark(const TweenNode& node);
 /// Runs a callback held by a node. The callback may replace or clear its own slot while running.
 void Invoke(TweenCallback& slot);
 

@@ -2,6 +2,7 @@
 // Callbacks fire only while time runs forward; the backward half of a Yoyo cycle just writes values.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/scene/GameObject.h"
 #include "engine/tween/detail/TweenNode.h"
@@ -307,6 +308,45 @@ void ForceEnd(TweenNode& node) {
         CompleteSequence(node, true);
     }
     node.InUpdate = wasInUpdate;
+}
+
+double NextMark(const TweenNode& n) {
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    if (n.OnUpdate || n.Completed) {
+        return n.Completed ? kNone : -1.0;
+    }
+    if (!n.Started) {
+        return n.Delay;
+    }
+    const double d = n.Duration;
+    const double end = n.Loops >= 0 ? n.FullDuration() : kNone;
+    if (n.Kind == NodeKind::Value) {
+        // Between its start and its end a value tween only writes what its time gives.
+        return end;
+    }
+    if (!(d > 0.0)) {
+        return n.Loops < 0 ? -1.0 : end; // endless and instant: a cycle each advance
+    }
+    // A sequence: the end of the cycle under way, and in a forward cycle the next item reached
+    // and the moments of the items playing.
+    const double cycleStart = n.Delay + double(n.Cycle) * d;
+    double mark = std::min(end, cycleStart + d);
+    if (!Backward(n, n.Cycle)) {
+        for (const SequenceItem& item : n.Items) {
+            if (!Reached(n.CyclePos, item.At)) {
+                mark = std::min(mark, cycleStart + item.At);
+                break; // sorted: later items come after this one
+            }
+            if (item.Child != nullptr) {
+                const double child = NextMark(*item.Child);
+                if (child < 0.0) {
+                    return -1.0;
+                }
+                mark = std::min(mark, cycleStart + item.At + child);
+            }
+        }
+    }
+    return mark;
 }
 
 void Invoke(TweenCallback& slot) {

@@ -439,6 +439,30 @@ int HintRows(const Rules::BoardModel& model, const json& hint) {
     return solver.TryMove(size_t(index), move.to);
 }
 
+/// The rules the game plays with its shipped tables.
+Rules::Config ShippedRules() {
+    Controllers::Reset();
+    GameDataFiles data = Shipped().Data;
+    Controllers::Add<BoardData>(&data.Board);
+    Controllers::Add<SpawnData>(&data.Spawn);
+    Controllers::Add<GamePlayData>(&data.GamePlay);
+    Controllers::Add<TutorialData>(&data.Tutorial);
+    const Rules::Config config = GameRules();
+    Controllers::Reset();
+    return config;
+}
+
+/// A rules model holding a scenario's board, its bricks numbered from 1 as the runner numbers them.
+Rules::BoardModel ModelOf(const Rules::Config& config, const json& board) {
+    Rules::BoardModel model(config);
+    model.SetIdBase(1, 1);
+    for (const json& b : board) {
+        model.AddBrick({model.NewId(), b["size"].get<int>(), b["row"].get<int>(), b["colStart"].get<int>(),
+                        b["color"].get<int>(), 0, false});
+    }
+    return model;
+}
+
 /// A random move on the model's board: the hint's or a board brick to a column within its limits
 /// (its own now and then), sometimes any cell and column at all.
 Rules::Move RandomMove(const Rules::BoardModel& model, std::mt19937& rng) {
@@ -465,14 +489,7 @@ Rules::Move RandomMove(const Rules::BoardModel& model, std::mt19937& rng) {
 
 TEST(SimRunner, RandomScenariosAgreeWithTheRulesModel) {
     // The model reads the tables the game reads.
-    Controllers::Reset();
-    GameDataFiles data = Shipped().Data;
-    Controllers::Add<BoardData>(&data.Board);
-    Controllers::Add<SpawnData>(&data.Spawn);
-    Controllers::Add<GamePlayData>(&data.GamePlay);
-    Controllers::Add<TutorialData>(&data.Tutorial);
-    const Rules::Config config = GameRules();
-    Controllers::Reset();
+    const Rules::Config config = ShippedRules();
 
     std::mt19937 rng(20260418);
     int moves = 0, legal = 0, cleared = 0, combos = 0, gameOvers = 0, hints = 0;
@@ -484,12 +501,7 @@ TEST(SimRunner, RandomScenariosAgreeWithTheRulesModel) {
         const int score = std::uniform_int_distribution<int>(0, 3000)(caseRng);
         const int level = std::uniform_int_distribution<int>(-1, 2)(caseRng);
 
-        Rules::BoardModel model(config);
-        model.SetIdBase(1, 1);
-        for (const json& b : board) {
-            model.AddBrick({model.NewId(), b["size"].get<int>(), b["row"].get<int>(), b["colStart"].get<int>(),
-                            b["color"].get<int>(), 0, false});
-        }
+        Rules::BoardModel model = ModelOf(config, board);
         model.score = score;
         // Without a level the game's own, 1.
         model.level = level < 0 ? 1 : level;
@@ -603,6 +615,48 @@ TEST(SimRunner, FixedScenariosPrintExactlyTheLinesTheyAlwaysPrinted) {
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+/// The runner's output and the frame and clock each line came to rest at, with every frame run
+/// (TILEWISE_STEP_FRAMES=1) or with the quiet ones passed.
+std::string RunText(const std::string& scenario, bool stepEveryFrame) {
+    if (stepEveryFrame) {
+        ::setenv("TILEWISE_STEP_FRAMES", "1", 1);
+    }
+    std::ostringstream out, err, rests;
+    const int code = RunScenario(Shipped(), ParseScenario(scenario, Width(), Height()), out, err, &rests);
+    ::unsetenv("TILEWISE_STEP_FRAMES");
+    return std::to_string(code) + "\n" + out.str() + err.str() + rests.str();
+}
+
+TEST(SimRunner, PassingTheQuietFramesPrintsWhatSteppingEveryFramePrints) {
+    // The fixed scenarios, and random boards (electro chains, combos, game overs) played with
+    // random moves, legal or not.
+    std::vector<std::string> scenarios;
+    for (const auto& entry : std::filesystem::directory_iterator(TILEWISE_SIM_SCENARIOS)) {
+        if (entry.path().extension() == ".json") {
+            scenarios.push_back(ReadAll(entry.path()));
+        }
+    }
+    const Rules::Config config = ShippedRules();
+    std::mt19937 rng(20261226);
+    for (int i = 0; i < 8; ++i) {
+        const json board = RandomBoard(rng, Width(), Height());
+        json scenario = {{"seed", rng()}, {"board", board}, {"level", int(rng() % 3)}};
+        Rules::BoardModel model = ModelOf(config, board);
+        for (int m = 0; m < 6; ++m) {
+            const Rules::Move move = RandomMove(model, rng);
+            scenario["moves"].push_back(Move(move.row, move.colStart, move.to));
+            Rules::Outcome ignored;
+            model.Apply(move, ignored);
+        }
+        scenarios.push_back(scenario.dump());
+    }
+    for (const std::string& scenario : scenarios) {
+        SCOPED_TRACE(scenario.substr(0, 200));
+        const std::string stepped = RunText(scenario, true);
+        ASSERT_EQ(RunText(scenario, false), stepped);
+    }
 }
 
 } // namespace

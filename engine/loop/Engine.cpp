@@ -303,7 +303,8 @@ void Engine::NotifyQuit() {
 }
 
 bool Engine::IsBusy() const {
-    if (m_Routines.RunningCount() > 0) {
+    // A routine waiting for seconds to pass is not: SecondsToNextWake says when to step for it.
+    if (m_Routines.WaitsOnFrames()) {
         return true;
     }
     for (const auto& probe : m_BusyProbes) {
@@ -312,6 +313,10 @@ bool Engine::IsBusy() const {
         }
     }
     return false;
+}
+
+double Engine::SecondsToNextWake() const {
+    return m_Routines.SecondsToNextDue(m_Time.TimeScale);
 }
 
 // [SECTION] Time accessors

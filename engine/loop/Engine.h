@@ -75,8 +75,11 @@ public:
     void SetUnwatched(bool unwatched) { m_Unwatched = unwatched; }
     bool Unwatched() const { return m_Unwatched; }
 
-    /// Something animates (routines waiting, tweens, physics): the loop should not sleep long.
+    /// Something animates (routines waiting on frames, tweens, physics): the loop should not sleep long.
     bool IsBusy() const;
+    /// Real seconds until a routine waiting for time is due (infinity: none): an idle loop sleeps
+    /// no longer than this, so the routine resumes on time.
+    double SecondsToNextWake() const;
     /// Systems report ongoing work through this (tweens running, particles alive...).
     void SetBusyProbe(std::function<bool()> probe) { m_BusyProbes.push_back(std::move(probe)); }
 

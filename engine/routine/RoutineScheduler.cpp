@@ -2,6 +2,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
@@ -253,6 +254,31 @@ void RoutineScheduler::WaitRealSeconds(Routine::Handle h, float seconds) {
 
 void RoutineScheduler::WaitPredicate(Routine::Handle h, WaitUntil* wait) {
     m_Until.push_back({h.promise().Id, wait});
+}
+
+bool RoutineScheduler::WaitsOnFrames() const {
+    auto live = [this](uint64_t id) { return m_Live.count(id) != 0; };
+    return std::any_of(m_NextFrame.begin(), m_NextFrame.end(), [&](const Timed& t) { return live(t.Id); }) ||
+           std::any_of(m_EndOfFrame.begin(), m_EndOfFrame.end(), live) ||
+           std::any_of(m_Until.begin(), m_Until.end(), [&](const Until& u) { return live(u.Id); });
+}
+
+double RoutineScheduler::SecondsToNextDue(float timeScale) const {
+    double next = std::numeric_limits<double>::infinity();
+    // A stopped routine's wait stays in its heap until it is due: only live ones count.
+    for (const Timed& t : m_RealHeap) {
+        if (m_Live.count(t.Id) != 0) {
+            next = std::min(next, t.Due - m_RealTime);
+        }
+    }
+    if (timeScale > 0.0f) {
+        for (const Timed& t : m_GameHeap) {
+            if (m_Live.count(t.Id) != 0) {
+                next = std::min(next, (t.Due - m_GameTime) / double(timeScale));
+            }
+        }
+    }
+    return std::max(next, 0.0);
 }
 
 void RoutineScheduler::ResumeFrame() {

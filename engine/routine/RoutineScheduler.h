@@ -25,6 +25,12 @@ public:
     void StopAll();
     bool IsRunning(RoutineHandle handle) const { return m_Live.count(handle.Id) != 0; }
     size_t RunningCount() const { return m_Live.size(); }
+    /// Whether a live routine waits for the next frame, the end of one or a condition: the frame
+    /// loop must step every frame for it. A routine waiting only for seconds to pass does not.
+    bool WaitsOnFrames() const;
+    /// Real seconds from the last frame's clocks until the first routine waiting for game or real
+    /// seconds is due (0 when one is due now); infinity when none waits, or game time stands still.
+    double SecondsToNextDue(float timeScale) const;
 
     // Called by the frame loop.
     void SetClocks(double gameTime, double realTime) {

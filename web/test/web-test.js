@@ -1,6 +1,7 @@
 // The browser build in headless Chromium on a phone's viewport: times five first visits, waits for
 // the board, plays touch drags (and a mouse drag and a move by the keys) computed from
-// window.tilewise.state() and checks each against `tilewise sim` given the same board, takes the
+// window.tilewise.state() and checks each against `tilewise sim` given the same board, checks that
+// the board at rest steps at the idle interval and still shows its hint on time, takes the
 // screenshots, presses the fullscreen button, hides and shows the page (the return's interstitial),
 // reloads and checks the game resumed, opens a second tab, and reloads offline. Prints the figures
 // (download size, the first playable frame and its parts, frame times).
@@ -32,6 +33,9 @@ const figures = {};
 // What the pages said on their consoles as errors, and the addresses they asked for off the site.
 const consoleErrors = [];
 const offSite = [];
+// The A/B tests' groups, as the pages logged them ("AB Test: NAME", then "AB Value: N").
+const abGroups = {};
+let abTest = null;
 let siteOrigin = null;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -64,6 +68,13 @@ async function phonePage(browser) {
     consoleErrors.push(e.message);
   });
   page.on("console", (m) => {
+    const ab = /^AB (Test|Value): (\S+)$/.exec(m.text());
+    if (ab && ab[1] === "Test") {
+      abTest = ab[2];
+    } else if (ab && abTest !== null) {
+      abGroups[abTest] = Number(ab[2]);
+      abTest = null;
+    }
     if (m.type() === "error") {
       consoleErrors.push(m.text());
     }
@@ -419,6 +430,56 @@ async function continueOffer(page, shot) {
   }
 }
 
+// The loop's counters: [steps, frames skipped, steps that moved something, found the engine busy,
+// had input].
+const frameCounters = (page) => page.evaluate(() => [window.tilewise.steps(), window.tilewise.skipped()]
+  .concat(window.tilewise.stepReasons()));
+
+// The idle hint's delay for this install, in ms: its group of the hint-delay test as the game
+// logged it, else the plain delay.
+function hintDelayMs() {
+  const hint = JSON.parse(fs.readFileSync(path.join(__dirname, "..", "..", "assets", "hint.json"), "utf8"));
+  const group = abGroups[hint.HintDelayTest];
+  const seconds = group !== undefined && group < hint.HintDelayByGroup.length ? hint.HintDelayByGroup[group]
+    : hint.HintDelayTime;
+  return seconds * 1000;
+}
+
+// The board at rest since `restAt` (no input, no ad): while the hint's delay runs the page steps at
+// the idle interval, not at every animation frame; then the hint shows, on time.
+async function restThenHint(page, restAt, shot) {
+  const delay = hintDelayMs();
+  // 3 s before the hint is due, once the move's effects are over (1.5 s at most).
+  const windowEnd = restAt + Math.min(5500, delay - 500);
+  await sleep(Math.max(0, windowEnd - 3000 - Date.now()));
+  const from = await frameCounters(page);
+  const fromAt = Date.now();
+  await sleep(Math.max(0, windowEnd - Date.now()));
+  const to = await frameCounters(page);
+  const seconds = (Date.now() - fromAt) / 1000;
+  const rate = (i) => +((to[i] - from[i]) / seconds).toFixed(1);
+  figures.idleStepsPerSecond = rate(0);
+  figures.idleSkippedPerSecond = rate(1);
+  figures.idleStepReasons = { moved: to[2] - from[2], busy: to[3] - from[3], input: to[4] - from[4] };
+  // At most 15 a second, the glow's own rate (one more for the window's edges); 10 without one.
+  check(to[0] - from[0] <= 15 * seconds + 1 && to[2] === from[2],
+    `at rest the page steps ${figures.idleStepsPerSecond} times a second (at most 15; ` +
+    `reasons ${JSON.stringify(figures.idleStepReasons)})`);
+  // The hint is the first thing drawn after the rest.
+  let shownAt = null;
+  while (shownAt === null && Date.now() < restAt + delay + 3000) {
+    if ((await frameCounters(page))[2] > to[2]) {
+      shownAt = Date.now();
+    }
+    await sleep(50);
+  }
+  figures.hintShownAfterMs = shownAt === null ? null : shownAt - restAt;
+  check(shownAt !== null && shownAt >= restAt + delay - 300 && shownAt <= restAt + delay + 2000,
+    `the hint shows ${figures.hintShownAfterMs} ms after the board came to rest (its delay: ${delay} ms)`);
+  await sleep(800);
+  await shot(page, "09-hint");
+}
+
 function downloadSize() {
   let raw = 0, gz = 0;
   for (const name of fs.readdirSync(siteDir)) {
@@ -485,6 +546,7 @@ async function main() {
     let frameTimes = [];
     let cleared = false;
     let playedByKeys = false;
+    let restAt = Date.now();
     for (let n = 0; n < TUTORIAL_MOVES + 4; n++) {
       const tutorial = n < TUTORIAL_MOVES;
       // One move by the keys (the first board that has one for them), the last by the mouse, the
@@ -514,6 +576,7 @@ async function main() {
         cleared = true;
       }
       const after = await waitForState(page, state.move);
+      restAt = Date.now();
       const how = byMouse ? " (by the mouse)" : byKeys ? " (by the keys)" : "";
       check(after !== null && after.move > state.move, `move ${n + 1}${how} is played and comes to rest`);
       if (!after || after.move <= state.move) {
@@ -542,16 +605,7 @@ async function main() {
       figures.dragFrameMedianMs = +frameTimes[Math.floor(frameTimes.length / 2)].toFixed(1);
       figures.dragFrameP95Ms = +frameTimes[Math.floor(frameTimes.length * 0.95)].toFixed(1);
     }
-    await sleep(3000); // the last move's effects die down
-    const idleBefore = await page.evaluate(() => [window.tilewise.steps(), window.tilewise.skipped()]
-      .concat(window.tilewise.stepReasons()));
-    await sleep(1000);
-    const idleAfter = await page.evaluate(() => [window.tilewise.steps(), window.tilewise.skipped()]
-      .concat(window.tilewise.stepReasons()));
-    figures.idleStepReasons = { moved: idleAfter[2] - idleBefore[2], busy: idleAfter[3] - idleBefore[3],
-      input: idleAfter[4] - idleBefore[4] };
-    figures.idleStepsPerSecond = idleAfter[0] - idleBefore[0];
-    figures.idleSkippedPerSecond = idleAfter[1] - idleBefore[1];
+    await restThenHint(page, restAt, shot);
 
     // The settings strip, from the gear at the header's right.
     await tapPicture(page, 909, 100);

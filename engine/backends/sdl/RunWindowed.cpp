@@ -86,6 +86,8 @@ int RunWindowed(Engine& engine, SdlPlatform& platform, const RunOptions& options
         if (ambient && render.AmbientRate() > 0.0f) {
             idleInterval = std::min(idleInterval, 1.0 / double(render.AmbientRate()));
         }
+        // A routine waiting for seconds to pass resumes at its time, not up to an interval late.
+        idleInterval = std::min(idleInterval, engine.SecondsToNextWake());
         if (idle && idleInterval > interval) {
             // Nothing moves and nothing waits: wait for input, or the idle interval, whichever is first.
             ++s.IdleWaits;

@@ -670,10 +670,14 @@ void SdlPlatform::Close() {
         m->Window = nullptr;
     }
     FlushXErrors();
-    if (m->VideoStarted) {
+    // SDL wakes a wait for events by a message to the window on a second connection of its own; to
+    // a window destroyed under the game that is an error, met when the video shutdown closes that
+    // connection with Xlib's handler back, which exits. The window is gone: leave the video
+    // system to the end of the process.
+    if (m->VideoStarted && !DisplayLost()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        m->VideoStarted = false;
     }
+    m->VideoStarted = false;
     m->HasLast = false;
 }
 

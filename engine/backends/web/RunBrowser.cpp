@@ -67,6 +67,8 @@ void Frame(void* arg) {
     if (ambient && render.AmbientRate() > 0.0f) {
         s.IdleInterval = std::min(s.IdleInterval, 1.0 / double(render.AmbientRate()));
     }
+    // A routine waiting for seconds to pass (the hint's delay) is woken at its time.
+    s.IdleInterval = std::min(s.IdleInterval, s.TheEngine->SecondsToNextWake());
     s.Input = false;
     if (s.Loop.AfterStep) {
         s.Loop.AfterStep();

@@ -1,4 +1,6 @@
 // Routines: every wait on its clock, resumption order, stopping by handle and with the owner, nesting.
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,16 @@ Routine ParentThatStopsItself(Host* host, RoutineHandle* self, std::vector<std::
 Routine UntilAtLeast(const int* counter, int target, bool* done) {
     co_await WaitUntil{[counter, target] { return *counter >= target; }};
     *done = true;
+}
+
+Routine EveryEndOfFrame() {
+    for (;;) {
+        co_await EndOfFrame{};
+    }
+}
+
+Routine ParentOf(Routine child) {
+    co_await std::move(child);
 }
 
 struct RoutineFixture : ::testing::Test {
@@ -169,4 +181,48 @@ TEST_F(RoutineFixture, WaitUntilChecksEveryFrame) {
         h.Step();
     }
     EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineFixture, OnlyWaitsOnFramesKeepTheLoopBusyAndTimedWaitsSayWhenToWake) {
+    Engine& e = h.GetEngine();
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(e.IsBusy());
+    EXPECT_EQ(e.SecondsToNextWake(), kNone);
+
+    // Waiting for seconds to pass, itself or through a child: not busy, and due at its time.
+    int64_t realDone = -1, gameDone = -1;
+    const RoutineHandle real = host->StartRoutine(ParentOf(AfterRealSeconds(2.0f, &realDone)));
+    h.Step(5, 0.1f);
+    EXPECT_FALSE(e.IsBusy());
+    EXPECT_NEAR(e.SecondsToNextWake(), 1.5, 1e-4);
+    // Game seconds are real ones through the time scale; a stopped game clock never wakes the loop.
+    Time::SetTimeScale(0.25f);
+    const RoutineHandle game = host->StartRoutine(AfterGameSeconds(0.1f, &gameDone));
+    EXPECT_NEAR(e.SecondsToNextWake(), 0.4, 1e-4);
+    Time::SetTimeScale(0.0f);
+    EXPECT_NEAR(e.SecondsToNextWake(), 1.5, 1e-4);
+    Time::SetTimeScale(1.0f);
+    // A stopped routine's wait wakes nothing.
+    host->StopRoutine(real);
+    EXPECT_NEAR(e.SecondsToNextWake(), 0.1, 1e-4);
+    host->StopRoutine(game);
+    EXPECT_EQ(e.SecondsToNextWake(), kNone);
+
+    // Every frame, a condition checked each frame, the end of each frame, or a child doing so: busy
+    // until stopped.
+    int ticks = 0, counter = 0;
+    bool done = false;
+    const std::pair<const char*, std::function<Routine()>> busy[] = {
+        {"next frame", [&] { return Ticker(&ticks); }},
+        {"a condition", [&] { return UntilAtLeast(&counter, 1, &done); }},
+        {"end of frame", [] { return EveryEndOfFrame(); }},
+        {"a child on frames", [&] { return ParentOf(Ticker(&ticks)); }},
+    };
+    for (const auto& [name, make] : busy) {
+        const RoutineHandle r = host->StartRoutine(make());
+        h.Step(2, 0.1f);
+        EXPECT_TRUE(e.IsBusy()) << name;
+        host->StopRoutine(r);
+        EXPECT_FALSE(e.IsBusy()) << name;
+    }
 }

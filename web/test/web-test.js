@@ -233,24 +233,29 @@ async function playByKeys(page, move) {
   await press("Enter");
 }
 
+// The browser's store, written out now, copied into the desktop folder `dir`.
+async function copyStoreOut(page, dir) {
+  await page.evaluate(() => window.tilewise.flush());
+  const files = await page.evaluate(() => {
+    const out = {};
+    for (const name of FS.readdir("/data/tilewise")) {
+      if (name.startsWith("prefs.sqlite3")) {
+        out[name] = Array.from(FS.readFile("/data/tilewise/" + name));
+      }
+    }
+    return out;
+  });
+  for (const [name, bytes] of Object.entries(files)) {
+    fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+  }
+}
+
 // The analytics events the game recorded, as `tilewise events` lists them from a copy of the
 // browser's store.
 async function recordedEvents(page) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tilewise-events-"));
   try {
-    await page.evaluate(() => window.tilewise.flush());
-    const files = await page.evaluate(() => {
-      const out = {};
-      for (const name of FS.readdir("/data/tilewise")) {
-        if (name.startsWith("prefs.sqlite3")) {
-          out[name] = Array.from(FS.readFile("/data/tilewise/" + name));
-        }
-      }
-      return out;
-    });
-    for (const [name, bytes] of Object.entries(files)) {
-      fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
-    }
+    await copyStoreOut(page, dir);
     const run = spawnSync(tilewise, ["--data-dir", dir, "events"], { encoding: "utf8" });
     return run.status === 0 ? run.stdout.trim().split("\n") : [];
   } finally {
@@ -350,19 +355,7 @@ async function tapPicture(page, x, y) {
 async function storeMovesBetweenBuilds(page, state) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tilewise-store-"));
   try {
-    await page.evaluate(() => window.tilewise.flush());
-    const files = await page.evaluate(() => {
-      const out = {};
-      for (const name of FS.readdir("/data/tilewise")) {
-        if (name.startsWith("prefs.sqlite3")) {
-          out[name] = Array.from(FS.readFile("/data/tilewise/" + name));
-        }
-      }
-      return out;
-    });
-    for (const [name, bytes] of Object.entries(files)) {
-      fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
-    }
+    await copyStoreOut(page, dir);
     const stateFile = path.join(dir, "state.json");
     const run = spawnSync(tilewise, ["--headless", "--data-dir", dir, "--seconds", "4", "--state-file", stateFile],
       { env: { ...process.env, TZ: "UTC", TILEWISE_NOW: NOW, SDL_AUDIODRIVER: "dummy" }, encoding: "utf8" });

@@ -105,6 +105,17 @@ std::vector<BrickSpec> Tower(int top) {
     return bricks;
 }
 
+/// A tower up to the row under the top, settled and played `seconds` on: the game over that offers
+/// the continue. False when the board could not be laid.
+bool TowerToTheTop(GameHarness& game, float seconds) {
+    if (!game.BuildBoard(Tower(Components::Board().boardHeight - 1))) {
+        return false;
+    }
+    game.Settle(false);
+    game.StepSeconds(seconds);
+    return true;
+}
+
 void RaiseEvent(EventObject* EventsList::*which) {
     Controllers::Get<EventController>()->RaiseEvent(Controllers::Get<EventsList>()->*which, EventParam(nullptr));
 }
@@ -534,9 +545,7 @@ TEST(GameFlowContinue, TheCountdownTicksFromFiveToZeroAndItsExpiryEndsTheGame) {
     FakeAds ads;
     Controllers::Add<IAdRequests>(&ads);
     auto& flow = *Controllers::Get<GamePlayController>();
-    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
-    game.Settle(false);
-    game.StepSeconds(2.0f);
+    ASSERT_TRUE(TowerToTheTop(game, 2.0f));
     ASSERT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
     ASSERT_NE(flow.m_PanelContinue, nullptr);
     EXPECT_TRUE(flow.m_PanelContinue->ActiveSelf());
@@ -593,9 +602,7 @@ TEST(GameFlowContinue, ADeclineEndsTheGameOnceItsPanelHasSlidAway) {
     FakeAds ads;
     Controllers::Add<IAdRequests>(&ads);
     auto& flow = *Controllers::Get<GamePlayController>();
-    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
-    game.Settle(false);
-    game.StepSeconds(1.0f);
+    ASSERT_TRUE(TowerToTheTop(game, 1.0f));
     ASSERT_TRUE(flow.m_PanelContinue->ActiveSelf());
     RaiseEvent(&EventsList::BUTTON_NO_CONTINUE);
     EXPECT_EQ(Plays(game, SoundList::GAMEOVER), 0) << "the panel slides away first";
@@ -612,9 +619,7 @@ TEST(GameFlowContinue, ASkippedVideoEndsTheGame) {
     FakeAds ads;
     ads.watched = false;
     Controllers::Add<IAdRequests>(&ads);
-    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
-    game.Settle(false);
-    game.StepSeconds(1.0f);
+    ASSERT_TRUE(TowerToTheTop(game, 1.0f));
     RaiseEvent(&EventsList::BUTTON_CONTINUE);
     game.StepSeconds(4.0f);
     EXPECT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
@@ -687,9 +692,7 @@ TEST(GameFlowRestart, TheHeaderReplayIsRefusedWhileAGameEndsAndTheNextGameKeepsI
 TEST(GameFlowRestart, ANewGameStopsTheLastGamesEndWhereverItWas) {
     GameHarness game{OwnBoard()};
     UIController& ui = *Controllers::Get<UIController>();
-    ASSERT_TRUE(game.BuildBoard(Tower(Components::Board().boardHeight - 1)));
-    game.Settle(false);
-    game.StepSeconds(0.6f); // the game-over sequence greys the board out
+    ASSERT_TRUE(TowerToTheTop(game, 0.6f)); // the game-over sequence greys the board out
     ASSERT_EQ(Components::GamePlay().gameStage, Rec::GameStage::GAME_OVER);
     // No button offers this now; the replay event is what every restart goes through.
     RaiseEvent(&EventsList::REPLAY_IN_HIGHSCORE);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 
 #include <zlib.h>
@@ -24,6 +25,74 @@ uint64_t NextId() {
 size_t RawSize(int width, int height) {
     return size_t(width) * size_t(height) * 4;
 }
+
+// A texture's rows top first: raw ones where they lie, packed ones inflated one at a time.
+class RowReader {
+public:
+    RowReader(const Texture& tex, std::span<const uint8_t> raw, std::span<const uint8_t> packed)
+        : m_Row(size_t(std::max(tex.Width, 0)) * 4), m_Height(tex.Height), m_Raw(raw), m_Packed(tex.IsPacked()) {
+        if (!m_Packed) {
+            m_Ok = tex.Width > 0 && tex.Height > 0 && raw.size() == RawSize(tex.Width, tex.Height);
+            return;
+        }
+        m_Ok = packed.size() <= std::numeric_limits<uInt>::max() && m_Row <= std::numeric_limits<uInt>::max() &&
+               inflateInit(&m_Stream) == Z_OK;
+        m_Open = m_Ok;
+        m_Stream.next_in = const_cast<Bytef*>(packed.data()); // zlib never writes through next_in
+        m_Stream.avail_in = uInt(packed.size());
+    }
+    ~RowReader() {
+        if (m_Open) {
+            inflateEnd(&m_Stream);
+        }
+    }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    /// The next row: raw pixels where they are, packed ones inflated into `room` (a row long).
+    /// Null when there are no more rows or the pixels are spoilt.
+    const uint8_t* Next(uint8_t* room) {
+        if (!m_Ok || m_Y >= m_Height) {
+            m_Ok = false;
+            return nullptr;
+        }
+        const int y = m_Y++;
+        if (!m_Packed) {
+            return m_Raw.data() + size_t(y) * m_Row;
+        }
+        m_Stream.next_out = room;
+        m_Stream.avail_out = uInt(m_Row);
+        m_Status = inflate(&m_Stream, Z_SYNC_FLUSH);
+        // Every row must come out whole; the stream may end only with the last one.
+        m_Ok = m_Stream.avail_out == 0 && (m_Status == Z_OK || (m_Status == Z_STREAM_END && y == m_Height - 1));
+        return m_Ok ? room : nullptr;
+    }
+    /// Every row was read, and a packed stream ends there with no further pixels in it.
+    bool Finish() {
+        if (!m_Ok || m_Y != m_Height) {
+            return false;
+        }
+        if (m_Packed && m_Status != Z_STREAM_END) {
+            uint8_t extra = 0;
+            m_Stream.next_out = &extra;
+            m_Stream.avail_out = 1;
+            m_Status = inflate(&m_Stream, Z_FINISH);
+            m_Ok = m_Status == Z_STREAM_END && m_Stream.avail_out == 1;
+        }
+        return m_Ok;
+    }
+
+private:
+    size_t m_Row;
+    int m_Height;
+    std::span<const uint8_t> m_Raw;
+    bool m_Packed;
+    bool m_Ok = false;
+    bool m_Open = false;
+    int m_Y = 0;
+    int m_Status = Z_OK;
+    z_stream m_Stream{};
+};
 
 } // namespace
 
@@ -93,43 +162,126 @@ bool Texture::CopyPixelsTo(uint8_t* out, size_t pitch) const {
     if (Width <= 0 || Height <= 0 || out == nullptr || pitch < row) {
         return false;
     }
-    if (!IsPacked()) {
-        if (Pixels.size() != RawSize(Width, Height)) {
+    RowReader rows(*this, Pixels, m_Packed);
+    for (int y = 0; y < Height; ++y) {
+        uint8_t* at = out + size_t(y) * pitch;
+        const uint8_t* line = rows.Next(at);
+        if (!line) {
             return false;
         }
-        for (int y = 0; y < Height; ++y) {
-            std::copy_n(Pixels.data() + size_t(y) * row, row, out + size_t(y) * pitch);
+        if (line != at) {
+            std::copy_n(line, row, at);
         }
-        return true;
     }
-    if (m_Packed.size() > std::numeric_limits<uInt>::max() || row > std::numeric_limits<uInt>::max()) {
+    return rows.Finish();
+}
+
+int Texture::ShrunkSize(int size, float ratio) {
+    if (!(ratio > 1.0f) || size <= 0) {
+        return size;
+    }
+    // A hair over a whole size (float noise in the ratio) does not make a further pixel.
+    return std::clamp(int(std::ceil(double(size) / double(ratio) - 1e-3)), 1, size);
+}
+
+namespace {
+
+// Where source pixel i of a side shrunk `ratio` times lands: in cell First with weight W0 and,
+// when it straddles a cell edge, partly in First + 1 with weight W1 (the ratio is at least 1, so
+// a pixel touches two cells at most).
+struct Spread {
+    int First = 0;
+    float W0 = 1.0f;
+    float W1 = 0.0f;
+};
+
+std::vector<Spread> SpreadOf(int size, int shrunk) {
+    std::vector<Spread> out(size_t(std::max(size, 0)));
+    const double ratio = double(size) / double(shrunk);
+    for (int i = 0; i < size; ++i) {
+        const int cell = std::min(int(double(i) / ratio), shrunk - 1);
+        const double edge = double(cell + 1) * ratio; // where the cell ends, in source pixels
+        Spread& s = out[size_t(i)];
+        s.First = cell;
+        if (edge < double(i + 1) && cell + 1 < shrunk) {
+            s.W0 = float(edge - double(i));
+            s.W1 = 1.0f - s.W0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool Texture::CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const {
+    const int outW = ShrunkSize(Width, ratio), outH = ShrunkSize(Height, ratio);
+    if (outW == Width && outH == Height) {
+        return CopyPixelsTo(out, pitch);
+    }
+    if (Width <= 0 || Height <= 0 || out == nullptr || pitch < size_t(outW) * 4) {
         return false;
     }
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        return false;
+    const std::vector<Spread> across = SpreadOf(Width, outW), down = SpreadOf(Height, outH);
+    RowReader rows(*this, Pixels, m_Packed);
+    std::vector<uint8_t> line(IsPacked() ? size_t(Width) * 4 : 0);
+    // Per output pixel: colour weighted by alpha (3), alpha, plain colour (3), weight; for the
+    // output row being made and the next (a source row may straddle the two).
+    constexpr size_t kSums = 8;
+    std::vector<float> sums(size_t(outW) * kSums * 2, 0.0f);
+    float* rowSums[2] = {sums.data(), sums.data() + size_t(outW) * kSums};
+    auto add = [](float* s, const uint8_t* px, float w) {
+        const float a = float(px[3]) * w;
+        s[0] += float(px[0]) * a;
+        s[1] += float(px[1]) * a;
+        s[2] += float(px[2]) * a;
+        s[3] += a;
+        s[4] += float(px[0]) * w;
+        s[5] += float(px[1]) * w;
+        s[6] += float(px[2]) * w;
+        s[7] += w;
+    };
+    auto emit = [&](const float* s, int outY) {
+        uint8_t* o = out + size_t(outY) * pitch;
+        for (int x = 0; x < outW; ++x, s += kSums, o += 4) {
+            const float w = std::max(s[7], 1e-6f), a = s[3];
+            for (int c = 0; c < 3; ++c) {
+                const float v = a > 1e-3f ? s[c] / a : s[4 + c] / w;
+                o[c] = uint8_t(std::clamp(std::lround(v), 0L, 255L));
+            }
+            o[3] = uint8_t(std::clamp(std::lround(a / w), 0L, 255L));
+        }
+    };
+    int current = 0; // the output row rowSums[0] is for
+    for (int y = 0; y < Height; ++y) {
+        const uint8_t* px = rows.Next(line.data());
+        if (!px) {
+            return false;
+        }
+        const Spread& dy = down[size_t(y)];
+        if (dy.First != current) {
+            emit(rowSums[0], current);
+            std::swap(rowSums[0], rowSums[1]);
+            std::fill_n(rowSums[1], size_t(outW) * kSums, 0.0f);
+            current = dy.First;
+        }
+        for (int x = 0; x < Width; ++x, px += 4) {
+            const Spread& dx = across[size_t(x)];
+            float* s0 = rowSums[0] + size_t(dx.First) * kSums;
+            add(s0, px, dx.W0 * dy.W0);
+            if (dx.W1 > 0.0f) {
+                add(s0 + kSums, px, dx.W1 * dy.W0);
+            }
+            if (dy.W1 > 0.0f) {
+                float* s1 = rowSums[1] + size_t(dx.First) * kSums;
+                add(s1, px, dx.W0 * dy.W1);
+                if (dx.W1 > 0.0f) {
+                    add(s1 + kSums, px, dx.W1 * dy.W1);
+                }
+            }
+        }
     }
-    stream.next_in = const_cast<Bytef*>(m_Packed.data());
-    stream.avail_in = uInt(m_Packed.size());
-    bool ok = true;
-    int status = Z_OK;
-    for (int y = 0; y < Height && ok; ++y) {
-        stream.next_out = out + size_t(y) * pitch;
-        stream.avail_out = uInt(row);
-        status = inflate(&stream, Z_SYNC_FLUSH);
-        // Every row must come out whole; the stream may end only with the last one.
-        ok = stream.avail_out == 0 && (status == Z_OK || (status == Z_STREAM_END && y == Height - 1));
-    }
-    if (ok && status != Z_STREAM_END) {
-        // All rows are out: the stream must end here, with no further pixels in it.
-        uint8_t extra = 0;
-        stream.next_out = &extra;
-        stream.avail_out = 1;
-        status = inflate(&stream, Z_FINISH);
-        ok = status == Z_STREAM_END && stream.avail_out == 1;
-    }
-    inflateEnd(&stream);
-    return ok;
+    emit(rowSums[0], current);
+    return rows.Finish();
 }
 
 // [SECTION] Packing row by row

@@ -49,6 +49,14 @@ struct Texture {
     /// copy in between. False when there are no pixels to give (as ReadPixels' empty answer), and
     /// then `out` may hold part of them.
     bool CopyPixelsTo(uint8_t* out, size_t pitch) const;
+    /// The picture shrunk `ratio` (at least 1) times each way, ShrunkSize(Width) x
+    /// ShrunkSize(Height) pixels written as CopyPixelsTo writes them. Each pixel stands for the
+    /// area of the picture it covers: alpha is the mean over that area, colour the mean weighted
+    /// by alpha (an area wholly transparent keeps its plain mean colour). Packed pixels are
+    /// inflated a row at a time. A ratio that shrinks nothing is CopyPixelsTo.
+    bool CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const;
+    /// A side of `size` pixels shrunk `ratio` times: rounded up, at least 1.
+    static int ShrunkSize(int size, float ratio);
     /// Bytes the pixels take now, raw or packed.
     size_t HeldBytes() const { return Pixels.empty() ? m_Packed.size() : Pixels.size(); }
     /// The packed bytes (zlib format); empty unless IsPacked().

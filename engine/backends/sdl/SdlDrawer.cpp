@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/render/FrameDiff.h"
@@ -14,6 +15,20 @@ namespace {
 constexpr uint64_t kEvictAfterDraws = 600;
 // Far beyond any screen, small enough for the software rasteriser's integer maths.
 constexpr float kCoordLimit = 1.0e5f;
+// A texture is kept at most this many times smaller than its pixels, and not shrunk for less
+// than the smallest ratio (the copy would save little and look a little softer).
+constexpr float kMaxShrink = 8.0f;
+constexpr float kMinShrink = 1.05f;
+
+// The largest of the ratios 2^(k/4) at most `ratio`: a copy made again for a texture drawn
+// larger and larger (a growing pop) is made a few times, not every frame.
+float StepBelow(float ratio) {
+    if (!(ratio >= kMinShrink)) {
+        return 1.0f;
+    }
+    const float step = std::exp2(std::floor(std::log2(ratio) * 4.0f + 1e-3f) / 4.0f);
+    return step >= kMinShrink ? std::min(step, ratio) : 1.0f;
+}
 
 Uint8 ToByte(float v) {
     if (!(v > 0.0f)) {
@@ -56,7 +71,11 @@ SdlDrawer::~SdlDrawer() {
 }
 
 void SdlDrawer::SetTargetTransform(float scale, float offsetX, float offsetY) {
+    const float before = m_Scale;
     m_Scale = scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+    if (m_Scale != before) {
+        ++m_ScaleEpoch;
+    }
     m_OffsetX = std::isfinite(offsetX) ? offsetX : 0.0f;
     m_OffsetY = std::isfinite(offsetY) ? offsetY : 0.0f;
 }
@@ -88,18 +107,38 @@ void SdlDrawer::DropTextures() {
     m_Cache.clear();
 }
 
-SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
+size_t SdlDrawer::TextureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [id, c] : m_Cache) {
+        bytes += c.Handle ? size_t(c.Width) * size_t(c.Height) * 4 : 0;
+    }
+    return bytes;
+}
+
+SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex, float shrink) {
     Cached& c = m_Cache[tex->Id];
     c.LastUsed = m_Generation;
-    if (c.Version == tex->Version && (c.Handle || c.Failed)) {
+    const bool current = c.Version == tex->Version && (c.Handle || c.Failed);
+    const bool rescaled = c.ScaleEpoch != m_ScaleEpoch;
+    shrink = shrink > 0.0f ? shrink : (current ? c.Shrink : 1.0f);
+    // A copy is made again smaller than it is only when the target's scale changed (a resize):
+    // a texture drawn at several sizes keeps the largest copy it needed.
+    if (current && (c.Failed || shrink == c.Shrink || (shrink > c.Shrink && !rescaled))) {
+        c.ScaleEpoch = m_ScaleEpoch;
         return c.Handle;
+    }
+    if (current && !rescaled) {
+        shrink = StepBelow(shrink); // drawn larger than its copy allows: a step larger at once
     }
     c.Source = tex;
     c.Version = tex->Version;
     c.Failed = false;
+    c.Shrink = shrink;
+    c.ScaleEpoch = m_ScaleEpoch;
+    const int width = Texture::ShrunkSize(tex->Width, shrink), height = Texture::ShrunkSize(tex->Height, shrink);
     const bool valid = tex->Width > 0 && tex->Height > 0 && !tex->IsSizeOnly() &&
-                       (m_MaxTextureWidth <= 0 || tex->Width <= m_MaxTextureWidth) &&
-                       (m_MaxTextureHeight <= 0 || tex->Height <= m_MaxTextureHeight);
+                       (m_MaxTextureWidth <= 0 || width <= m_MaxTextureWidth) &&
+                       (m_MaxTextureHeight <= 0 || height <= m_MaxTextureHeight);
     auto refuse = [&]() -> SDL_Texture* {
         Log::Error(Log::Str("texture '", tex->Name, "' (", tex->Width, "x", tex->Height,
                             ") cannot be uploaded: bad size or pixel count"));
@@ -113,31 +152,31 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
     if (!valid) {
         return refuse();
     }
-    if (c.Handle && (c.Width != tex->Width || c.Height != tex->Height)) {
+    if (c.Handle && (c.Width != width || c.Height != height)) {
         SDL_DestroyTexture(c.Handle);
         c.Handle = nullptr;
     }
     if (!c.Handle) {
         // The software renderer's texture is a surface in memory: it is locked and the pixels are
         // written straight into it, so no raw copy is made on the way (the art is held packed).
-        c.Handle = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32,
-                                     m_Software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tex->Width,
-                                     tex->Height);
+        c.Handle =
+            SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32,
+                              m_Software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
         if (!c.Handle) {
             Log::Error(Log::Str("texture '", tex->Name, "' cannot be created: ", SDL_GetError()));
             c.Failed = true;
             return nullptr;
         }
-        c.Width = tex->Width;
-        c.Height = tex->Height;
+        c.Width = width;
+        c.Height = height;
         SDL_SetTextureBlendMode(c.Handle, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.Handle, SDL_ScaleModeLinear);
     }
-    const size_t row = size_t(tex->Width) * 4;
-    auto checkUniform = [&c, row](const uint8_t* pixels, size_t pitch, int height) {
+    const size_t row = size_t(width) * 4;
+    auto checkUniform = [&c, row](const uint8_t* pixels, size_t pitch, int rows) {
         c.UniformColour = {pixels[0], pixels[1], pixels[2], pixels[3]};
         c.Uniform = true;
-        for (int y = 0; y < height && c.Uniform; ++y) {
+        for (int y = 0; y < rows && c.Uniform; ++y) {
             const uint8_t* line = pixels + size_t(y) * pitch;
             for (size_t i = 0; i < row && c.Uniform; i += 4) {
                 c.Uniform = std::equal(pixels, pixels + 4, line + i);
@@ -155,26 +194,88 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex) {
             return nullptr;
         }
         auto* out = static_cast<uint8_t*>(locked);
-        const bool copied = pitch > 0 && tex->CopyPixelsTo(out, size_t(pitch));
+        const bool copied = pitch > 0 && tex->CopyShrunkPixelsTo(shrink, out, size_t(pitch));
         if (copied) {
-            checkUniform(out, size_t(pitch), tex->Height);
+            checkUniform(out, size_t(pitch), height);
         }
         SDL_UnlockTexture(c.Handle);
         return copied ? c.Handle : refuse();
     }
     // Packed pixels are inflated for the upload only: the renderer keeps its own copy.
-    const std::span<const uint8_t> pixels = tex->ReadPixels(m_Unpacked);
-    if (pixels.size() != size_t(tex->Width) * size_t(tex->Height) * 4) {
+    std::span<const uint8_t> pixels;
+    if (shrink > 1) {
+        m_Unpacked.resize(row * size_t(height));
+        if (tex->CopyShrunkPixelsTo(shrink, m_Unpacked.data(), row)) {
+            pixels = m_Unpacked;
+        }
+    } else {
+        pixels = tex->ReadPixels(m_Unpacked);
+    }
+    if (pixels.size() != row * size_t(height)) {
         return refuse();
     }
     checkUniform(pixels.data(), row, tex->Height);
-    if (SDL_UpdateTexture(c.Handle, nullptr, pixels.data(), tex->Width * 4) != 0) {
+    if (SDL_UpdateTexture(c.Handle, nullptr, pixels.data(), int(row)) != 0) {
         Log::Error(Log::Str("texture '", tex->Name, "' cannot be uploaded: ", SDL_GetError()));
         SDL_DestroyTexture(c.Handle);
         c.Handle = nullptr;
         c.Failed = true;
     }
     return c.Handle;
+}
+
+float SdlDrawer::ShrinkFor(const DrawList& list, size_t begin, size_t end) const {
+    const Texture& tex = *list.Items()[begin].Tex;
+    if (!m_Software) {
+        return 1.0f;
+    }
+    if (auto it = m_Cache.find(tex.Id); it != m_Cache.end() && it->second.Shrink == 1.0f &&
+                                        it->second.ScaleEpoch == m_ScaleEpoch && it->second.Version == tex.Version) {
+        return 1.0f; // already whole, and nothing can want it larger
+    }
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(m_Renderer, &sx, &sy);
+    const float perLogical = m_Scale * std::min(sx, sy);
+    if (!(perLogical > 0.0f) || !std::isfinite(perLogical)) {
+        return 1.0f;
+    }
+    // Each triangle maps target pixels to texels linearly; the least stretch of that map (its
+    // smaller singular value) is how many texels the most magnified direction gives a pixel.
+    float least = std::numeric_limits<float>::infinity();
+    for (size_t k = begin; k < end; ++k) {
+        const DrawItem& item = list.Items()[k];
+        auto v = list.Vertices(item);
+        auto idx = list.Indices(item);
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            if (idx[t] >= v.size() || idx[t + 1] >= v.size() || idx[t + 2] >= v.size()) {
+                continue;
+            }
+            const DrawVertex &a = v[idx[t]], &b = v[idx[t + 1]], &c = v[idx[t + 2]];
+            const float px0 = (b.Position.x - a.Position.x) * perLogical,
+                        py0 = (b.Position.y - a.Position.y) * perLogical;
+            const float px1 = (c.Position.x - a.Position.x) * perLogical,
+                        py1 = (c.Position.y - a.Position.y) * perLogical;
+            const float tx0 = (b.Uv.x - a.Uv.x) * float(tex.Width), ty0 = (b.Uv.y - a.Uv.y) * float(tex.Height);
+            const float tx1 = (c.Uv.x - a.Uv.x) * float(tex.Width), ty1 = (c.Uv.y - a.Uv.y) * float(tex.Height);
+            const float det = px0 * py1 - px1 * py0;
+            if (!(std::fabs(det) > 1e-6f) || !std::isfinite(det)) {
+                continue;
+            }
+            // J = T * P^-1, columns of P and T being the triangle's edges in pixels and texels.
+            const float j00 = (tx0 * py1 - tx1 * py0) / det, j01 = (tx1 * px0 - tx0 * px1) / det;
+            const float j10 = (ty0 * py1 - ty1 * py0) / det, j11 = (ty1 * px0 - ty0 * px1) / det;
+            const float sum = j00 * j00 + j01 * j01 + j10 * j10 + j11 * j11;
+            const float jdet = j00 * j11 - j01 * j10;
+            const float low = 0.5f * (sum - std::sqrt(std::max(0.0f, sum * sum - 4.0f * jdet * jdet)));
+            if (std::isfinite(low)) {
+                least = std::min(least, std::sqrt(std::max(0.0f, low)));
+            }
+        }
+    }
+    if (!(least < std::numeric_limits<float>::infinity())) {
+        return 0.0f;
+    }
+    return least < kMinShrink ? 1.0f : std::min(least, kMaxShrink);
 }
 
 void SdlDrawer::AppendItem(const DrawList& list, const DrawItem& item, float height) {
@@ -206,7 +307,7 @@ void SdlDrawer::AppendItem(const DrawList& list, const DrawItem& item, float hei
 
 // Axis-aligned, evenly coloured quads (most sprites and UI) go through RenderCopy / FillRect:
 // SDL's software renderer samples those exactly, where its triangle path loses up to a texel.
-bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height, const Rect* clip,
+bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height, const Rect* clip, const Cached* cached,
                        RectDraw& out) const {
     static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
     auto v = list.Vertices(item);
@@ -259,8 +360,11 @@ bool SdlDrawer::AsRect(const DrawList& list, const DrawItem& item, float height,
     if (flipY) {
         out.Flip |= SDL_FLIP_VERTICAL;
     }
-    float s0 = u0 * float(item.Tex->Width), s1 = u1 * float(item.Tex->Width);
-    float r0 = t0 * float(item.Tex->Height), r1 = t1 * float(item.Tex->Height);
+    // In the texels of the copy drawn, which may be smaller than the texture.
+    const float texW = float(cached ? cached->Width : item.Tex->Width);
+    const float texH = float(cached ? cached->Height : item.Tex->Height);
+    float s0 = u0 * texW, s1 = u1 * texW;
+    float r0 = t0 * texH, r1 = t1 * texH;
     if (m_Software && out.Dst.w > 0.0f && out.Dst.h > 0.0f &&
         !CutForSoftware(list, height, clip, flipX, flipY, out, s0, s1, r0, r1)) {
         return false;
@@ -430,7 +534,7 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
             i = end;
             continue;
         }
-        SDL_Texture* tex = first.Tex ? Upload(first.Tex) : nullptr;
+        SDL_Texture* tex = first.Tex ? Upload(first.Tex, ShrinkFor(list, i, end)) : nullptr;
         const Cached* cached = first.Tex ? &m_Cache.find(first.Tex->Id)->second : nullptr;
         Rect area = first.HasClip ? first.Clip : Rect{};
         if (region) {
@@ -449,7 +553,7 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
                 }
                 // Keep the order: triangles gathered so far go out before a rectangle is drawn.
                 RectDraw rect;
-                if (AsRect(list, items[k], height, clipped ? &area : nullptr, rect)) {
+                if (AsRect(list, items[k], height, clipped ? &area : nullptr, cached, rect)) {
                     Flush(tex);
                     DrawRect(rect, tex, cached);
                 } else {
@@ -467,8 +571,16 @@ void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, f
         if (!item.Tex || item.Tex->Width <= 0 || item.Tex->Height <= 0) {
             return false;
         }
-        if (auto it = m_Cache.find(item.Tex->Id); it != m_Cache.end() && it->second.Uniform) {
-            return false;
+        // Measured in the texels of the copy drawn, which may be shrunk.
+        float texW = float(item.Tex->Width), texH = float(item.Tex->Height);
+        if (auto it = m_Cache.find(item.Tex->Id); it != m_Cache.end()) {
+            if (it->second.Uniform) {
+                return false;
+            }
+            if (it->second.Handle) {
+                texW = float(it->second.Width);
+                texH = float(it->second.Height);
+            }
         }
         float u0 = 1.0f, u1 = 0.0f, t0 = 1.0f, t1 = 0.0f;
         for (const DrawVertex& v : list.Vertices(item)) {
@@ -477,8 +589,8 @@ void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, f
             t0 = std::min(t0, v.Uv.y);
             t1 = std::max(t1, v.Uv.y);
         }
-        const float texelsX = std::max(u1 - u0, 0.0f) * float(item.Tex->Width);
-        const float texelsY = std::max(t1 - t0, 0.0f) * float(item.Tex->Height);
+        const float texelsX = std::max(u1 - u0, 0.0f) * texW;
+        const float texelsY = std::max(t1 - t0, 0.0f) * texH;
         return bounds.w * pixelsPerLogical > texelsX + 0.5f || bounds.h * pixelsPerLogical > texelsY + 0.5f;
     };
     // Unions are summed in floats: containment allows for their rounding.

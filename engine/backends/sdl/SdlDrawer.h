@@ -1,6 +1,7 @@
 // Draws a draw list on an SDL renderer (window or offscreen surface), so every output draws alike.
 // Keeps the renderer's copies of engine textures and drops those no longer used; packed pixels
-// are inflated only for an upload.
+// are inflated only for an upload. With the software renderer a texture drawn smaller than its
+// pixels is kept shrunk to the size it is drawn at (each texel the mean of the area it covers).
 #pragma once
 
 #include <cstdint>
@@ -42,14 +43,20 @@ public:
     /// Forgets every uploaded texture (after a device reset the renderer's textures are gone).
     void DropTextures();
     size_t TextureCount() const { return m_Cache.size(); }
+    /// Bytes of pixels the renderer's copies hold.
+    size_t TextureBytes() const;
 
 private:
     struct Cached {
         std::weak_ptr<Texture> Source;
         SDL_Texture* Handle = nullptr;
         uint64_t Version = 0;
+        /// The renderer's copy: the texture's size shrunk Shrink times.
         int Width = 0;
         int Height = 0;
+        float Shrink = 1.0f;
+        /// The target scale the copy was chosen for (m_ScaleEpoch then).
+        uint64_t ScaleEpoch = 0;
         uint64_t LastUsed = 0;
         bool Failed = false;
         /// Every pixel has the same value, UniformColour.
@@ -57,7 +64,12 @@ private:
         SDL_Color UniformColour{};
     };
 
-    SDL_Texture* Upload(const TexturePtr& tex);
+    /// `shrink`: how many times smaller than its pixels the copy may be; 0 for no say.
+    SDL_Texture* Upload(const TexturePtr& tex, float shrink);
+    /// How many times smaller than its pixels the batch's texture may be kept, drawn as items
+    /// [begin, end) draw it: the ratio that still gives every target pixel a texel of its own
+    /// (1 when that is about the texture's own size); 0 when none of them shows it.
+    float ShrinkFor(const DrawList& list, size_t begin, size_t end) const;
     void DrawItems(const DrawList& list, const Rect* region);
     void AppendItem(const DrawList& list, const DrawItem& item, float height);
     struct RectDraw {
@@ -67,7 +79,9 @@ private:
         int Flip = 0;
     };
     /// `clip` (logical pixels, y up, or none) is where the drawing lands.
-    bool AsRect(const DrawList& list, const DrawItem& item, float height, const Rect* clip, RectDraw& out) const;
+    /// `cached`: the item's texture as uploaded (its size in texels), when it has one.
+    bool AsRect(const DrawList& list, const DrawItem& item, float height, const Rect* clip, const Cached* cached,
+                RectDraw& out) const;
     bool ToSdlClip(const Rect& clip, float height, SDL_Rect& out) const;
     bool CutForSoftware(const DrawList& list, float height, const Rect* clip, bool flipX, bool flipY, RectDraw& out,
                         float& s0, float& s1, float& r0, float& r1) const;
@@ -84,6 +98,8 @@ private:
     float m_OffsetX = 0.0f;
     float m_OffsetY = 0.0f;
     uint64_t m_Generation = 0;
+    /// Grows when the target transform's scale changes: shrunk copies are chosen again.
+    uint64_t m_ScaleEpoch = 0;
     std::unordered_map<uint64_t, Cached> m_Cache;
     std::vector<SDL_Vertex> m_Vertices;
     std::vector<int> m_Indices;

@@ -147,5 +147,61 @@ TEST_F(SdlDrawerTest, RegionsGrowToTakeInWholeTheImagesDrawnLargerThanTheirTexel
     EXPECT_EQ(regions[0], (Rect{40, 40, 10, 10}));
 }
 
+// With the software renderer a texture drawn smaller than its pixels is kept at the size it is
+// drawn at: made again larger when it is drawn larger, and chosen again when the scale changes.
+TEST_F(SdlDrawerTest, TexturesDrawnSmallerThanTheirPixelsAreKeptAtTheSizeDrawn) {
+    // Columns of black and white: shrunk twice, every pixel is their mean.
+    std::vector<uint8_t> stripes(16 * 16 * 4, 255);
+    for (size_t i = 0; i < stripes.size(); i += 8) {
+        stripes[i] = stripes[i + 1] = stripes[i + 2] = 0;
+    }
+    auto tex = Texture::Create(16, 16, stripes, "stripes");
+    tex->Pack();
+    auto over = [&](float side) {
+        DrawList list;
+        list.Reset(8, 8, Color::Black());
+        const Vec2 corners[4] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+        const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        list.AddQuad(tex, corners, uvs, Color::White(), {});
+        return list;
+    };
+    m_Drawer->Draw(over(2));
+    EXPECT_EQ(m_Drawer->TextureBytes(), 2u * 2u * 4u) << "16 texels over 2 pixels";
+    // Drawn larger than the copy allows, it is made larger; drawn smaller again, the copy stays.
+    m_Drawer->Draw(Covering(tex));
+    EXPECT_EQ(m_Drawer->TextureBytes(), 8u * 8u * 4u) << "16 texels over 8 pixels";
+    EXPECT_NEAR(Red(), 128, 1) << "each pixel the mean of the two columns it covers";
+    m_Drawer->Draw(over(2));
+    EXPECT_EQ(m_Drawer->TextureBytes(), 8u * 8u * 4u);
+    m_Drawer->SetTargetTransform(2.0f, 0.0f, 0.0f); // 16 texels over 16 pixels: the texture whole
+    m_Drawer->Draw(over(8));
+    EXPECT_EQ(m_Drawer->TextureBytes(), 16u * 16u * 4u);
+    const auto* px = static_cast<const uint8_t*>(m_Surface->pixels);
+    EXPECT_EQ(px[0], 0) << "the first column, unmixed";
+    EXPECT_EQ(px[4], 255) << "the second column, unmixed";
+
+    // A smaller scale (a window made smaller) shrinks the copy again.
+    m_Drawer->SetTargetTransform(0.5f, 0.0f, 0.0f);
+    m_Drawer->Draw(Covering(tex));
+    EXPECT_EQ(m_Drawer->TextureBytes(), 4u * 4u * 4u);
+
+    // Part of a shrunk texture is cut from the copy's own texels: the left half of black | white.
+    std::vector<uint8_t> halves(16 * 16 * 4, 255);
+    for (size_t i = 0; i < halves.size(); i += 4) {
+        if ((i / 4) % 16 < 8) {
+            halves[i] = halves[i + 1] = halves[i + 2] = 0;
+        }
+    }
+    auto half = Texture::Create(16, 16, halves, "halves");
+    m_Drawer->SetTargetTransform(1.0f, 0.0f, 0.0f);
+    DrawList left;
+    left.Reset(8, 8, Color::Black());
+    const Vec2 corners[4] = {{0, 0}, {4, 0}, {4, 8}, {0, 8}};
+    const Vec2 uvs[4] = {{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}};
+    left.AddQuad(half, corners, uvs, Color::White(), {});
+    m_Drawer->Draw(left);
+    EXPECT_EQ(px[3 * 4 + 4 * m_Surface->pitch], 0) << "the black half only";
+}
+
 } // namespace
 } // namespace engine

@@ -137,5 +137,65 @@ TEST(TextureTest, PixelsThatDoNotFillTheSizeAreNotCopied) {
     EXPECT_FALSE(Texture::CreateSizeOnly(2, 2)->CopyPixelsTo(out.data(), 8)) << "a texture of no pixels";
 }
 
+// A shrunk picture covers the whole picture: each pixel the mean of the area it covers, colour
+// weighted by alpha.
+TEST(TextureTest, ShrunkPixelsAreTheMeansOfTheAreasTheyCover) {
+    auto px = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return std::vector<uint8_t>{r, g, b, a}; };
+    auto row = [](std::initializer_list<std::vector<uint8_t>> pixels) {
+        std::vector<uint8_t> out;
+        for (const auto& p : pixels) {
+            out.insert(out.end(), p.begin(), p.end());
+        }
+        return out;
+    };
+    struct Case {
+        const char* Name;
+        int Width;
+        int Height;
+        float Ratio;
+        std::vector<uint8_t> In;
+        std::vector<uint8_t> Want;
+    };
+    const Case cases[] = {
+        {"two by two: colour weighted by alpha", 2, 2, 2.0f,
+         row({px(255, 0, 0, 255), px(0, 255, 0, 0), px(0, 0, 255, 0), px(255, 0, 0, 255)}), px(255, 0, 0, 128)},
+        {"wholly transparent: the plain mean colour", 2, 1, 2.0f, row({px(200, 0, 100, 0), px(0, 100, 100, 0)}),
+         px(100, 50, 100, 0)},
+        {"a pixel straddling two: shared by area", 3, 1, 1.5f,
+         row({px(0, 0, 0, 255), px(90, 90, 90, 255), px(180, 180, 180, 255)}),
+         row({px(30, 30, 30, 255), px(150, 150, 150, 255)})},
+        {"a column: rows straddle alike", 1, 3, 1.5f,
+         row({px(0, 0, 0, 255), px(90, 90, 90, 255), px(180, 180, 180, 255)}),
+         row({px(30, 30, 30, 255), px(150, 150, 150, 255)})},
+        {"three rows of three into one", 3, 3, 3.0f,
+         row({px(0, 0, 0, 255), px(9, 0, 0, 255), px(18, 0, 0, 255), px(27, 0, 0, 255), px(36, 0, 0, 255),
+              px(45, 0, 0, 255), px(54, 0, 0, 255), px(63, 0, 0, 255), px(72, 0, 0, 255)}),
+         px(36, 0, 0, 255)},
+        {"a ratio of 1 copies", 2, 1, 1.0f, row({px(1, 2, 3, 4), px(5, 6, 7, 8)}),
+         row({px(1, 2, 3, 4), px(5, 6, 7, 8)})},
+    };
+    for (const Case& c : cases) {
+        auto raw = Texture::Create(c.Width, c.Height, c.In);
+        auto packed = Texture::Create(c.Width, c.Height, c.In);
+        packed->Pack();
+        const int w = Texture::ShrunkSize(c.Width, c.Ratio), h = Texture::ShrunkSize(c.Height, c.Ratio);
+        ASSERT_EQ(size_t(w) * size_t(h) * 4, c.Want.size()) << c.Name;
+        for (const TexturePtr& tex : {raw, packed}) {
+            std::vector<uint8_t> out(c.Want.size(), 0xAB);
+            ASSERT_TRUE(tex->CopyShrunkPixelsTo(c.Ratio, out.data(), size_t(w) * 4)) << c.Name;
+            for (size_t i = 0; i < out.size(); ++i) {
+                EXPECT_NEAR(out[i], c.Want[i], 1) << c.Name << (tex->IsPacked() ? " (packed)" : "") << ", byte " << i;
+            }
+        }
+    }
+    EXPECT_EQ(Texture::ShrunkSize(1000, 1.6f), 625);
+    EXPECT_EQ(Texture::ShrunkSize(5, 100.0f), 1) << "never less than a pixel";
+    auto spoilt = Texture::Create(4, 4, std::vector<uint8_t>(64, 9));
+    spoilt->Pack();
+    spoilt->Height = 5;
+    std::vector<uint8_t> out(64);
+    EXPECT_FALSE(spoilt->CopyShrunkPixelsTo(2.0f, out.data(), 8)) << "packed pixels short of the size";
+}
+
 } // namespace
 } // namespace engine

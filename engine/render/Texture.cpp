@@ -211,6 +211,47 @@ std::vector<Spread> SpreadOf(int size, int shrunk) {
     return out;
 }
 
+// The source pixels an output column covers: [Full0, Full1) wholly, and Left and Right (-1 for
+// none) in part, by WLeft and WRight.
+struct Cover {
+    int Full0 = 0;
+    int Full1 = 0;
+    int Left = -1;
+    int Right = -1;
+    float WLeft = 0.0f;
+    float WRight = 0.0f;
+};
+
+std::vector<Cover> CoverOf(int size, int shrunk) {
+    std::vector<Cover> out(size_t(std::max(shrunk, 0)));
+    const double ratio = double(size) / double(shrunk);
+    // Edges within a hair of a whole pixel are taken as on it (float noise in the ratio).
+    auto snap = [](double e) { return std::fabs(e - std::round(e)) < 1e-6 ? std::round(e) : e; };
+    for (int o = 0; o < shrunk; ++o) {
+        const double start = snap(double(o) * ratio),
+                     end = o + 1 == shrunk ? double(size) : snap(double(o + 1) * ratio);
+        Cover& c = out[size_t(o)];
+        c.Full0 = int(std::ceil(start));
+        c.Full1 = std::max(c.Full0, int(std::floor(end)));
+        if (double(c.Full0) > start) {
+            c.Left = c.Full0 - 1;
+            c.WLeft = float(double(c.Full0) - start);
+        }
+        if (end > double(c.Full1) && c.Full1 < size) {
+            c.Right = c.Full1;
+            c.WRight = float(end - double(c.Full1));
+        }
+    }
+    return out;
+}
+
+// to[i] += from[i] * w, the two apart (so the loop vectorises).
+void AddScaled(float* __restrict to, const float* __restrict from, float w, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        to[i] += from[i] * w;
+    }
+}
+
 } // namespace
 
 bool Texture::CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const {
@@ -221,34 +262,40 @@ bool Texture::CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const 
     if (Width <= 0 || Height <= 0 || out == nullptr || pitch < size_t(outW) * 4) {
         return false;
     }
-    const std::vector<Spread> across = SpreadOf(Width, outW), down = SpreadOf(Height, outH);
+    const std::vector<Cover> columns = CoverOf(Width, outW);
+    const std::vector<Spread> down = SpreadOf(Height, outH);
+    // How much of the picture each output column and row covers, in source pixels.
+    std::vector<float> columnWeight(size_t(outW), 0.0f), rowWeight(size_t(outH), 0.0f);
+    for (size_t o = 0; o < columns.size(); ++o) {
+        const Cover& c = columns[o];
+        columnWeight[o] = float(c.Full1 - c.Full0) + (c.Left >= 0 ? c.WLeft : 0.0f) + (c.Right >= 0 ? c.WRight : 0.0f);
+    }
+    for (const Spread& d : down) {
+        rowWeight[size_t(d.First)] += d.W0;
+        if (d.W1 > 0.0f) {
+            rowWeight[size_t(d.First) + 1] += d.W1;
+        }
+    }
     RowReader rows(*this, Pixels, m_Packed);
     std::vector<uint8_t> line(IsPacked() ? size_t(Width) * 4 : 0);
-    // Per output pixel: colour weighted by alpha (3), alpha, plain colour (3), weight; for the
-    // output row being made and the next (a source row may straddle the two).
-    constexpr size_t kSums = 8;
-    std::vector<float> sums(size_t(outW) * kSums * 2, 0.0f);
-    float* rowSums[2] = {sums.data(), sums.data() + size_t(outW) * kSums};
-    auto add = [](float* s, const uint8_t* px, float w) {
-        const float a = float(px[3]) * w;
-        s[0] += float(px[0]) * a;
-        s[1] += float(px[1]) * a;
-        s[2] += float(px[2]) * a;
-        s[3] += a;
-        s[4] += float(px[0]) * w;
-        s[5] += float(px[1]) * w;
-        s[6] += float(px[2]) * w;
-        s[7] += w;
-    };
+    // Per output pixel: colour weighted by alpha (3), alpha, plain colour (3). One source row is
+    // first summed across into `across`, then down into the output row being made and the next
+    // (a source row may straddle the two).
+    constexpr size_t kSums = 7;
+    const size_t rowSize = size_t(outW) * kSums;
+    std::vector<float> sums(rowSize * 3, 0.0f);
+    float* acrossSums = sums.data();
+    float* rowSums[2] = {sums.data() + rowSize, sums.data() + 2 * rowSize};
     auto emit = [&](const float* s, int outY) {
         uint8_t* o = out + size_t(outY) * pitch;
+        const float rw = rowWeight[size_t(outY)];
+        auto byte = [](float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
         for (int x = 0; x < outW; ++x, s += kSums, o += 4) {
-            const float w = std::max(s[7], 1e-6f), a = s[3];
+            const float w = std::max(columnWeight[size_t(x)] * rw, 1e-6f), a = s[3];
             for (int c = 0; c < 3; ++c) {
-                const float v = a > 1e-3f ? s[c] / a : s[4 + c] / w;
-                o[c] = uint8_t(std::clamp(std::lround(v), 0L, 255L));
+                o[c] = byte(a > 1e-3f ? s[c] / a : s[4 + c] / w);
             }
-            o[3] = uint8_t(std::clamp(std::lround(a / w), 0L, 255L));
+            o[3] = byte(a / w);
         }
     };
     int current = 0; // the output row rowSums[0] is for
@@ -257,27 +304,48 @@ bool Texture::CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const 
         if (!px) {
             return false;
         }
+        float* cell = acrossSums;
+        for (const Cover& c : columns) {
+            // Whole pixels in integers, the two partial ones weighted.
+            uint32_t sum[kSums] = {};
+            for (const uint8_t* p = px + size_t(c.Full0) * 4; p < px + size_t(c.Full1) * 4; p += 4) {
+                const uint32_t a = p[3];
+                sum[0] += p[0] * a;
+                sum[1] += p[1] * a;
+                sum[2] += p[2] * a;
+                sum[3] += a;
+                sum[4] += p[0];
+                sum[5] += p[1];
+                sum[6] += p[2];
+            }
+            for (size_t k = 0; k < kSums; ++k) {
+                cell[k] = float(sum[k]);
+            }
+            for (const auto& [at, w] : {std::pair{c.Left, c.WLeft}, std::pair{c.Right, c.WRight}}) {
+                if (at >= 0) {
+                    const uint8_t* p = px + size_t(at) * 4;
+                    const float a = float(p[3]) * w;
+                    cell[0] += float(p[0]) * a;
+                    cell[1] += float(p[1]) * a;
+                    cell[2] += float(p[2]) * a;
+                    cell[3] += a;
+                    cell[4] += float(p[0]) * w;
+                    cell[5] += float(p[1]) * w;
+                    cell[6] += float(p[2]) * w;
+                }
+            }
+            cell += kSums;
+        }
         const Spread& dy = down[size_t(y)];
         if (dy.First != current) {
             emit(rowSums[0], current);
             std::swap(rowSums[0], rowSums[1]);
-            std::fill_n(rowSums[1], size_t(outW) * kSums, 0.0f);
+            std::fill_n(rowSums[1], rowSize, 0.0f);
             current = dy.First;
         }
-        for (int x = 0; x < Width; ++x, px += 4) {
-            const Spread& dx = across[size_t(x)];
-            float* s0 = rowSums[0] + size_t(dx.First) * kSums;
-            add(s0, px, dx.W0 * dy.W0);
-            if (dx.W1 > 0.0f) {
-                add(s0 + kSums, px, dx.W1 * dy.W0);
-            }
-            if (dy.W1 > 0.0f) {
-                float* s1 = rowSums[1] + size_t(dx.First) * kSums;
-                add(s1, px, dx.W0 * dy.W1);
-                if (dx.W1 > 0.0f) {
-                    add(s1 + kSums, px, dx.W1 * dy.W1);
-                }
-            }
+        AddScaled(rowSums[0], acrossSums, dy.W0, rowSize);
+        if (dy.W1 > 0.0f) {
+            AddScaled(rowSums[1], acrossSums, dy.W1, rowSize);
         }
     }
     emit(rowSums[0], current);

@@ -278,10 +278,10 @@ bool Texture::CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const 
     }
     RowReader rows(*this, Pixels, m_Packed);
     std::vector<uint8_t> line(IsPacked() ? size_t(Width) * 4 : 0);
-    // Per output pixel: colour weighted by alpha (3), alpha, plain colour (3). One source row is
+    // Per output pixel: colour weighted by alpha (3), and alpha. One source row is
     // first summed across into `across`, then down into the output row being made and the next
     // (a source row may straddle the two).
-    constexpr size_t kSums = 7;
+    constexpr size_t kSums = 4;
     const size_t rowSize = size_t(outW) * kSums;
     std::vector<float> sums(rowSize * 3, 0.0f);
     float* acrossSums = sums.data();
@@ -292,8 +292,9 @@ bool Texture::CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const 
         auto byte = [](float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
         for (int x = 0; x < outW; ++x, s += kSums, o += 4) {
             const float w = std::max(columnWeight[size_t(x)] * rw, 1e-6f), a = s[3];
+            const float toColour = a > 1e-3f ? 1.0f / a : 0.0f;
             for (int c = 0; c < 3; ++c) {
-                o[c] = byte(a > 1e-3f ? s[c] / a : s[4 + c] / w);
+                o[c] = byte(s[c] * toColour);
             }
             o[3] = byte(a / w);
         }
@@ -314,25 +315,22 @@ bool Texture::CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const 
                 sum[1] += p[1] * a;
                 sum[2] += p[2] * a;
                 sum[3] += a;
-                sum[4] += p[0];
-                sum[5] += p[1];
-                sum[6] += p[2];
             }
             for (size_t k = 0; k < kSums; ++k) {
                 cell[k] = float(sum[k]);
             }
-            for (const auto& [at, w] : {std::pair{c.Left, c.WLeft}, std::pair{c.Right, c.WRight}}) {
-                if (at >= 0) {
-                    const uint8_t* p = px + size_t(at) * 4;
-                    const float a = float(p[3]) * w;
-                    cell[0] += float(p[0]) * a;
-                    cell[1] += float(p[1]) * a;
-                    cell[2] += float(p[2]) * a;
-                    cell[3] += a;
-                    cell[4] += float(p[0]) * w;
-                    cell[5] += float(p[1]) * w;
-                    cell[6] += float(p[2]) * w;
-                }
+            auto part = [cell](const uint8_t* p, float w) {
+                const float a = float(p[3]) * w;
+                cell[0] += float(p[0]) * a;
+                cell[1] += float(p[1]) * a;
+                cell[2] += float(p[2]) * a;
+                cell[3] += a;
+            };
+            if (c.Left >= 0) {
+                part(px + size_t(c.Left) * 4, c.WLeft);
+            }
+            if (c.Right >= 0) {
+                part(px + size_t(c.Right) * 4, c.WRight);
             }
             cell += kSums;
         }

@@ -52,8 +52,8 @@ struct Texture {
     /// The picture shrunk `ratio` (at least 1) times each way, ShrunkSize(Width) x
     /// ShrunkSize(Height) pixels written as CopyPixelsTo writes them. Each pixel stands for the
     /// area of the picture it covers: alpha is the mean over that area, colour the mean weighted
-    /// by alpha (an area wholly transparent keeps its plain mean colour). Packed pixels are
-    /// inflated a row at a time. A ratio that shrinks nothing is CopyPixelsTo.
+    /// by alpha (an area wholly transparent is transparent black). Packed pixels are inflated a
+    /// row at a time. A ratio that shrinks nothing is CopyPixelsTo.
     bool CopyShrunkPixelsTo(float ratio, uint8_t* out, size_t pitch) const;
     /// A side of `size` pixels shrunk `ratio` times: rounded up, at least 1.
     static int ShrunkSize(int size, float ratio);

@@ -159,8 +159,8 @@ TEST(TextureTest, ShrunkPixelsAreTheMeansOfTheAreasTheyCover) {
     const Case cases[] = {
         {"two by two: colour weighted by alpha", 2, 2, 2.0f,
          row({px(255, 0, 0, 255), px(0, 255, 0, 0), px(0, 0, 255, 0), px(255, 0, 0, 255)}), px(255, 0, 0, 128)},
-        {"wholly transparent: the plain mean colour", 2, 1, 2.0f, row({px(200, 0, 100, 0), px(0, 100, 100, 0)}),
-         px(100, 50, 100, 0)},
+        {"wholly transparent: transparent black", 2, 1, 2.0f, row({px(200, 0, 100, 0), px(0, 100, 100, 0)}),
+         px(0, 0, 0, 0)},
         {"a pixel straddling two: shared by area", 3, 1, 1.5f,
          row({px(0, 0, 0, 255), px(90, 90, 90, 255), px(180, 180, 180, 255)}),
          row({px(30, 30, 30, 255), px(150, 150, 150, 255)})},

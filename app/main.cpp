@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -347,6 +348,12 @@ int main(int argc, char** argv) {
 
     fs::path logFile = DefaultStateDir() / "tilewise.log";
     const bool logOpen = engine::Log::OpenFile(logFile.string());
+    // A window's loading screen looks its pictures up by a key that needs fontconfig's
+    // configuration loaded: that is done on a worker while the display opens.
+    std::jthread artKey;
+    if (!headless) {
+        artKey = std::jthread([] { KeloPuzzle::PrepareArtCacheKey(); });
+    }
     // The display comes first: without one the answer is a single line, before any other output.
     engine::SdlVideo video;
     if (!headless && !video.Start(TILEWISE_APP_ID)) {

@@ -245,18 +245,38 @@ fs::path DefaultArtCacheDir() {
     return {};
 }
 
+namespace {
+
+// The key's parts that do not change while the program runs: the program itself, cairo's version
+// and the font file (fontconfig's own configuration, loaded on the first look-up, is the cost).
+struct FixedKeyParts {
+    std::string Program = ProgramBuildId();
+    std::string Cairo = cairo_version_string();
+    std::string Font = FontIdentity();
+};
+
+const FixedKeyParts& FixedParts() {
+    static const FixedKeyParts parts;
+    return parts;
+}
+
+} // namespace
+
+void PrepareArtCacheKey() {
+    FixedParts();
+}
+
 std::string ArtCacheKey(const ArtSettings& settings) {
-    // Worked out once: neither the program nor the font files change while it runs.
-    static const std::string program = ProgramBuildId();
+    const FixedKeyParts& fixed = FixedParts();
     Hash hash;
     hash.Add(kMagic, sizeof kMagic);
-    hash.Add(program);
+    hash.Add(fixed.Program);
     hash.AddValue(settings.CellWorldSize);
     hash.AddValue(settings.PixelsPerCell);
     hash.AddValue(settings.BoardWidth);
     hash.AddValue(settings.BoardHeight);
-    hash.Add(std::string(cairo_version_string()));
-    hash.Add(FontIdentity());
+    hash.Add(fixed.Cairo);
+    hash.Add(fixed.Font);
     static const char* digits = "0123456789abcdef";
     std::string key(16, '0');
     for (int i = 0; i < 16; ++i) {

@@ -20,6 +20,11 @@ std::filesystem::path DefaultArtCacheDir();
 /// the settings, cairo's version and the font file its texts are set in.
 std::string ArtCacheKey(const ArtSettings& settings);
 
+/// Works out the key's parts that stay the same while the program runs (the font file's look-up
+/// loads fontconfig's configuration), once. Any thread may call it, the first caller doing the
+/// work and the others waiting for it: a window starts it on a worker while the display opens.
+void PrepareArtCacheKey();
+
 /// The file in `dir` that holds the art drawn for `settings`.
 std::filesystem::path ArtCacheFile(const std::filesystem::path& dir, const ArtSettings& settings);
 

@@ -226,8 +226,8 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex, float shrink) {
 
 float SdlDrawer::ShrinkFor(const DrawList& list, size_t begin, size_t end) const {
     const Texture& tex = *list.Items()[begin].Tex;
-    if (!m_Software) {
-        return 1.0f;
+    if (!m_Software || m_Generation <= 1) {
+        return 1.0f; // the first frame shows soonest with whole copies; the next shrinks them
     }
     if (auto it = m_Cache.find(tex.Id); it != m_Cache.end() && it->second.Shrink == 1.0f &&
                                         it->second.ScaleEpoch == m_ScaleEpoch && it->second.Version == tex.Version) {
@@ -627,6 +627,9 @@ void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, f
 }
 
 void SdlDrawer::Evict() {
+    if (m_Generation == 1 && m_Software) {
+        ++m_ScaleEpoch; // the first frame's whole copies are chosen again on the next
+    }
     if (m_Unpacked.capacity() > 0) {
         std::vector<uint8_t>().swap(m_Unpacked);
     }

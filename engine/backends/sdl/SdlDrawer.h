@@ -1,7 +1,8 @@
 // Draws a draw list on an SDL renderer (window or offscreen surface), so every output draws alike.
 // Keeps the renderer's copies of engine textures and drops those no longer used; packed pixels
 // are inflated only for an upload. With the software renderer a texture drawn smaller than its
-// pixels is kept shrunk to the size it is drawn at (each texel the mean of the area it covers).
+// pixels is kept shrunk to the size it is drawn at (each texel the mean of the area it covers),
+// from the second frame on: the first, shown as soon as it can be, uploads whole copies.
 #pragma once
 
 #include <cstdint>

@@ -148,7 +148,8 @@ TEST_F(SdlDrawerTest, RegionsGrowToTakeInWholeTheImagesDrawnLargerThanTheirTexel
 }
 
 // With the software renderer a texture drawn smaller than its pixels is kept at the size it is
-// drawn at: made again larger when it is drawn larger, and chosen again when the scale changes.
+// drawn at, from the second frame on: made again larger when it is drawn larger, and chosen
+// again when the scale changes.
 TEST_F(SdlDrawerTest, TexturesDrawnSmallerThanTheirPixelsAreKeptAtTheSizeDrawn) {
     // Columns of black and white: shrunk twice, every pixel is their mean.
     std::vector<uint8_t> stripes(16 * 16 * 4, 255);
@@ -165,6 +166,8 @@ TEST_F(SdlDrawerTest, TexturesDrawnSmallerThanTheirPixelsAreKeptAtTheSizeDrawn) 
         list.AddQuad(tex, corners, uvs, Color::White(), {});
         return list;
     };
+    m_Drawer->Draw(over(2));
+    EXPECT_EQ(m_Drawer->TextureBytes(), 16u * 16u * 4u) << "the first frame uploads the texture whole";
     m_Drawer->Draw(over(2));
     EXPECT_EQ(m_Drawer->TextureBytes(), 2u * 2u * 4u) << "16 texels over 2 pixels";
     // Drawn larger than the copy allows, it is made larger; drawn smaller again, the copy stays.

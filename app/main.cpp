@@ -413,11 +413,12 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine::InstallSdlFonts();
         // Without a sound device nothing is heard: the sounds are not synthesised, only timed.
+        // A window opens its device after its first frame (which plays nothing), so the loading
+        // screen shows without waiting for it; the game's sounds are made once it is known.
         launch.Audible = false;
+        auto audible = std::make_shared<std::optional<bool>>();
         if (!headless) {
-            auto audio = engine::CreateSdlAudioBackend();
-            launch.Audible = audio->Name() != "silent";
-            engine.System<engine::AudioSystem>().SetBackend(std::move(audio));
+            launch.AudibleOnceKnown = [audible] { return *audible; };
         }
         KeloPuzzle::RegisterGameScenes(launch);
         if (!stateFile.empty()) {
@@ -438,6 +439,11 @@ int main(int argc, char** argv) {
         run.MaxFrames = frames;
         run.MaxSeconds = seconds;
         run.ScreenshotPath = screenshot;
+        run.AfterFirstFrame = [&engine, audible] {
+            auto audio = engine::CreateSdlAudioBackend();
+            *audible = audio->Name() != "silent";
+            engine.System<engine::AudioSystem>().SetBackend(std::move(audio));
+        };
         if (headless) {
             engine::SceneManager::Get().LoadScene(KeloPuzzle::kLoadingSceneName);
             code = engine::RunHeadless(engine, run);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -18,6 +19,9 @@ struct RunOptions {
     /// Windowed: the longest sleep between frames while nothing moves, no input comes and nothing
     /// waits (input wakes the loop at once).
     double IdleFrameInterval = 0.1;
+    /// Windowed: called once, after the first frame has been stepped and shown, for what the
+    /// first frame does not need and should not wait for (opening the sound device).
+    std::function<void()> AfterFirstFrame;
 };
 
 struct RunStats {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/loop/SceneManager.h"
@@ -30,6 +31,9 @@ struct GameLaunch {
     /// A sound device plays what the game sounds. False (headless, or no device opened): the sounds
     /// are made as silence of their lengths, as when not presented.
     bool Audible = true;
+    /// When set, Audible is not known at the start (the window opens its sound device after its
+    /// first frame): this says it once known, and the sounds are made only then.
+    std::function<std::optional<bool>()> AudibleOnceKnown;
     /// Where the drawn art is kept between runs (ArtCache); empty: drawn every time.
     std::filesystem::path ArtCacheDir;
     /// Seconds the loading screen has already been on view when its scene starts (a page showing

@@ -161,9 +161,17 @@ private:
                 return false;
             }
             m_Data->Art = m_ArtJob.get();
-            m_SoundJob = std::async(std::launch::async, [audible = m_Launch->Presented && m_Launch->Audible] {
-                return BuildGameSounds(audible);
-            });
+            m_SoundsDue = true;
+        }
+        if (m_SoundsDue) {
+            const std::optional<bool> audible =
+                m_Launch->AudibleOnceKnown ? m_Launch->AudibleOnceKnown() : std::optional<bool>(m_Launch->Audible);
+            if (!audible) {
+                return false; // the sound device is still to be opened
+            }
+            m_SoundsDue = false;
+            m_SoundJob = std::async(std::launch::async,
+                                    [audible = m_Launch->Presented && *audible] { return BuildGameSounds(audible); });
         }
         if (m_SoundJob.valid()) {
             if (!IsReady(m_SoundJob)) {
@@ -540,6 +548,7 @@ private:
     bool m_ArtStarted = false;
     std::future<GameArt> m_ArtJob;
     std::future<GameSounds> m_SoundJob;
+    bool m_SoundsDue = false; ///< the art is in; the sounds wait to be started
     GameSounds m_Sounds;
     HudParts m_Hud;
     int m_Step = 0;

@@ -73,6 +73,9 @@ int RunWindowed(Engine& engine, SdlPlatform& platform, const RunOptions& options
         if ((options.MaxFrames > 0 && s.Frames >= options.MaxFrames) || engine.QuitRequested()) {
             break;
         }
+        if (s.Frames == 1 && options.AfterFirstFrame) {
+            options.AfterFirstFrame();
+        }
 
         const double interval = FrameInterval();
         nextFrame += interval;

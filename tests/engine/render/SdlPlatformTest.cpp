@@ -43,6 +43,28 @@ TEST_F(WindowTest, RunsFramesAndWritesTheLastOneAsPng) {
     EXPECT_EQ(Render().Backend(), nullptr) << "the closed window detached itself";
 }
 
+// What the first frame does not need runs once, after that frame was shown; a run of one frame
+// ends without it.
+TEST_F(WindowTest, WhatTheFirstFrameDoesNotNeedRunsOnceAfterIt) {
+    BuildQuarters();
+    for (const int64_t frames : {int64_t(1), int64_t(3)}) {
+        int calls = 0;
+        uint64_t presentedThen = 0;
+        RunOptions options;
+        options.MaxFrames = frames;
+        options.AfterFirstFrame = [&] {
+            ++calls;
+            presentedThen = Render().FramesPresented();
+        };
+        const uint64_t presentedBefore = Render().FramesPresented();
+        EXPECT_EQ(RunWindowed(H.GetEngine(), Small(), options), 0);
+        EXPECT_EQ(calls, frames == 1 ? 0 : 1) << frames << " frames";
+        if (calls > 0) {
+            EXPECT_GT(presentedThen, presentedBefore) << "called after the first frame was shown";
+        }
+    }
+}
+
 class LifecycleProbe : public ComponentOf<LifecycleProbe, Behaviour> {
 public:
     std::vector<std::string>* Log = nullptr;

@@ -79,6 +79,14 @@ void SecurityPlayerPrefs::UseBuildConfiguration() {
     ReportedEntries().clear();
 }
 
+bool SecurityPlayerPrefs::StartCryptoWithoutSystemConfig() {
+    if (!SecureCodec::StartWithoutSystemConfig()) {
+        engine::Log::Error("secure prefs: the crypto library did not start");
+        return false;
+    }
+    return true;
+}
+
 bool SecurityPlayerPrefs::EnsureMaterial() {
     if (s_Ready || s_DerivationFailed) {
         return s_Ready;

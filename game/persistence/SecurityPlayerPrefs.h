@@ -22,6 +22,11 @@ public:
                           std::span<const uint8_t> salt);
     /// Back to the build configuration, derived again on next use.
     static void UseBuildConfiguration();
+    /// For a process that opens no TLS connection (the scenario runner): the crypto library
+    /// starts without reading the system's OpenSSL configuration. Call before the first secure
+    /// value is read or written; later it changes nothing. False (logged) when the library
+    /// did not start.
+    static bool StartCryptoWithoutSystemConfig();
 
     /// MD5 of the UTF-8 bytes, as 32 lower-case hexadecimal digits.
     static std::string MakeHash(std::string_view text);

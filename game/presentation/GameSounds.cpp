@@ -14,17 +14,43 @@ constexpr int kRate = 44100;
 /// sounds have, since the game times some things by how long a clip plays.
 thread_local bool t_Silent = false;
 
-template <class Sound> std::vector<float> Voice(const Sound& sound, int rate) {
-    return t_Silent ? std::vector<float>(SampleAt(sound.Duration, rate), 0.0f) : Render(sound, rate);
+/// Samples being mixed; in silence their length only, with no samples held (the zeros of the
+/// music alone are megabytes).
+struct Pcm {
+    std::vector<float> samples;
+    size_t length = 0;
+};
+
+Pcm Held(std::vector<float> samples) {
+    const size_t length = samples.size();
+    return {std::move(samples), length};
+}
+
+/// Silence of `length` samples (held only when sounds are heard).
+Pcm Quiet(size_t length) {
+    return t_Silent ? Pcm{{}, length} : Held(std::vector<float>(length, 0.0f));
+}
+
+template <class Sound> Pcm Voice(const Sound& sound, int rate) {
+    return t_Silent ? Pcm{{}, SampleAt(sound.Duration, rate)} : Held(Render(sound, rate));
 }
 
 /// MixInto; silence added to silence only grows to the length the mix would have.
-void Mix(std::vector<float>& target, const std::vector<float>& source, float gain = 1.0f, size_t offset = 0) {
+void Mix(Pcm& target, const Pcm& source, float gain = 1.0f, size_t offset = 0) {
     if (!t_Silent) {
-        MixInto(target, source, gain, offset);
-    } else if (!source.empty() && target.size() < offset + source.size()) {
-        target.resize(offset + source.size(), 0.0f);
+        MixInto(target.samples, source.samples, gain, offset);
+        target.length = target.samples.size();
+    } else if (source.length > 0 && target.length < offset + source.length) {
+        target.length = offset + source.length;
     }
+}
+
+/// Cut or padded with silence to `length` samples.
+void Resize(Pcm& pcm, size_t length) {
+    if (!t_Silent) {
+        pcm.samples.resize(length, 0.0f);
+    }
+    pcm.length = length;
 }
 
 Tone Note(float freq, float duration, float amp, Wave wave = Wave::Sine, float decay = 8.0f) {
@@ -40,25 +66,24 @@ Tone Note(float freq, float duration, float amp, Wave wave = Wave::Sine, float d
 }
 
 /// Notes one after another: (frequency, start time) pairs of one length.
-std::vector<float> Arpeggio(std::initializer_list<std::pair<float, float>> notes, float length, float amp,
-                            Wave wave = Wave::Triangle) {
-    std::vector<float> out;
+Pcm Arpeggio(std::initializer_list<std::pair<float, float>> notes, float length, float amp,
+             Wave wave = Wave::Triangle) {
+    Pcm out;
     for (auto [freq, at] : notes) {
         Mix(out, Voice(Note(freq, length, amp, wave, 6.0f), kRate), 1.0f, SampleAt(at, kRate));
     }
     return out;
 }
 
-engine::AudioClipPtr Clip(std::vector<float> samples, const char* name) {
-    // Silence keeps its length only: the zeros would be megabytes nobody hears.
+engine::AudioClipPtr Clip(Pcm pcm, const char* name) {
     if (t_Silent) {
-        return engine::AudioClip::Silence(samples.size(), kRate, 1, name);
+        return engine::AudioClip::Silence(pcm.length, kRate, 1, name);
     }
-    return engine::AudioClip::FromSamples(std::move(samples), kRate, 1, name);
+    return engine::AudioClip::FromSamples(std::move(pcm.samples), kRate, 1, name);
 }
 
-std::vector<float> Click() {
-    std::vector<float> s = Voice(Note(1320.0f, 0.05f, 0.35f, Wave::Triangle, 60.0f), kRate);
+Pcm Click() {
+    Pcm s = Voice(Note(1320.0f, 0.05f, 0.35f, Wave::Triangle, 60.0f), kRate);
     Noise n;
     n.Duration = 0.02f;
     n.Amplitude = 0.12f;
@@ -67,10 +92,10 @@ std::vector<float> Click() {
     return s;
 }
 
-std::vector<float> Zap() {
+Pcm Zap() {
     Tone t = Note(1800.0f, 0.35f, 0.3f, Wave::Saw, 9.0f);
     t.FrequencyEnd = 220.0f;
-    std::vector<float> s = Voice(t, kRate);
+    Pcm s = Voice(t, kRate);
     Noise n;
     n.Duration = 0.3f;
     n.Amplitude = 0.25f;
@@ -81,10 +106,10 @@ std::vector<float> Zap() {
     return s;
 }
 
-std::vector<float> Whoosh(float from, float to, float duration, float amp, uint32_t seed) {
+Pcm Whoosh(float from, float to, float duration, float amp, uint32_t seed) {
     Tone t = Note(from, duration, amp, Wave::Sine, 5.0f);
     t.FrequencyEnd = to;
-    std::vector<float> s = Voice(t, kRate);
+    Pcm s = Voice(t, kRate);
     Noise n;
     n.Duration = duration;
     n.Amplitude = amp * 0.5f;
@@ -95,10 +120,10 @@ std::vector<float> Whoosh(float from, float to, float duration, float amp, uint3
     return s;
 }
 
-std::vector<float> MusicLoop() {
+Pcm MusicLoop() {
     // Eight seconds of a slow four-chord pad with a quiet arpeggio on top; it loops seamlessly
     // because every note has faded before the end.
-    std::vector<float> out(SampleAt(8.0f, kRate), 0.0f);
+    Pcm out = Quiet(SampleAt(8.0f, kRate));
     const float chords[4][3] = {
         {220.0f, 277.2f, 329.6f}, {196.0f, 246.9f, 293.7f}, {174.6f, 220.0f, 261.6f}, {196.0f, 246.9f, 329.6f}};
     for (int c = 0; c < 4; ++c) {
@@ -113,7 +138,7 @@ std::vector<float> MusicLoop() {
             Mix(out, Voice(t, kRate), 1.0f, SampleAt(float(c) * 2.0f + float(i) * 0.5f, kRate));
         }
     }
-    out.resize(SampleAt(8.0f, kRate));
+    Resize(out, SampleAt(8.0f, kRate));
     return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/Data/GameDataFiles.h"
+#include "game/persistence/SecurityPlayerPrefs.h"
 #include "game/sim/SimRunner.h"
 
 namespace KeloPuzzle {
@@ -73,6 +74,9 @@ int SimCommand::Run(const std::filesystem::path& assetsDir, std::istream& in, st
     // The addresses the environment may give the services are for the game; a run stays offline.
     ::unsetenv("TILEWISE_REMOTE_CONFIG_URL");
     ::unsetenv("TILEWISE_ANALYTICS_URL");
+    // Offline, the system's TLS settings concern nothing the run does: the crypto library that
+    // seals the run's store starts without reading them.
+    SecurityPlayerPrefs::StartCryptoWithoutSystemConfig();
     // The game's log stays off the error stream unless the run fails, when it helps to see why.
     engine::Log::Capture log;
     engine::Log::SetQuiet(true);

@@ -236,7 +236,8 @@ int RunScenario(const GameLaunch& launch, const Scenario& scenario, std::ostream
         // Nobody looks at a run's frames: the engine runs them without rendering.
         engine.SetRenderingEnabled(false);
         engine.SetUnwatched(true);
-        engine::InstallSdlFonts();
+        // Nor are its texts: the fonts are looked up only if one is ever drawn.
+        engine::InstallSdlFonts(engine::FontLookup::AtFirstText);
         FreshGameState();
         engine::PlayerPrefs::OpenInMemory();
         engine::Random::Seed(seed);

@@ -488,6 +488,15 @@ TEST(CommandLineTest, SimPlaysAScenarioFileTheSameEveryRunAndRefusesABadOneWithO
     EXPECT_EQ(lines[1]["rowsCleared"], 1);
     EXPECT_EQ(lines[1]["score"], 8);
     EXPECT_EQ(RunGame("sim '" + file.string() + "'", home.Dir()).Output, first.Output);
+    // The board is resumed through the encrypted store: a system OpenSSL configuration that the
+    // library cannot load does not touch a run, which makes no connection.
+    const fs::path broken = home.Dir() / "openssl.cnf";
+    std::ofstream(broken) << "openssl_conf = init\nconfig_diagnostics = 1\n[init]\nproviders = p\n[p]\nnone = n\n"
+                          << "[n]\nactivate = 1\n";
+    EXPECT_EQ(RunCommand("OPENSSL_CONF='" + broken.string() + "' '" + TILEWISE_BINARY + "' sim '" + file.string() + "'",
+                         home.Dir())
+                  .Output,
+              first.Output);
 
     struct Bad {
         const char* input;

@@ -2,6 +2,7 @@
 #include "engine/backends/sdl/SdlFont.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <SDL.h>
@@ -21,34 +22,39 @@ constexpr size_t MaxOpenFaces = 24;
 // A label far larger than any screen is a mistake, not something to allocate for.
 constexpr long MaxPixels = 4096L * 4096L;
 
-// A private configuration, destroyed after the look-up: the process-wide one is never freed.
-std::string MatchFontFile(const std::string& family, bool bold) {
+// Both faces are matched under one private configuration, destroyed after the look-up (the
+// process-wide one is never freed): loading a configuration costs far more than a match.
+std::array<std::string, 2> MatchFontFiles(const std::string& family) {
 #ifdef __EMSCRIPTEN__
     // The browser build ships its font with the page's data.
     (void)family;
-    return bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+    return {"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
 #else
+    std::array<std::string, 2> files;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
-        return {};
+        return files;
     }
-    const std::string name = family + (bold ? ":bold" : "") + ":scalable=true";
-    std::string file;
-    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()))) {
+    for (int bold = 0; bold < 2; ++bold) {
+        const std::string name = family + (bold ? ":bold" : "") + ":scalable=true";
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+        if (!pattern) {
+            continue;
+        }
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
         if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
             FcChar8* path = nullptr;
             if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
-                file = reinterpret_cast<const char*>(path);
+                files[size_t(bold)] = reinterpret_cast<const char*>(path);
             }
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);
     }
     FcConfigDestroy(config);
-    return file;
+    return files;
 #endif
 }
 
@@ -81,15 +87,15 @@ void SdlFontRasterizer::Warn(const std::string& message) {
 }
 
 const std::string& SdlFontRasterizer::FontFile(bool bold) {
-    const int i = bold ? 1 : 0;
-    if (!m_Looked[i]) {
-        m_Looked[i] = true;
-        m_Files[i] = MatchFontFile(m_Family, bold);
-        if (m_Files[i].empty()) {
+    if (!m_LookedUp) {
+        m_LookedUp = true;
+        m_Files = MatchFontFiles(m_Family);
+        // One warning says it all: texts of either face would not be drawn.
+        if (m_Files[0].empty() || m_Files[1].empty()) {
             Warn("ui: no font found for \"" + m_Family + "\", texts are not drawn");
         }
     }
-    return m_Files[i];
+    return m_Files[bold ? 1 : 0];
 }
 
 TTF_Font* SdlFontRasterizer::FontFor(bool bold, int pixelSize) {
@@ -166,13 +172,13 @@ bool SdlFontRasterizer::Render(const TextRequest& request, TextImage& out) {
     return ok;
 }
 
-void InstallSdlFonts() {
+void InstallSdlFonts(FontLookup lookup) {
     if (!Fonts::Rasterizer()) {
         auto fonts = std::make_shared<SdlFontRasterizer>();
-        // Looked up now rather than at the first text drawn: a missing font is told as the game
-        // starts, also in a run that draws no frame.
-        fonts->FontFile(false);
-        fonts->FontFile(true);
+        if (lookup == FontLookup::AtStart) {
+            // A missing font is told as the game starts, also in a run that draws no frame.
+            fonts->FontFile(false);
+        }
         Fonts::SetRasterizer(std::move(fonts));
     }
 }

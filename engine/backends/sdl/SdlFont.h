@@ -2,6 +2,7 @@
 // the game). Works without a display, so headless runs draw the same text as the window.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,8 +24,11 @@ public:
 
     bool Render(const TextRequest& request, TextImage& out) override;
 
-    /// The font file fontconfig matched for the regular or bold face ("" when none).
+    /// The font file fontconfig matched for the regular or bold face ("" when none). Both faces
+    /// are looked up on the first call (a missing one is warned about then), not before.
     const std::string& FontFile(bool bold);
+    /// Whether the font files have been looked up yet.
+    bool LookedUp() const { return m_LookedUp; }
 
 private:
     TTF_Font* FontFor(bool bold, int pixelSize);
@@ -32,14 +36,22 @@ private:
 
     std::string m_Family;
     bool m_TtfReady = false;
-    bool m_Looked[2] = {false, false};
-    std::string m_Files[2];
+    bool m_LookedUp = false;
+    std::array<std::string, 2> m_Files;
     std::map<std::pair<bool, int>, TTF_Font*> m_Fonts;
     bool m_Warned = false;
 };
 
-/// Installs an SdlFontRasterizer as the texts' rasteriser unless one is installed already, and
-/// looks its font files up (a missing font is posted as a notice then).
-void InstallSdlFonts();
+/// When the installed rasteriser looks its font files up.
+enum class FontLookup {
+    /// At once: a missing font is posted as a notice as the game starts, whatever it draws.
+    AtStart,
+    /// With the first text drawn: a process that draws no text (the scenario runner) asks
+    /// fontconfig nothing.
+    AtFirstText,
+};
+
+/// Installs an SdlFontRasterizer as the texts' rasteriser unless one is installed already.
+void InstallSdlFonts(FontLookup lookup = FontLookup::AtStart);
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace SecureCodec {
@@ -37,6 +38,10 @@ std::optional<std::vector<uint8_t>> AesCbc(bool encrypt, std::span<const uint8_t
 }
 
 } // namespace
+
+bool StartWithoutSystemConfig() {
+    return OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
+}
 
 std::span<const uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};

@@ -11,6 +11,12 @@
 
 namespace SecureCodec {
 
+/// Starts the library without reading the system's OpenSSL configuration file, for a process
+/// that opens no TLS connection (that file holds TLS policy; the store's primitives need none of
+/// it, and reading it is most of the library's start). Only the first start of the process
+/// counts: after any other use of the library this changes nothing. False when the start failed.
+bool StartWithoutSystemConfig();
+
 /// MD5 of the bytes, as 32 lower-case hexadecimal digits.
 std::string Md5Hex(std::string_view bytes);
 

@@ -197,6 +197,26 @@ TEST_F(UITextTest, SystemFontDrawsGlyphsAndWraps) {
     EXPECT_EQ(none.Width, 0);
 }
 
+TEST_F(UITextTest, FontsLookedUpAtTheFirstTextAreLookedUpThenAndDrawIt) {
+    Fonts::SetRasterizer(nullptr);
+    InstallSdlFonts(FontLookup::AtFirstText);
+    auto* fonts = dynamic_cast<SdlFontRasterizer*>(Fonts::Rasterizer());
+    ASSERT_NE(fonts, nullptr);
+    H.Step();
+    EXPECT_FALSE(fonts->LookedUp()) << "no text yet";
+    UIText* label = AddLabel("Best 9876");
+    H.Step();
+    EXPECT_TRUE(fonts->LookedUp());
+    EXPECT_NE(label->GlyphTexture(), nullptr);
+
+    // Installed to look up at once, as the game does, it has by the time it is installed.
+    Fonts::SetRasterizer(nullptr);
+    InstallSdlFonts();
+    fonts = dynamic_cast<SdlFontRasterizer*>(Fonts::Rasterizer());
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_TRUE(fonts->LookedUp());
+}
+
 TEST_F(UITextTest, WithoutARasteriserTextsDrawNothing) {
     Fonts::SetRasterizer(nullptr);
     Log::Capture log;

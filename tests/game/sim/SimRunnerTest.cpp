@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/backends/sdl/SdlFont.h"
 #include "engine/core/Log.h"
 #include "game/board/BoardRules.h"
 #include "game/core/Controllers.h"
@@ -615,6 +616,17 @@ TEST(SimRunner, FixedScenariosPrintExactlyTheLinesTheyAlwaysPrinted) {
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+TEST(SimRunner, ARunDrawsNoTextAndSoLooksNoFontUp) {
+    // Asking fontconfig costs a 0-move run most of its time; nothing of a run is drawn.
+    engine::Fonts::SetRasterizer(nullptr);
+    const SimRun run = Sim({{"seed", 3}, {"moves", {Move(0, 0, 1)}}});
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto* fonts = dynamic_cast<engine::SdlFontRasterizer*>(engine::Fonts::Rasterizer());
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_FALSE(fonts->LookedUp());
+    engine::Fonts::SetRasterizer(nullptr);
 }
 
 /// The runner's output and the frame and clock each line came to rest at, with every frame run

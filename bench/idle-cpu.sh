@@ -22,7 +22,8 @@
 # program's window when PEER_WINDOW names one (a command line, e.g. another game on its menu);
 # otherwise that peer is skipped with a note. A window
 # that quits on its own before it was measured is started again, up to 3 times, and the script
-# says so. Each window is given 4 s to start, then its CPU is counted for 10 s. Medians of RUNS runs.
+# says so. Each window is given 4 s to start (the glow's 7 s: the board's opening animation is over
+# by then), then its CPU is counted for 10 s. Medians of RUNS runs.
 # Needs xdotool and python3, and Xvfb unless --display is given.
 #
 # Usage: bench/idle-cpu.sh [--display :N] [--runs N] [--build DIR] [--window-only] [--shots DIR]
@@ -47,7 +48,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift 2 ;;
     --window-only) window_only=1; shift ;;
     --shots) shots=$2; shift 2 ;;
-    -h | --help) sed -n '2,34p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,35p' "$0"; exit 0 ;;
     *) positional+=("$1"); shift ;;
     esac
 done
@@ -74,7 +75,7 @@ DRAG_SEED = int(os.environ.get("IDLE_SEED", 20))
 PEER = shlex.split(os.environ.get("PEER_WINDOW", ""))
 HZ = os.sysconf("SC_CLK_TCK")
 WORK = tempfile.mkdtemp(prefix="tilewise-bench-")
-SETTLE, COUNT, ATTEMPTS = 4.0, 10.0, 3
+SETTLE, GLOW_SETTLE, COUNT, ATTEMPTS = 4.0, 7.0, 10.0, 3
 xvfb = None
 
 
@@ -145,8 +146,9 @@ def timed(argv, e=None):
 class Window:
     """A program with a window, measured for COUNT s after SETTLE s; `drive` acts on it meanwhile."""
 
-    def __init__(self, name, argv, state_file=None):
+    def __init__(self, name, argv, state_file=None, settle=None):
         self.name, self.argv, self.state_file = name, argv, state_file
+        self.settle = SETTLE if settle is None else settle
         self.log = os.path.join(WORK, name + ".log")
 
     def state(self):
@@ -172,7 +174,7 @@ class Window:
                 p = subprocess.Popen(self.argv, stdout=log, stderr=subprocess.STDOUT, env=env(self.name))
             result = None
             try:
-                time.sleep(SETTLE)
+                time.sleep(self.settle)
                 if p.poll() is None:
                     t0 = ticks(p.pid)
                     end = time.monotonic() + COUNT
@@ -358,7 +360,8 @@ def main():
         fig["start_wall"].append(w)
         fig["start_cpu"].append(c)
 
-        glow = Window("glow", [GAME, "--seed", str(GLOW_SEED), "--data-dir", data_dir(f"g{run}", hint_off=True)])
+        glow = Window("glow", [GAME, "--seed", str(GLOW_SEED), "--data-dir", data_dir(f"g{run}", hint_off=True)],
+                      settle=GLOW_SETTLE)
         g = glow.measure(tag=str(run + 1))
         with open(glow.log) as f:
             for line in f:

@@ -27,6 +27,7 @@ struct SoftwareTarget {
             return;
         }
         Drawer = std::make_unique<SdlDrawer>(Renderer);
+        Drawer->SetSoftwareTarget(Surface); // as the window's picture does
         const float scale = std::min(float(w) / float(logicalW), float(h) / float(logicalH));
         Drawer->SetTargetTransform(scale, std::floor((float(w) - float(logicalW) * scale) * 0.5f),
                                    std::floor((float(h) - float(logicalH) * scale) * 0.5f));

@@ -8,8 +8,11 @@
 #                       the bare SDL2 window (bench/window/BareWindow.cpp) doing the same
 #   glow                windowed CPU on a board with an electro brick's looping glow (seed GLOW_SEED)
 #   moves               windowed CPU while moves are played one after the other (xdotool drags found
-#                       from --state-file; the hint's move when there is one)
-#   drag                windowed CPU while a brick is held and slid to and fro
+#                       from --state-file; the hint's move when there is one; seed MOVES_SEED)
+#   drag                windowed CPU while a brick is held and slid to and fro (seed IDLE_SEED)
+#                       The default seeds start without the opening interstitial ad (its fill is
+#                       drawn from the seed), so the board is what is on screen while it is counted:
+#                       --shots shows it.
 #   window RSS          the largest peak RSS of the game's windows
 #   sim RSS             peak RSS of `tilewise sim` on 300,000 moves over that of a run without
 #                       moves, against the input's size, and its RSS sampled while it plays (flat
@@ -19,19 +22,24 @@
 # program's window when PEER_WINDOW names one (a command line, e.g. another game on its menu);
 # otherwise that peer is skipped with a note. A window
 # that quits on its own before it was measured is started again, up to 3 times, and the script
-# says so. Each window is given 4 s to start, then its CPU is counted for 10 s. Medians of RUNS runs.
+# says so. Each window is given 4 s to start (the glow's 7 s: the board's opening animation is over
+# by then), then its CPU is counted for 10 s. Medians of RUNS runs.
 # Needs xdotool and python3, and Xvfb unless --display is given.
 #
-# Usage: bench/idle-cpu.sh [--display :N] [--runs N] [--build DIR] [--window-only] [GAME [BARE_WINDOW [RUNS]]]
+# Usage: bench/idle-cpu.sh [--display :N] [--runs N] [--build DIR] [--window-only] [--shots DIR]
+#                          [GAME [BARE_WINDOW [RUNS]]]
 #   GAME default DIR/app/tilewise, BARE_WINDOW DIR/bench/bench_bare_window, DIR default build.
 #   --window-only: only the window rows (start, glow, moves, drag, RSS); the sim and headless rows
 #   print n/a.
+#   --shots DIR: a capture of the display halfway through each window's count goes to
+#   DIR/<window>-<run>.png (needs ImageMagick's import), to see what was on screen while counted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 display=""
 runs=3
 build=build
 window_only=0
+shots=""
 positional=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -39,7 +47,8 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --window-only) window_only=1; shift ;;
-    -h | --help) sed -n '2,27p' "$0"; exit 0 ;;
+    --shots) shots=$2; shift 2 ;;
+    -h | --help) sed -n '2,35p' "$0"; exit 0 ;;
     *) positional+=("$1"); shift ;;
     esac
 done
@@ -49,21 +58,24 @@ runs=${positional[2]:-$runs}
 for tool in xdotool python3; do
     command -v "$tool" >/dev/null || { echo "idle-cpu: $tool is missing" >&2; exit 1; }
 done
+[ -z "$shots" ] || command -v import >/dev/null || { echo "idle-cpu: --shots needs ImageMagick's import" >&2; exit 1; }
+[ -z "$shots" ] || { mkdir -p "$shots" && shots=$(cd "$shots" && pwd); } || { echo "idle-cpu: cannot make $shots" >&2; exit 1; }
 [ -n "$display" ] || command -v Xvfb >/dev/null || { echo "idle-cpu: Xvfb is missing (or give --display)" >&2; exit 1; }
 # The games measured here make no reminder timers on the desktop.
 export TILEWISE_NO_USER_TIMERS=1 TZ=UTC TILEWISE_NOW=1772625600
-exec python3 - "$root" "$game" "$bare" "$(dirname "$bare")" "$runs" "$display" "$window_only" <<'PY'
-import json, os, random, shlex, shutil, statistics, subprocess, sys, tempfile, time
+exec python3 - "$root" "$game" "$bare" "$(dirname "$bare")" "$runs" "$display" "$window_only" "$shots" <<'PY'
+import json, os, random, shlex, shutil, statistics, subprocess, sys, tempfile, threading, time
 
 ROOT, GAME, BARE, BENCH, RUNS, DISPLAY = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), sys.argv[6]
 WINDOW_ONLY = sys.argv[7] == "1"
-GLOW_SEED = int(os.environ.get("GLOW_SEED", 5))
-MOVES_SEED = int(os.environ.get("MOVES_SEED", 6))
-DRAG_SEED = int(os.environ.get("IDLE_SEED", 3))
+SHOTS = sys.argv[8]
+GLOW_SEED = int(os.environ.get("GLOW_SEED", 25))
+MOVES_SEED = int(os.environ.get("MOVES_SEED", 8))
+DRAG_SEED = int(os.environ.get("IDLE_SEED", 20))
 PEER = shlex.split(os.environ.get("PEER_WINDOW", ""))
 HZ = os.sysconf("SC_CLK_TCK")
 WORK = tempfile.mkdtemp(prefix="tilewise-bench-")
-SETTLE, COUNT, ATTEMPTS = 4.0, 10.0, 3
+SETTLE, GLOW_SETTLE, COUNT, ATTEMPTS = 4.0, 7.0, 10.0, 3
 xvfb = None
 
 
@@ -134,8 +146,9 @@ def timed(argv, e=None):
 class Window:
     """A program with a window, measured for COUNT s after SETTLE s; `drive` acts on it meanwhile."""
 
-    def __init__(self, name, argv, state_file=None):
+    def __init__(self, name, argv, state_file=None, settle=None):
         self.name, self.argv, self.state_file = name, argv, state_file
+        self.settle = SETTLE if settle is None else settle
         self.log = os.path.join(WORK, name + ".log")
 
     def state(self):
@@ -145,7 +158,13 @@ class Window:
         except (OSError, ValueError, TypeError):
             return None
 
-    def measure(self, drive=None):
+    def shoot(self, tag):
+        """The whole display as it is now, into SHOTS (when asked for)."""
+        if SHOTS:
+            subprocess.run(["import", "-window", "root", os.path.join(SHOTS, f"{self.name}-{tag}.png")],
+                           capture_output=True, env=env("shots"))
+
+    def measure(self, drive=None, tag=""):
         """(% of a core, peak RSS MiB), or None when every attempt quit before it was measured."""
         for attempt in range(1, ATTEMPTS + 1):
             if self.state_file and os.path.exists(self.state_file):
@@ -155,14 +174,19 @@ class Window:
                 p = subprocess.Popen(self.argv, stdout=log, stderr=subprocess.STDOUT, env=env(self.name))
             result = None
             try:
-                time.sleep(SETTLE)
+                time.sleep(self.settle)
                 if p.poll() is None:
                     t0 = ticks(p.pid)
                     end = time.monotonic() + COUNT
+                    shot = threading.Timer(COUNT / 2, self.shoot, (tag,)) if SHOTS else None
+                    if shot:
+                        shot.start()
                     if drive:
                         drive(self, p, end)
                     while p.poll() is None and time.monotonic() < end:
                         time.sleep(0.05)
+                    if shot:
+                        shot.join()
                     if p.poll() is None:
                         result = (100.0 * (ticks(p.pid) - t0) / (COUNT * HZ), status_kib(p.pid, "VmHWM") / 1024.0)
             except (OSError, ValueError):
@@ -336,8 +360,9 @@ def main():
         fig["start_wall"].append(w)
         fig["start_cpu"].append(c)
 
-        glow = Window("glow", [GAME, "--seed", str(GLOW_SEED), "--data-dir", data_dir(f"g{run}", hint_off=True)])
-        g = glow.measure()
+        glow = Window("glow", [GAME, "--seed", str(GLOW_SEED), "--data-dir", data_dir(f"g{run}", hint_off=True)],
+                      settle=GLOW_SETTLE)
+        g = glow.measure(tag=str(run + 1))
         with open(glow.log) as f:
             for line in f:
                 if " renderer " in line and line.startswith("window "):
@@ -348,12 +373,12 @@ def main():
         state = os.path.join(WORK, f"state-{run}.json")
         moves = Window("moves", [GAME, "--seed", str(MOVES_SEED), "--data-dir", data_dir(f"m{run}"), "--state-file",
                                  state], state)
-        m = moves.measure(play_moves)
+        m = moves.measure(play_moves, str(run + 1))
         say(f"idle-cpu: moves: {getattr(moves, 'played', 0)} drags in {COUNT:.0f} s")
         drag = Window("drag", [GAME, "--seed", str(DRAG_SEED), "--data-dir", data_dir(f"d{run}", hint_off=True),
                                "--state-file", state + ".drag"], state + ".drag")
-        d = drag.measure(hold_and_slide)
-        b = Window("bare", [BARE, "--renderer", renderer]).measure()
+        d = drag.measure(hold_and_slide, str(run + 1))
+        b = Window("bare", [BARE, "--renderer", renderer]).measure(tag=str(run + 1))
         for key, r in (("glow", g), ("moves", m), ("drag", d), ("bare", b)):
             fig[key].append(r[0] if r else None)
         fig["rss_window"].append(max((r[1] for r in (g, m, d) if r), default=None))

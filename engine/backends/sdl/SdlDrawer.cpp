@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/backends/sdl/SoftGeometry.h"
 #include "engine/core/Log.h"
 #include "engine/render/FrameDiff.h"
 
@@ -459,7 +460,9 @@ void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex, const Cached* cach
 }
 
 void SdlDrawer::Flush(SDL_Texture* tex) {
-    if (!m_Indices.empty()) {
+    const bool direct = !m_Indices.empty() && tex && m_Software && m_Target &&
+                        DrawSoftwareGeometry(m_Renderer, m_Target, tex, m_Vertices, m_Indices);
+    if (!m_Indices.empty() && !direct) {
         SDL_RenderGeometry(m_Renderer, tex, m_Vertices.data(), int(m_Vertices.size()), m_Indices.data(),
                            int(m_Indices.size()));
     }

@@ -38,6 +38,10 @@ public:
     /// texels at `pixelsPerLogical` (where that rounding would show), so such an image is drawn
     /// whole or not at all. Images of one colour are exempt: they draw exactly at any clip.
     void WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical) const;
+    /// The surface a software renderer draws into: textured triangles are then rasterised straight
+    /// into it (the same pixels as SDL's, for less). Null (the default) leaves them to SDL.
+    /// @warning the surface must outlive the drawer, or be unset first.
+    void SetSoftwareTarget(SDL_Surface* target) { m_Target = target; }
     /// Where logical pixels land in the target: target = offset + logical * scale (y from the top).
     /// The default (1, 0, 0) leaves the mapping to the renderer's own logical size.
     void SetTargetTransform(float scale, float offsetX, float offsetY);
@@ -92,6 +96,7 @@ private:
     void Evict();
 
     SDL_Renderer* m_Renderer;
+    SDL_Surface* m_Target = nullptr;
     int m_MaxTextureWidth = 0;
     int m_MaxTextureHeight = 0;
     bool m_Software = false;

@@ -1038,6 +1038,7 @@ bool SdlPlatform::Impl::MakePicture(int w, int h) {
         return false;
     }
     Drawer = std::make_unique<SdlDrawer>(Renderer);
+    Drawer->SetSoftwareTarget(Picture);
     FitPicture();
     return true;
 }

@@ -108,6 +108,12 @@ void SdlDrawer::DropTextures() {
     m_Cache.clear();
 }
 
+bool SdlDrawer::TakeCopyChange() {
+    const bool changed = m_CopyChanged;
+    m_CopyChanged = false;
+    return changed;
+}
+
 size_t SdlDrawer::TextureBytes() const {
     size_t bytes = 0;
     for (const auto& [id, c] : m_Cache) {
@@ -131,6 +137,9 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex, float shrink) {
     if (current && !rescaled) {
         shrink = StepBelow(shrink); // drawn larger than its copy allows: a step larger at once
     }
+    // The same picture at another size: what was drawn from the old copy outside this frame's
+    // regions would no longer match a redraw.
+    m_CopyChanged = m_CopyChanged || (current && c.Handle != nullptr);
     c.Source = tex;
     c.Version = tex->Version;
     c.Failed = false;

@@ -50,6 +50,10 @@ public:
     size_t TextureCount() const { return m_Cache.size(); }
     /// Bytes of pixels the renderer's copies hold.
     size_t TextureBytes() const;
+    /// True once after a draw remade a texture's copy at another size (software renderer): pixels
+    /// drawn from the old copy may differ slightly from a redraw, so a caller that drew only
+    /// regions draws the whole frame once, and no seam shows where the regions end.
+    bool TakeCopyChange();
 
 private:
     struct Cached {
@@ -106,6 +110,7 @@ private:
     uint64_t m_Generation = 0;
     /// Grows when the target transform's scale changes: shrunk copies are chosen again.
     uint64_t m_ScaleEpoch = 0;
+    bool m_CopyChanged = false;
     std::unordered_map<uint64_t, Cached> m_Cache;
     std::vector<SDL_Vertex> m_Vertices;
     std::vector<int> m_Indices;

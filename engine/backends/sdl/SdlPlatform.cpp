@@ -1066,9 +1066,16 @@ void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
     }
     if (partial) {
         Drawer->DrawRegions(frame, Diff.Dirty);
+        if (Drawer->TakeCopyChange()) {
+            // An image is drawn from a copy of another size now; outside the regions it still
+            // shows the old one, so the whole frame goes.
+            Drawer->Draw(frame);
+            partial = false;
+        }
     } else {
         Drawer->Draw(frame);
     }
+    Drawer->TakeCopyChange();
     SDL_RenderFlush(Renderer);
     PictureValid = true;
     if (!partial || Redraw) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/backends/sdl/RunWindowed.h"
+#include "engine/backends/sdl/SdlDrawer.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "tests/engine/render/PictureFixture.h"
 
 namespace engine::testing {
@@ -336,6 +338,75 @@ TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFram
     H.Step();
     EXPECT_LE(Worst(WindowPixels(window.WindowId(), w2, h2), resized), 2) << "the resized window";
     EXPECT_EQ(resized[0] + resized[1] + resized[2], 0) << "the bar above the picture has the clear colour";
+}
+
+// The software renderer keeps an image drawn smaller than its texels as a copy at the size drawn,
+// chosen again after the first frame. When the copy changes in a frame drawn only where it
+// changed, the image must not show the new copy inside those places and the old one outside.
+TEST_F(WindowTest, AnImageWhoseCopyChangesSizeShowsNoSeam) {
+    WindowOptions scaled = Small();
+    scaled.Width = kWidth * 3 / 4;
+    scaled.Height = kHeight * 3 / 4;
+    scaled.Renderer = RendererChoice::Software;
+    AddCamera();
+    AddSprite("ground", {}, Color(0.2f, 0.2f, 0.4f), "Default", 0, {4, 2});
+    // Every fourth column white: a rescaled image and an average of its areas differ by far.
+    std::vector<uint8_t> stripes(64 * 64 * 4);
+    for (size_t i = 0; i < 64 * 64; ++i) {
+        const uint8_t v = i % 4 == 0 ? 255 : 0;
+        stripes[i * 4 + 0] = v;
+        stripes[i * 4 + 1] = v;
+        stripes[i * 4 + 2] = uint8_t(255 - v);
+        stripes[i * 4 + 3] = 255;
+    }
+    SpriteRenderer* image = AddSprite("image", {0, 0, 0}, Color::White(), "Default", 1, {1.5f, 1.5f});
+    image->Sprite = Sprite::FromTexture(Texture::Create(64, 64, stripes, "stripes"), 64.0f);
+    SpriteRenderer* mover = AddSprite("mover", {-0.6f, 0, 0}, Color(1, 0.5f, 0), "UI", 0, {0.2f, 0.2f});
+
+    SdlPlatform window;
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    ASSERT_TRUE(window.SoftwareRenderer());
+    window.PumpEvents();
+    H.Step();
+    // The mover crosses the image's left edge frame after frame: only its places change.
+    for (int frame = 1; frame <= 4; ++frame) {
+        mover->GetTransform().SetLocalPosition({-0.6f + 0.05f * float(frame), 0, 0});
+        H.Step();
+    }
+    int w = 0, h = 0;
+    const std::vector<uint8_t> shown = WindowPixels(window.WindowId(), w, h);
+
+    // The same frame drawn whole, as often as it takes for every copy to be chosen.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        SdlDrawer drawer(renderer);
+        drawer.SetTargetTransform(0.75f, 0.0f, 0.0f);
+        for (int i = 0; i < 3; ++i) {
+            drawer.Draw(H.GetEngine().System<RenderSystem>().Frame());
+        }
+        SDL_RenderFlush(renderer);
+    }
+    std::vector<uint8_t> whole(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(whole.data() + size_t(y) * size_t(w) * 4,
+                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, size_t(w) * 4);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    // The right half lies far from every place the mover took. (Where it went, an image drawn
+    // smaller than its texels and clipped to the places redrawn may be sampled a texel over.)
+    auto rightHalf = [w, h](const std::vector<uint8_t>& p) {
+        std::vector<uint8_t> half;
+        for (int y = 0; y < h; ++y) {
+            const auto row = p.begin() + std::ptrdiff_t(size_t(y) * size_t(w) * 4);
+            half.insert(half.end(), row + std::ptrdiff_t(size_t(w / 2) * 4), row + std::ptrdiff_t(size_t(w) * 4));
+        }
+        return half;
+    };
+    EXPECT_LE(Worst(rightHalf(whole), rightHalf(shown)), 2) << "away from the changes the image shows its new copy";
 }
 
 } // namespace

@@ -117,6 +117,7 @@ void Scene::Destroy(GameObject* object) {
         v.erase(std::find(v.begin(), v.end(), &t));
         // Keep the link for code still holding the object this frame; it is no longer a child.
         t.m_Parent = nullptr;
+        t.InvalidateWorld();
     } else {
         RemoveRoot(object);
     }

@@ -19,8 +19,22 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
 } // namespace
 
 Mat4 Transform::LocalToWorld() const {
-    Mat4 local = LocalMatrix();
-    return m_Parent ? m_Parent->LocalToWorld() * local : local;
+    if (!m_WorldValid) {
+        const Mat4 local = LocalMatrix();
+        m_World = m_Parent ? m_Parent->LocalToWorld() * local : local;
+        m_WorldValid = true;
+    }
+    return m_World;
+}
+
+void Transform::InvalidateWorld() {
+    if (!m_WorldValid) {
+        return;
+    }
+    m_WorldValid = false;
+    for (Transform* child : m_Children) {
+        child->InvalidateWorld();
+    }
 }
 
 Vec3 Transform::Position() const {
@@ -28,6 +42,8 @@ Vec3 Transform::Position() const {
 }
 
 void Transform::Changed() {
+    m_LocalValid = false;
+    InvalidateWorld();
     m_Owner->GetScene().NoteChange();
 }
 
@@ -108,6 +124,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         scene.RemoveRoot(m_Owner);
     }
     m_Parent = parent;
+    InvalidateWorld();
     if (parent) {
         parent->m_Children.push_back(this);
     } else {

@@ -75,7 +75,9 @@ void ParticleSystemManager::Animate() {
     // Index loop: nothing here adds systems, but stop actions below may, so they wait their turn.
     for (size_t i = 0; i < m_Systems.size(); ++i) {
         ParticleSystem* s = m_Systems[i];
-        if (!s->IsSimulated()) {
+        // One with nothing alive and no stop to hand on has nothing to advance: looked at before
+        // the walk up its parents.
+        if ((!s->IsAlive() && !s->m_StopPending) || !s->IsSimulated()) {
             continue;
         }
         s->Advance(s->Main.UnscaledTime ? time.UnscaledDeltaTime : time.DeltaTime);
@@ -120,7 +122,7 @@ void ParticleSystemManager::QuietUntil(QuietHorizon& horizon) const {
     const double gameNow = e != nullptr ? e->Time().Time : 0.0;
     const double realNow = e != nullptr ? e->Time().UnscaledTime : 0.0;
     for (const ParticleSystem* s : m_Systems) {
-        if (!s->IsSimulated()) {
+        if ((!s->IsAlive() && !s->m_StopPending) || !s->IsSimulated()) {
             continue;
         }
         if (s->m_StopPending && !s->IsAlive() && s->Main.OnStop != StopAction::None) {
@@ -170,7 +172,7 @@ void ParticleSystemManager::PassFrames(int64_t frames, float delta, float unscal
     };
     std::vector<Running> running;
     for (ParticleSystem* s : m_Systems) {
-        if (s->IsSimulated() && s->IsAlive() && !StandsStill(*s, true)) {
+        if (s->IsAlive() && s->IsSimulated() && !StandsStill(*s, true)) {
             running.push_back({s, s->ToWorld()});
         }
     }

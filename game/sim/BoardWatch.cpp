@@ -2,6 +2,7 @@
 #include "game/sim/BoardWatch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -215,25 +216,22 @@ ordered_json BoardWatch::BoardState() {
                         {"hint", std::move(hint)}};
 }
 
-ordered_json BoardWatch::TakeRecord(int move, bool legal, const ordered_json& board) {
+ordered_json BoardWatch::TakeRecord(int move, bool legal, ordered_json board) {
+    // The board's parts and what was recorded are moved into the line, not copied.
     ordered_json line;
     line["move"] = move;
     line["legal"] = legal;
-    line["bricks"] = board.at("bricks");
-    line["preview"] = board.at("preview");
-    line["score"] = board.at("score");
-    line["combo"] = board.at("combo");
-    line["rowsCleared"] = m_RowsCleared;
-    line["stage"] = board.at("stage");
-    line["gameOver"] = board.at("gameOver");
-    line["generated"] = m_Generated;
-    line["events"] = m_Events;
-    line["popups"] = m_Popups;
-    line["hint"] = board.at("hint");
-    m_RowsCleared = 0;
-    m_Generated = ordered_json::array();
-    m_Events = ordered_json::array();
-    m_Popups = ordered_json::array();
+    line["bricks"] = std::move(board.at("bricks"));
+    line["preview"] = std::move(board.at("preview"));
+    line["score"] = std::move(board.at("score"));
+    line["combo"] = std::move(board.at("combo"));
+    line["rowsCleared"] = std::exchange(m_RowsCleared, 0);
+    line["stage"] = std::move(board.at("stage"));
+    line["gameOver"] = std::move(board.at("gameOver"));
+    line["generated"] = std::exchange(m_Generated, ordered_json::array());
+    line["events"] = std::exchange(m_Events, ordered_json::array());
+    line["popups"] = std::exchange(m_Popups, ordered_json::array());
+    line["hint"] = std::move(board.at("hint"));
     return line;
 }
 

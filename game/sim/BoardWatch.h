@@ -56,7 +56,7 @@ public:
     /// happened since the last call: "rowsCleared", "generated" (each new preview row, in order, as
     /// {size,colStart,color}), "events" ({name,params}), "popups" (each pop-up as it went up, as
     /// {kind: "combo" or "points", value}); last the board's "hint". Starts the next record.
-    nlohmann::ordered_json TakeRecord(int move, bool legal, const nlohmann::ordered_json& board);
+    nlohmann::ordered_json TakeRecord(int move, bool legal, nlohmann::ordered_json board);
     /// Forgets what happened so far and takes the preview row on the board as known.
     void ResetRecord();
 

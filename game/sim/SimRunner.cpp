@@ -212,8 +212,8 @@ private:
         }
         // Once the game is over the board is the one it ended on (the game-over sequence then
         // blows its objects away).
-        const ordered_json board = m_GameOverBoard.is_null() ? BoardWatch::BoardState() : m_GameOverBoard;
-        m_Out << m_Watch.TakeRecord(move, legal, board).dump() << '\n';
+        ordered_json board = m_GameOverBoard.is_null() ? BoardWatch::BoardState() : m_GameOverBoard;
+        m_Out << m_Watch.TakeRecord(move, legal, std::move(board)).dump() << '\n';
     }
 
     engine::Engine& m_Engine;

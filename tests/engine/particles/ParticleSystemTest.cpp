@@ -332,6 +332,23 @@ TEST_F(ParticleSystemTest, StopActionRunsOnceTheSystemIsDone) {
     }
 }
 
+// Stopped and emptied by its owner before it ends, it is done as well: the next frame hands it to
+// its stop action, though it has nothing left to advance.
+TEST_F(ParticleSystemTest, StopActionRunsForASystemStoppedAndClearedByHand) {
+    GameObject* object = Active().CreateObject("fx");
+    auto* ps = object->AddComponent<ParticleSystem>();
+    ps->Main.Duration = 5.0f;
+    ps->Main.StartLifetime = 5.0f;
+    ps->Main.OnStop = StopAction::Disable;
+    ps->Play();
+    H.Step(2);
+    ps->Stop();
+    ps->Clear();
+    EXPECT_TRUE(object->ActiveSelf());
+    H.Step();
+    EXPECT_FALSE(object->ActiveSelf());
+}
+
 TEST_F(ParticleSystemTest, BusyWhileParticlesLive) {
     ParticleSystem* ps = AddBurst("fx", 3, 0.2f);
     H.Step();

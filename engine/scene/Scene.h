@@ -70,7 +70,14 @@ public:
     /// transform set to a new value. Caches of the scene's layout compare it to know they still hold.
     uint64_t Changes() const { return m_Changes; }
     /// Counts a change that the scene cannot see by itself (a UI rectangle's size).
-    void NoteChange() { ++m_Changes; }
+    void NoteChange() {
+        ++m_Changes;
+        ++m_LayoutChanges;
+    }
+    /// The changes that may move a layout: every change but a transform's own values where no
+    /// object at, above or below it shapes one (GameObject::MarkShapesLayout), as a brick sliding
+    /// over the board moves no interface.
+    uint64_t LayoutChanges() const { return m_LayoutChanges; }
 
     /// True once the scene runs in the engine: only then do behaviours wake.
     bool IsLive() const { return m_Live; }
@@ -105,6 +112,7 @@ private:
     std::vector<Behaviour*> m_Behaviours;
     bool m_HasHoles = false;
     uint64_t m_Changes = 0;
+    uint64_t m_LayoutChanges = 0;
     /// Registered components by ComponentTypeId.
     std::vector<std::vector<Component*>> m_Typed;
 };

@@ -44,7 +44,36 @@ Vec3 Transform::Position() const {
 void Transform::Changed() {
     m_LocalValid = false;
     InvalidateWorld();
-    m_Owner->GetScene().NoteChange();
+    Scene& scene = m_Owner->GetScene();
+    if (NearLayout()) {
+        scene.NoteChange();
+    } else {
+        ++scene.m_Changes;
+    }
+}
+
+namespace {
+/// Whether an object under `t` shapes a layout; true as well once `budget` objects were looked at
+/// (a large subtree counts as near one rather than be walked whole on every change).
+bool SubtreeShapesLayout(const Transform& t, int& budget) {
+    for (const Transform* child : t.Children()) {
+        if (--budget < 0 || child->Object().ShapesLayout() || SubtreeShapesLayout(*child, budget)) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool Transform::NearLayout() const {
+    // Above: a canvas's tree moves with it. Below: a world-space canvas moves with its parents.
+    for (const Transform* t = this; t; t = t->m_Parent) {
+        if (t->m_Owner->ShapesLayout()) {
+            return true;
+        }
+    }
+    int budget = 32;
+    return SubtreeShapesLayout(*this, budget);
 }
 
 void Transform::SetPosition(Vec3 world) {

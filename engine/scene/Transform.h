@@ -74,6 +74,8 @@ private:
         }
     }
     void Changed();
+    /// Whether a change of this transform's values may move a layout (Scene::LayoutChanges).
+    bool NearLayout() const;
     /// The world matrix of this transform and of its subtree must be worked out again.
     void InvalidateWorld();
     friend class Scene;

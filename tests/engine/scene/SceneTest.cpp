@@ -335,6 +335,59 @@ TEST_F(SceneTest, ChangesCountWhatDecidesWhereObjectsShow) {
     }
 }
 
+// A transform's own values count as a layout change only with a layout-shaping object at, above
+// or below it; every other change counts as one whatever it touches.
+TEST_F(SceneTest, LayoutChangesLeaveOutTransformsFarFromAnyLayout) {
+    Scene& s = h.ActiveScene();
+    GameObject* holder = s.CreateObject("holder");
+    GameObject* canvas = s.CreateObject("canvas", &holder->GetTransform());
+    canvas->MarkShapesLayout();
+    GameObject* inside = s.CreateObject("inside", &canvas->GetTransform());
+    GameObject* brick = s.CreateObject("brick");
+    GameObject* part = s.CreateObject("part", &brick->GetTransform());
+    struct Case {
+        const char* What;
+        std::function<void()> Apply;
+        bool Counts;
+    };
+    const Case cases[] = {
+        {"an object far from any layout moves",
+         [&] {
+             brick->GetTransform().SetLocalPosition({1, 0, 0});
+         },
+         false},
+        {"a part of it scales",
+         [&] {
+             part->GetTransform().SetLocalScale({2, 2, 1});
+         },
+         false},
+        {"the layout's own object moves",
+         [&] {
+             canvas->GetTransform().SetLocalPosition({0, 1, 0});
+         },
+         true},
+        {"an object inside it turns",
+         [&] {
+             inside->GetTransform().SetLocalEulerAngles({0, 0, 5});
+         },
+         true},
+        {"the object it hangs from moves",
+         [&] {
+             holder->GetTransform().SetLocalPosition({3, 0, 0});
+         },
+         true},
+        {"the far object is hidden", [&] { brick->SetActive(false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const uint64_t changes = s.Changes();
+        const uint64_t layout = s.LayoutChanges();
+        c.Apply();
+        EXPECT_GT(s.Changes(), changes);
+        EXPECT_EQ(s.LayoutChanges() != layout, c.Counts);
+    }
+}
+
 // A handle held across frames answers null once its object is gone or came back from a pool as
 // its next life, for the object and for a component of it alike.
 TEST_F(SceneTest, ObjRefLetsGoOfADestroyedOrRecycledObject) {

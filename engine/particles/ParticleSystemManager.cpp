@@ -71,6 +71,8 @@ void ParticleSystemManager::Animate() {
         return;
     }
     const TimeState& time = e->Time();
+    // Nobody sees where the particles of an unwatched engine are: they only age.
+    const bool motion = !e->Unwatched();
     m_Stopped.clear();
     // Index loop: nothing here adds systems, but stop actions below may, so they wait their turn.
     for (size_t i = 0; i < m_Systems.size(); ++i) {
@@ -80,7 +82,7 @@ void ParticleSystemManager::Animate() {
         if ((!s->IsAlive() && !s->m_StopPending) || !s->IsSimulated()) {
             continue;
         }
-        s->Advance(s->Main.UnscaledTime ? time.UnscaledDeltaTime : time.DeltaTime);
+        s->Simulate(s->Main.UnscaledTime ? time.UnscaledDeltaTime : time.DeltaTime, s->ToWorld(), motion);
         if (s->m_StopPending && !s->IsAlive()) {
             s->m_StopPending = false;
             if (s->Main.OnStop != StopAction::None) {
@@ -178,7 +180,7 @@ void ParticleSystemManager::PassFrames(int64_t frames, float delta, float unscal
     }
     for (int64_t f = 0; f < frames; ++f) {
         for (const Running& r : running) {
-            r.System->Simulate(r.System->Main.UnscaledTime ? unscaledDelta : delta, r.ToWorld);
+            r.System->Simulate(r.System->Main.UnscaledTime ? unscaledDelta : delta, r.ToWorld, false);
         }
     }
     // None ends within the frames passed (QuietUntil); one that did is handed on as Animate would.

@@ -192,6 +192,13 @@ void Scene::FlushDestroyed() {
     }
 }
 
+void Scene::NoteChangeAt(const Transform& at) {
+    ++m_Changes;
+    if (at.NearLayout()) {
+        ++m_LayoutChanges;
+    }
+}
+
 void Scene::AddTyped(int type, Component* component) {
     if (size_t(type) >= m_Typed.size()) {
         m_Typed.resize(size_t(type) + 1);

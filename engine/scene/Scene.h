@@ -74,10 +74,13 @@ public:
         ++m_Changes;
         ++m_LayoutChanges;
     }
-    /// The changes that may move a layout: every change but a transform's own values where no
-    /// object at, above or below it shapes one (GameObject::MarkShapesLayout), as a brick sliding
-    /// over the board moves no interface.
+    /// The changes that may move a layout: all but a transform's own values, an activation and a
+    /// new component where no object at, above or below it shapes one (GameObject::MarkShapesLayout),
+    /// as a brick sliding over the board, or an effect shown on it, moves no interface.
     uint64_t LayoutChanges() const { return m_LayoutChanges; }
+    /// Counts a change of the object of `at`: one of a layout too unless no object at, above or
+    /// below it shapes one.
+    void NoteChangeAt(const Transform& at);
 
     /// True once the scene runs in the engine: only then do behaviours wake.
     bool IsLive() const { return m_Live; }

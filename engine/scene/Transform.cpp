@@ -44,12 +44,7 @@ Vec3 Transform::Position() const {
 void Transform::Changed() {
     m_LocalValid = false;
     InvalidateWorld();
-    Scene& scene = m_Owner->GetScene();
-    if (NearLayout()) {
-        scene.NoteChange();
-    } else {
-        ++scene.m_Changes;
-    }
+    m_Owner->GetScene().NoteChangeAt(*this);
 }
 
 namespace {

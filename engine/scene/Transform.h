@@ -74,7 +74,7 @@ private:
         }
     }
     void Changed();
-    /// Whether a change of this transform's values may move a layout (Scene::LayoutChanges).
+    /// Whether a change of this transform or its object may move a layout (Scene::LayoutChanges).
     bool NearLayout() const;
     /// The world matrix of this transform and of its subtree must be worked out again.
     void InvalidateWorld();

@@ -335,8 +335,8 @@ TEST_F(SceneTest, ChangesCountWhatDecidesWhereObjectsShow) {
     }
 }
 
-// A transform's own values count as a layout change only with a layout-shaping object at, above
-// or below it; every other change counts as one whatever it touches.
+// A transform's own values, an activation and a new component count as a layout change only with a
+// layout-shaping object at, above or below; every other change counts as one whatever it touches.
 TEST_F(SceneTest, LayoutChangesLeaveOutTransformsFarFromAnyLayout) {
     Scene& s = h.ActiveScene();
     GameObject* holder = s.CreateObject("holder");
@@ -376,7 +376,10 @@ TEST_F(SceneTest, LayoutChangesLeaveOutTransformsFarFromAnyLayout) {
              holder->GetTransform().SetLocalPosition({3, 0, 0});
          },
          true},
-        {"the far object is hidden", [&] { brick->SetActive(false); }, true},
+        {"the far object is hidden", [&] { brick->SetActive(false); }, false},
+        {"it is given a component", [&] { brick->AddComponent<Marker>(); }, false},
+        {"an object inside the layout is hidden", [&] { inside->SetActive(false); }, true},
+        {"the far object is destroyed", [&] { s.Destroy(brick); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

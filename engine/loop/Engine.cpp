@@ -98,12 +98,13 @@ void Engine::MarkPersistent(GameObject* object) {
     from.MoveRootTo(&root->Object(), *m_Persistent);
 }
 
-template <class F> void Engine::ForEachBehaviour(F&& f) {
+template <class F> void Engine::ForEachBehaviour(uint8_t callback, F&& f) {
     for (Scene* scene : {m_Persistent.get(), m_Active.get()}) {
         const auto& list = scene->Behaviours();
         for (size_t i = 0; i < list.size(); ++i) {
             Behaviour* b = list[i];
-            if (b && b->m_Started && b->IsActiveAndEnabled()) {
+            // One that keeps the callback's default is skipped before the walk up its parents.
+            if (b && b->m_Started && (b->m_Defaults & callback) == 0 && b->IsActiveAndEnabled()) {
                 f(*b);
             }
         }
@@ -139,7 +140,7 @@ void Engine::Step(float realDelta) {
     while (m_FixedAccumulator + 1e-7 >= step) {
         m_FixedAccumulator -= step;
         t.InFixedStep = true;
-        ForEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        ForEachBehaviour(Behaviour::kDefaultFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
         for (size_t i = 0; i < m_Systems.size(); ++i) {
             m_Systems[i]->FixedStep(t.FixedDeltaTime);
         }
@@ -154,12 +155,12 @@ void Engine::Step(float realDelta) {
     for (size_t i = 0; i < m_Systems.size(); ++i) {
         m_Systems[i]->BeforeUpdate();
     }
-    ForEachBehaviour([](Behaviour& b) { b.Update(); });
+    ForEachBehaviour(Behaviour::kDefaultUpdate, [](Behaviour& b) { b.Update(); });
     m_Routines.ResumeFrame();
     for (size_t i = 0; i < m_Systems.size(); ++i) {
         m_Systems[i]->Animate();
     }
-    ForEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    ForEachBehaviour(Behaviour::kDefaultLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
     if (m_RenderingEnabled) {
         for (size_t i = 0; i < m_Systems.size(); ++i) {
             m_Systems[i]->Render();
@@ -199,7 +200,8 @@ QuietHorizon Engine::Horizon() const {
             if (h.Blocked) {
                 return h;
             }
-            if (b && b->m_Awoken && b->IsActiveAndEnabled()) {
+            // A started one without an answer of its own has nothing to say.
+            if (b && b->m_Awoken && (!b->m_Started || b->CallsQuietUntil()) && b->IsActiveAndEnabled()) {
                 if (!b->m_Started) {
                     h.Block(); // its Start runs in the next frame
                 } else {

@@ -103,7 +103,8 @@ public:
 
 private:
     void RunStarts(Scene& scene);
-    template <class F> void ForEachBehaviour(F&& f);
+    /// `f` on each started, active and enabled behaviour that does not keep `callback`'s default.
+    template <class F> void ForEachBehaviour(uint8_t callback, F&& f);
     void TearDown(std::unique_ptr<Scene>& scene);
     std::vector<Behaviour*> AwakeActiveBehaviours() const;
     /// Until when frames may pass, asked of the routines, the subsystems and the behaviours.

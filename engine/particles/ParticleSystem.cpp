@@ -158,7 +158,7 @@ void ParticleSystem::Advance(float dt) {
     Simulate(dt, ToWorld());
 }
 
-void ParticleSystem::Simulate(float dt, const Mat4& toWorld) {
+void ParticleSystem::Simulate(float dt, const Mat4& toWorld, bool motion) {
     if (!std::isfinite(dt) || !(dt > 0.0f)) {
         return;
     }
@@ -183,9 +183,11 @@ void ParticleSystem::Simulate(float dt, const Mat4& toWorld) {
         if (!(p.Age < p.Lifetime)) {
             continue;
         }
-        p.Velocity = (p.Velocity + gravity * dt) * damping;
-        p.Position += p.Velocity * dt;
-        p.Rotation += p.AngularVelocity * dt;
+        if (motion) {
+            p.Velocity = (p.Velocity + gravity * dt) * damping;
+            p.Position += p.Velocity * dt;
+            p.Rotation += p.AngularVelocity * dt;
+        }
         if (kept != i) {
             m_Particles[kept] = p;
         }

@@ -167,7 +167,9 @@ private:
 
     void EnsureRegistered();
     void Restart();
-    void Simulate(float dt, const Mat4& toWorld);
+    /// Without `motion` the particles only age (and are born and die as with it): where nothing
+    /// is ever drawn (Engine::Unwatched) where they are and how they turn is never asked.
+    void Simulate(float dt, const Mat4& toWorld, bool motion = true);
     void Emit(float dt, const Mat4& toWorld);
     void EmitSegment(float from, float to, float consumed, float dt, const Mat4& toWorld, Vec3 emitterFrom,
                      Vec3 emitterTo);

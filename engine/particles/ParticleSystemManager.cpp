@@ -71,14 +71,18 @@ void ParticleSystemManager::Animate() {
         return;
     }
     const TimeState& time = e->Time();
+    // Nobody sees where the particles of an unwatched engine are: they only age.
+    const bool motion = !e->Unwatched();
     m_Stopped.clear();
     // Index loop: nothing here adds systems, but stop actions below may, so they wait their turn.
     for (size_t i = 0; i < m_Systems.size(); ++i) {
         ParticleSystem* s = m_Systems[i];
-        if (!s->IsSimulated()) {
+        // One with nothing alive and no stop to hand on has nothing to advance: looked at before
+        // the walk up its parents.
+        if ((!s->IsAlive() && !s->m_StopPending) || !s->IsSimulated()) {
             continue;
         }
-        s->Advance(s->Main.UnscaledTime ? time.UnscaledDeltaTime : time.DeltaTime);
+        s->Simulate(s->Main.UnscaledTime ? time.UnscaledDeltaTime : time.DeltaTime, s->ToWorld(), motion);
         if (s->m_StopPending && !s->IsAlive()) {
             s->m_StopPending = false;
             if (s->Main.OnStop != StopAction::None) {
@@ -120,7 +124,7 @@ void ParticleSystemManager::QuietUntil(QuietHorizon& horizon) const {
     const double gameNow = e != nullptr ? e->Time().Time : 0.0;
     const double realNow = e != nullptr ? e->Time().UnscaledTime : 0.0;
     for (const ParticleSystem* s : m_Systems) {
-        if (!s->IsSimulated()) {
+        if ((!s->IsAlive() && !s->m_StopPending) || !s->IsSimulated()) {
             continue;
         }
         if (s->m_StopPending && !s->IsAlive() && s->Main.OnStop != StopAction::None) {
@@ -170,13 +174,13 @@ void ParticleSystemManager::PassFrames(int64_t frames, float delta, float unscal
     };
     std::vector<Running> running;
     for (ParticleSystem* s : m_Systems) {
-        if (s->IsSimulated() && s->IsAlive() && !StandsStill(*s, true)) {
+        if (s->IsAlive() && s->IsSimulated() && !StandsStill(*s, true)) {
             running.push_back({s, s->ToWorld()});
         }
     }
     for (int64_t f = 0; f < frames; ++f) {
         for (const Running& r : running) {
-            r.System->Simulate(r.System->Main.UnscaledTime ? unscaledDelta : delta, r.ToWorld);
+            r.System->Simulate(r.System->Main.UnscaledTime ? unscaledDelta : delta, r.ToWorld, false);
         }
     }
     // None ends within the frames passed (QuietUntil); one that did is handed on as Animate would.

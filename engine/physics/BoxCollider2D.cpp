@@ -7,6 +7,11 @@
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+
+void BoxCollider2D::OnAttached() {
+    Object().RegisterTyped(this);
+}
+
 namespace {
 
 // The box plane seen along z: world xy = Origin + u * AxisU + v * AxisV. Picking looks straight

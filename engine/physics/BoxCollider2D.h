@@ -23,6 +23,10 @@ public:
     /// Distance along the unit `direction` from `origin` to the box's projected outline, or
     /// nothing when the ray misses it within `maxDistance`. An origin inside gives 0.
     std::optional<float> IntersectRay(Vec2 origin, Vec2 direction, float maxDistance) const;
+
+protected:
+    /// Listed under its type: a ray cast reads the scenes' lists, not their hierarchies.
+    void OnAttached() override;
 };
 
 } // namespace engine

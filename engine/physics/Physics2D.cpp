@@ -28,12 +28,14 @@ std::vector<BoxCollider2D*> LiveColliders() {
         return out;
     }
     for (Scene* scene : {&engine->PersistentScene(), &engine->ActiveScene()}) {
-        // Only objects active in the hierarchy are collected.
-        for (BoxCollider2D* c : scene->FindObjectsOfType<BoxCollider2D>(false)) {
-            if (c->Enabled) {
-                out.push_back(c);
+        // Only objects active in the hierarchy are collected. The list's order differs from the
+        // hierarchy's, but only colliders of one object tie in a cast, and those keep the order
+        // they were attached in.
+        scene->ForEachTyped<BoxCollider2D>([&out](BoxCollider2D& c) {
+            if (c.Enabled && c.Object().ActiveInHierarchy()) {
+                out.push_back(&c);
             }
-        }
+        });
     }
     return out;
 }

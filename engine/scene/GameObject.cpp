@@ -77,7 +77,7 @@ void GameObject::SetActive(bool active) {
     }
     bool was = ActiveInHierarchy();
     m_ActiveSelf = active;
-    m_Scene->NoteChange();
+    m_Scene->NoteChangeAt(m_Transform);
     bool now = ActiveInHierarchy();
     if (was != now) {
         OnHierarchyActiveChanged(now);
@@ -88,8 +88,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->m_Object = this;
     Component* raw = component.get();
     m_Components.push_back(std::move(component));
-    m_Scene->NoteChange();
     raw->OnAttached();
+    // After OnAttached: a part that shapes a layout has marked its object by then.
+    m_Scene->NoteChangeAt(m_Transform);
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         m_Scene->Register(b);
         if (m_Scene->IsLive() && m_Scene->m_SuspendAwake == 0 && ActiveInHierarchy()) {

@@ -125,6 +125,11 @@ public:
         }
     }
 
+    /// A part of this object (a canvas, a UI rectangle) makes its transform and those around it
+    /// shape a layout: their changes count in Scene::LayoutChanges. Kept for the object's life.
+    void MarkShapesLayout() { m_ShapesLayout = true; }
+    bool ShapesLayout() const { return m_ShapesLayout; }
+
     /// The live object with this id, or nullptr once it was destroyed.
     static GameObject* FindById(int id);
 
@@ -146,6 +151,7 @@ private:
     Transform m_Transform;
     bool m_ActiveSelf = true;
     bool m_Destroyed = false;
+    bool m_ShapesLayout = false;
     uint32_t m_Incarnation = 0;
     std::vector<std::unique_ptr<Component>> m_Components;
     struct TypedEntry {

@@ -117,6 +117,7 @@ void Scene::Destroy(GameObject* object) {
         v.erase(std::find(v.begin(), v.end(), &t));
         // Keep the link for code still holding the object this frame; it is no longer a child.
         t.m_Parent = nullptr;
+        t.InvalidateWorld();
     } else {
         RemoveRoot(object);
     }
@@ -188,6 +189,13 @@ void Scene::FlushDestroyed() {
     if (m_HasHoles) {
         m_Behaviours.erase(std::remove(m_Behaviours.begin(), m_Behaviours.end(), nullptr), m_Behaviours.end());
         m_HasHoles = false;
+    }
+}
+
+void Scene::NoteChangeAt(const Transform& at) {
+    ++m_Changes;
+    if (at.NearLayout()) {
+        ++m_LayoutChanges;
     }
 }
 

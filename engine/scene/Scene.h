@@ -70,7 +70,17 @@ public:
     /// transform set to a new value. Caches of the scene's layout compare it to know they still hold.
     uint64_t Changes() const { return m_Changes; }
     /// Counts a change that the scene cannot see by itself (a UI rectangle's size).
-    void NoteChange() { ++m_Changes; }
+    void NoteChange() {
+        ++m_Changes;
+        ++m_LayoutChanges;
+    }
+    /// The changes that may move a layout: all but a transform's own values, an activation and a
+    /// new component where no object at, above or below it shapes one (GameObject::MarkShapesLayout),
+    /// as a brick sliding over the board, or an effect shown on it, moves no interface.
+    uint64_t LayoutChanges() const { return m_LayoutChanges; }
+    /// Counts a change of the object of `at`: one of a layout too unless no object at, above or
+    /// below it shapes one.
+    void NoteChangeAt(const Transform& at);
 
     /// True once the scene runs in the engine: only then do behaviours wake.
     bool IsLive() const { return m_Live; }
@@ -105,6 +115,7 @@ private:
     std::vector<Behaviour*> m_Behaviours;
     bool m_HasHoles = false;
     uint64_t m_Changes = 0;
+    uint64_t m_LayoutChanges = 0;
     /// Registered components by ComponentTypeId.
     std::vector<std::vector<Component*>> m_Typed;
 };

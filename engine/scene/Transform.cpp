@@ -19,8 +19,22 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
 } // namespace
 
 Mat4 Transform::LocalToWorld() const {
-    Mat4 local = LocalMatrix();
-    return m_Parent ? m_Parent->LocalToWorld() * local : local;
+    if (!m_WorldValid) {
+        const Mat4 local = LocalMatrix();
+        m_World = m_Parent ? m_Parent->LocalToWorld() * local : local;
+        m_WorldValid = true;
+    }
+    return m_World;
+}
+
+void Transform::InvalidateWorld() {
+    if (!m_WorldValid) {
+        return;
+    }
+    m_WorldValid = false;
+    for (Transform* child : m_Children) {
+        child->InvalidateWorld();
+    }
 }
 
 Vec3 Transform::Position() const {
@@ -28,7 +42,33 @@ Vec3 Transform::Position() const {
 }
 
 void Transform::Changed() {
-    m_Owner->GetScene().NoteChange();
+    m_LocalValid = false;
+    InvalidateWorld();
+    m_Owner->GetScene().NoteChangeAt(*this);
+}
+
+namespace {
+/// Whether an object under `t` shapes a layout; true as well once `budget` objects were looked at
+/// (a large subtree counts as near one rather than be walked whole on every change).
+bool SubtreeShapesLayout(const Transform& t, int& budget) {
+    for (const Transform* child : t.Children()) {
+        if (--budget < 0 || child->Object().ShapesLayout() || SubtreeShapesLayout(*child, budget)) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool Transform::NearLayout() const {
+    // Above: a canvas's tree moves with it. Below: a world-space canvas moves with its parents.
+    for (const Transform* t = this; t; t = t->m_Parent) {
+        if (t->m_Owner->ShapesLayout()) {
+            return true;
+        }
+    }
+    int budget = 32;
+    return SubtreeShapesLayout(*this, budget);
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -108,6 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         scene.RemoveRoot(m_Owner);
     }
     m_Parent = parent;
+    InvalidateWorld();
     if (parent) {
         parent->m_Children.push_back(this);
     } else {

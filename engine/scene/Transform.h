@@ -36,7 +36,15 @@ public:
     Vec3 EulerAngles() const { return Rotation().ToEuler(); }
     /// World scale as the product of the local scales up the chain (exact without rotation).
     Vec3 LossyScale() const;
-    Mat4 LocalMatrix() const { return Mat4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale); }
+    /// Kept from the last time it was asked, until a local value changes.
+    Mat4 LocalMatrix() const {
+        if (!m_LocalValid) {
+            m_Local = Mat4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+            m_LocalValid = true;
+        }
+        return m_Local;
+    }
+    /// Kept until a local value of this transform or of a parent changes, or the parent does.
     Mat4 LocalToWorld() const;
     Mat4 WorldToLocal() const { return LocalToWorld().AffineInverse(); }
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().TransformPoint(local); }
@@ -66,6 +74,10 @@ private:
         }
     }
     void Changed();
+    /// Whether a change of this transform or its object may move a layout (Scene::LayoutChanges).
+    bool NearLayout() const;
+    /// The world matrix of this transform and of its subtree must be worked out again.
+    void InvalidateWorld();
     friend class Scene;
 
     GameObject* m_Owner;
@@ -74,6 +86,12 @@ private:
     Vec3 m_LocalScale = Vec3::One();
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
+    // A valid world matrix implies valid ones all the way up, so invalidating a subtree stops at a
+    // transform already invalid: everything under it is too.
+    mutable Mat4 m_Local;
+    mutable Mat4 m_World;
+    mutable bool m_LocalValid = false;
+    mutable bool m_WorldValid = false;
 };
 
 } // namespace engine

@@ -61,6 +61,7 @@ void CanvasScaler::OnAttached() {
 
 void Canvas::OnAttached() {
     Object().RegisterTyped(this);
+    Object().MarkShapesLayout();
 }
 
 UIRect* Canvas::RootRect() const {

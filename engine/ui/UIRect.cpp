@@ -23,6 +23,7 @@ bool Finite(Vec2 v) {
 // The UI system and the rectangles around this one find it through the object's typed list.
 void UIRect::OnAttached() {
     Object().RegisterTyped(this);
+    Object().MarkShapesLayout();
 }
 
 void UIRectMask::OnAttached() {

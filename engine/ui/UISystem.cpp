@@ -242,6 +242,7 @@ void UISystem::OnSceneUnloading(Scene& scene) {
     m_Sorted.clear();
     m_HasWalk = false;
     m_WalkHit = nullptr;
+    m_WalkTargets.clear();
 }
 
 UIButton* UISystem::HoveredButton() const {
@@ -291,17 +292,13 @@ void UISystem::BeforeUpdate() {
     DispatchPointer();
 }
 
-UIGraphic* UISystem::RaycastAt(Vec2 screen) {
+void UISystem::CollectTargets(std::vector<Target>& out) {
+    out.clear();
     SortCanvases();
     const Projection proj = CurrentProjection();
-    UIGraphic* top = nullptr;
     auto visit = [&](UIGraphic& g, const UIRect& rect, const Mat4& m, const Rect* clip) {
-        if (!g.RaycastTarget || (clip && !clip->Contains(screen))) {
-            return;
-        }
-        Vec2 local;
-        if (Unapply(m, screen, local) && rect.LocalRect().Contains(local)) {
-            top = &g; // later in draw order is on top
+        if (g.RaycastTarget) {
+            out.push_back({&g, m, clip != nullptr, clip ? *clip : Rect{}, rect.LocalRect()});
         }
     };
     for (Canvas* canvas : m_Sorted) {
@@ -310,7 +307,26 @@ UIGraphic* UISystem::RaycastAt(Vec2 screen) {
             VisitTree(canvas->Object(), frame.Root, Clip{}, visit);
         }
     }
+}
+
+UIGraphic* UISystem::TopTargetAt(const std::vector<Target>& targets, Vec2 screen) {
+    UIGraphic* top = nullptr;
+    for (const Target& t : targets) {
+        if (t.HasClip && !t.Clip.Contains(screen)) {
+            continue;
+        }
+        Vec2 local;
+        if (Unapply(t.ToScreen, screen, local) && t.Local.Contains(local)) {
+            top = t.Graphic; // later in draw order is on top
+        }
+    }
     return top;
+}
+
+UIGraphic* UISystem::RaycastAt(Vec2 screen) {
+    std::vector<Target> targets;
+    CollectTargets(targets);
+    return TopTargetAt(targets, screen);
 }
 
 UIButton* UISystem::ButtonOf(UIGraphic* graphic) {
@@ -340,7 +356,7 @@ void UISystem::CapturePointerState(std::vector<uint64_t>& out) {
     const Scene* scenes[2] = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
     for (const Scene* scene : scenes) {
         add(uint64_t(reinterpret_cast<uintptr_t>(scene)));
-        add(scene ? scene->Changes() : 0);
+        add(scene ? scene->LayoutChanges() : 0);
     }
     add((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
     const Camera* cam = Camera::Main();
@@ -386,16 +402,18 @@ void UISystem::DispatchPointer() {
     const Vec2 pointer = Input::MousePosition();
     CapturePointerState(m_StateScratch);
     UIGraphic* hit = nullptr;
-    if (m_HasWalk && pointer == m_WalkPointer && m_StateScratch == m_WalkState) {
-        hit = m_WalkHit;
+    if (m_HasWalk && m_StateScratch == m_WalkState) {
+        // The same UI: the targets the last walk found, where it found them.
+        hit = pointer == m_WalkPointer ? m_WalkHit : TopTargetAt(m_WalkTargets, pointer);
     } else {
-        hit = RaycastAt(pointer);
+        CollectTargets(m_WalkTargets);
+        hit = TopTargetAt(m_WalkTargets, pointer);
         ++m_Walks;
         m_HasWalk = true;
-        m_WalkPointer = pointer;
-        m_WalkHit = hit;
         std::swap(m_WalkState, m_StateScratch);
     }
+    m_WalkPointer = pointer;
+    m_WalkHit = hit;
     m_PointerOverUI = hit != nullptr;
     ButtonRef over;
     over.Set(ButtonOf(hit));

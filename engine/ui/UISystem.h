@@ -57,8 +57,8 @@ public:
 
     /// Items added to the last frame (for tests and statistics).
     int LastDrawCount() const { return m_LastDrawCount; }
-    /// Walks of the UI trees for the pointer so far (frames whose pointer did not move over an
-    /// unchanged UI reuse the last one).
+    /// Walks of the UI trees for the pointer so far (frames over a UI that did not change reuse
+    /// the last one's targets).
     uint64_t PointerWalks() const { return m_Walks; }
 
 private:
@@ -70,6 +70,19 @@ private:
         UIButton* Get() const;
         void Set(UIButton* button);
     };
+
+    /// A graphic that takes touches, as a walk of the UI trees finds it: where its local units
+    /// land on the screen, the clip in force and its rectangle.
+    struct Target {
+        UIGraphic* Graphic = nullptr;
+        Mat4 ToScreen;
+        bool HasClip = false;
+        Rect Clip;
+        Rect Local;
+    };
+    /// Every target of the canvases, in draw order.
+    void CollectTargets(std::vector<Target>& out);
+    static UIGraphic* TopTargetAt(const std::vector<Target>& targets, Vec2 screen);
 
     void Draw(DrawList& list, const RenderView& view);
     void SortCanvases();
@@ -86,10 +99,12 @@ private:
     ButtonRef m_Pressed;
     bool m_PointerOverUI = false;
     int m_LastDrawCount = 0;
-    // The last pointer walk: where the pointer was, what it found, and everything the walk reads
-    // (see CapturePointerState). A pointer that did not move over a UI that did not change finds
-    // the same again, without a walk.
+    // The last pointer walk: the targets it found, and everything the walk reads (see
+    // CapturePointerState); the pointer of the last frame and what it hit. Over a UI that did not
+    // change the pointer is tested against those targets, without a walk; a pointer that did not
+    // move finds the same again.
     bool m_HasWalk = false;
+    std::vector<Target> m_WalkTargets;
     Vec2 m_WalkPointer;
     UIGraphic* m_WalkHit = nullptr;
     std::vector<uint64_t> m_WalkState;

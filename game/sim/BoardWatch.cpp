@@ -2,6 +2,7 @@
 #include "game/sim/BoardWatch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -96,13 +97,38 @@ std::vector<const Rec::Brick*> SortedBricks(bool preview) {
     return out;
 }
 
-ordered_json BrickList(bool preview) {
-    ordered_json list = ordered_json::array();
+std::vector<BoardWatch::BoardView::Piece> Pieces(bool preview) {
+    std::vector<BoardWatch::BoardView::Piece> out;
     for (const Rec::Brick* b : SortedBricks(preview)) {
-        list.push_back(
-            ordered_json{{"size", b->size}, {"row", b->row}, {"colStart", b->colStart}, {"color", b->color}});
+        out.push_back({b->size, b->row, b->colStart, b->color});
+    }
+    return out;
+}
+
+ordered_json PiecesJson(const std::vector<BoardWatch::BoardView::Piece>& pieces) {
+    ordered_json list = ordered_json::array();
+    for (const BoardWatch::BoardView::Piece& p : pieces) {
+        list.push_back(ordered_json{{"size", p.size}, {"row", p.row}, {"colStart", p.colStart}, {"color", p.color}});
     }
     return list;
+}
+
+/// The pieces as PiecesJson(pieces).dump() prints them.
+void AppendPieces(std::string& out, const std::vector<BoardWatch::BoardView::Piece>& pieces) {
+    out += '[';
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const BoardWatch::BoardView::Piece& p = pieces[i];
+        out += i == 0 ? "{\"size\":" : ",{\"size\":";
+        out += std::to_string(p.size);
+        out += ",\"row\":";
+        out += std::to_string(p.row);
+        out += ",\"colStart\":";
+        out += std::to_string(p.colStart);
+        out += ",\"color\":";
+        out += std::to_string(p.color);
+        out += '}';
+    }
+    out += ']';
 }
 
 } // namespace
@@ -201,40 +227,68 @@ void BoardWatch::NotePreview() {
     m_Generated.push_back(std::move(row));
 }
 
-ordered_json BoardWatch::BoardState() {
+BoardWatch::BoardView BoardWatch::View() {
     const Rec::Player& player = Components::Player();
     const Rec::GameStage stage = Components::GamePlay().gameStage;
-    ordered_json hint = nullptr;
+    BoardView view;
+    view.bricks = Pieces(false);
+    view.preview = Pieces(true);
+    view.score = player.score;
+    view.combo = player.combo;
+    view.stage = StageName(stage);
+    view.gameOver = stage == Rec::GameStage::GAME_OVER;
     const auto* tutorial = Controllers::Get<ITutorialScript>();
     if (stage != Rec::GameStage::GAME_OVER && (tutorial == nullptr || !tutorial->IsTutorial())) {
-        hint = ordered_json::parse(Rules::HintJsonForBoard(BoardState::Of().Model()));
+        view.hint = Rules::HintJsonForBoard(BoardState::Of().Model());
     }
-    return ordered_json{{"bricks", BrickList(false)}, {"preview", BrickList(true)},
-                        {"score", player.score},      {"combo", player.combo},
-                        {"stage", StageName(stage)},  {"gameOver", stage == Rec::GameStage::GAME_OVER},
-                        {"hint", std::move(hint)}};
+    return view;
 }
 
-ordered_json BoardWatch::TakeRecord(int move, bool legal, const ordered_json& board) {
+ordered_json BoardWatch::ToJson(const BoardView& board) {
+    return ordered_json{{"bricks", PiecesJson(board.bricks)},
+                        {"preview", PiecesJson(board.preview)},
+                        {"score", board.score},
+                        {"combo", board.combo},
+                        {"stage", board.stage},
+                        {"gameOver", board.gameOver},
+                        {"hint", ordered_json::parse(board.hint)}};
+}
+
+ordered_json BoardWatch::TakeRecord(int move, bool legal, ordered_json board) {
+    // The board's parts and what was recorded are moved into the line, not copied.
     ordered_json line;
     line["move"] = move;
     line["legal"] = legal;
-    line["bricks"] = board.at("bricks");
-    line["preview"] = board.at("preview");
-    line["score"] = board.at("score");
-    line["combo"] = board.at("combo");
-    line["rowsCleared"] = m_RowsCleared;
-    line["stage"] = board.at("stage");
-    line["gameOver"] = board.at("gameOver");
-    line["generated"] = m_Generated;
-    line["events"] = m_Events;
-    line["popups"] = m_Popups;
-    line["hint"] = board.at("hint");
-    m_RowsCleared = 0;
-    m_Generated = ordered_json::array();
-    m_Events = ordered_json::array();
-    m_Popups = ordered_json::array();
+    line["bricks"] = std::move(board.at("bricks"));
+    line["preview"] = std::move(board.at("preview"));
+    line["score"] = std::move(board.at("score"));
+    line["combo"] = std::move(board.at("combo"));
+    line["rowsCleared"] = std::exchange(m_RowsCleared, 0);
+    line["stage"] = std::move(board.at("stage"));
+    line["gameOver"] = std::move(board.at("gameOver"));
+    line["generated"] = std::exchange(m_Generated, ordered_json::array());
+    line["events"] = std::exchange(m_Events, ordered_json::array());
+    line["popups"] = std::exchange(m_Popups, ordered_json::array());
+    line["hint"] = std::move(board.at("hint"));
     return line;
+}
+
+std::string BoardWatch::TakeLine(int move, bool legal, const BoardView& board) {
+    std::string out = "{\"move\":" + std::to_string(move) + (legal ? ",\"legal\":true" : ",\"legal\":false");
+    out += ",\"bricks\":";
+    AppendPieces(out, board.bricks);
+    out += ",\"preview\":";
+    AppendPieces(out, board.preview);
+    out += ",\"score\":" + std::to_string(board.score) + ",\"combo\":" + std::to_string(board.combo);
+    out += ",\"rowsCleared\":" + std::to_string(std::exchange(m_RowsCleared, 0));
+    // The stage names are plain capitals: nothing to escape.
+    out += ",\"stage\":\"" + std::string(board.stage) +
+           (board.gameOver ? "\",\"gameOver\":true" : "\",\"gameOver\":false");
+    out += ",\"generated\":" + std::exchange(m_Generated, ordered_json::array()).dump();
+    out += ",\"events\":" + std::exchange(m_Events, ordered_json::array()).dump();
+    out += ",\"popups\":" + std::exchange(m_Popups, ordered_json::array()).dump();
+    out += ",\"hint\":" + board.hint + "}";
+    return out;
 }
 
 void BoardWatch::ResetRecord() {

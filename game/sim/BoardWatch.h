@@ -47,16 +47,36 @@ public:
     /// Called at every rest point the board reports, after the watch has taken note of it.
     std::function<void(const Rules::Step&)> onRest;
 
+    /// The board as it stands, in plain values: what BoardState() gives as JSON.
+    struct BoardView {
+        struct Piece {
+            int size = 0, row = 0, colStart = 0, color = 0;
+        };
+        std::vector<Piece> bricks;
+        std::vector<Piece> preview;
+        int score = 0;
+        int combo = 0;
+        const char* stage = "GAME_INIT";
+        bool gameOver = false;
+        /// The hint as compact JSON text ("null" for none).
+        std::string hint = "null";
+    };
+    static BoardView View();
+
     /// The board as it stands: "bricks" (rows 0 and up) and "preview" (row -1), each sorted by row
     /// then column as {size,row,colStart,color}; "score", "combo", "stage", "gameOver"; "hint", the
     /// move the hint solver finds on this board ({row,colStart,to,rows}), null when no single move
     /// fills a row, the game is over or the tutorial runs.
-    static nlohmann::ordered_json BoardState();
+    static nlohmann::ordered_json BoardState() { return ToJson(View()); }
+    static nlohmann::ordered_json ToJson(const BoardView& board);
     /// One line of the runner: `move`, `legal`, the board of `board` (a BoardState()), and what
     /// happened since the last call: "rowsCleared", "generated" (each new preview row, in order, as
     /// {size,colStart,color}), "events" ({name,params}), "popups" (each pop-up as it went up, as
     /// {kind: "combo" or "points", value}); last the board's "hint". Starts the next record.
-    nlohmann::ordered_json TakeRecord(int move, bool legal, const nlohmann::ordered_json& board);
+    nlohmann::ordered_json TakeRecord(int move, bool legal, nlohmann::ordered_json board);
+    /// TakeRecord(move, legal, ToJson(board)).dump(), written straight out without the JSON
+    /// objects in between (the runner prints one a move).
+    std::string TakeLine(int move, bool legal, const BoardView& board);
     /// Forgets what happened so far and takes the preview row on the board as known.
     void ResetRecord();
 

@@ -3,6 +3,7 @@
 #include "game/sim/SimRunner.h"
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 #include "engine/backends/sdl/SdlFont.h"
@@ -29,7 +30,6 @@
 namespace KeloPuzzle {
 
 namespace Rec = KeloPuzzle::Component;
-using nlohmann::ordered_json;
 
 namespace {
 
@@ -71,7 +71,7 @@ public:
         }
         m_Watch.onRest = [this](const Rules::Step& step) {
             if (step.isGameOver) {
-                m_GameOverBoard = BoardWatch::BoardState();
+                m_GameOverBoard = BoardWatch::View();
             }
         };
         if (!RunToRest()) {
@@ -212,8 +212,7 @@ private:
         }
         // Once the game is over the board is the one it ended on (the game-over sequence then
         // blows its objects away).
-        const ordered_json board = m_GameOverBoard.is_null() ? BoardWatch::BoardState() : m_GameOverBoard;
-        m_Out << m_Watch.TakeRecord(move, legal, board).dump() << '\n';
+        m_Out << m_Watch.TakeLine(move, legal, m_GameOverBoard ? *m_GameOverBoard : BoardWatch::View()) << '\n';
     }
 
     engine::Engine& m_Engine;
@@ -221,7 +220,7 @@ private:
     std::ostream& m_Err;
     std::ostream* m_Rests;
     BoardWatch m_Watch;
-    ordered_json m_GameOverBoard;
+    std::optional<BoardWatch::BoardView> m_GameOverBoard;
 };
 
 } // namespace

@@ -76,6 +76,49 @@ TEST(FrameLoopTest, FixedStepsFollowAccumulatedGameTime) {
     }
 }
 
+// Behaviours that override one per-frame callback each: the loop stops calling the defaults, and
+// keeps calling every override, whichever the others keep.
+struct OnlyFixed : ComponentOf<OnlyFixed, Behaviour> {
+    int Calls = 0;
+    void FixedUpdate() override { ++Calls; }
+};
+struct OnlyUpdate : ComponentOf<OnlyUpdate, Behaviour> {
+    int Calls = 0;
+    void Update() override { ++Calls; }
+};
+struct OnlyLate : ComponentOf<OnlyLate, Behaviour> {
+    int Calls = 0;
+    void LateUpdate() override { ++Calls; }
+};
+
+TEST(FrameLoopTest, OverriddenCallbacksRunEveryFrameAndDefaultsAreLeftOut) {
+    engine::testing::EngineHarness h;
+    GameObject* object = h.ActiveScene().CreateObject("o");
+    auto* fixed = object->AddComponent<OnlyFixed>();
+    auto* update = object->AddComponent<OnlyUpdate>();
+    auto* late = object->AddComponent<OnlyLate>();
+    h.Step(3, 0.02f);
+    EXPECT_EQ(fixed->Calls, 3);
+    EXPECT_EQ(update->Calls, 3);
+    EXPECT_EQ(late->Calls, 3);
+    struct Case {
+        const char* What;
+        const Behaviour* Of;
+        bool Fixed, Update, Late;
+    };
+    const Case cases[] = {
+        {"fixed step only", fixed, true, false, false},
+        {"update only", update, false, true, false},
+        {"late update only", late, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(c.Of->CallsFixedUpdate(), c.Fixed);
+        EXPECT_EQ(c.Of->CallsUpdate(), c.Update);
+        EXPECT_EQ(c.Of->CallsLateUpdate(), c.Late);
+    }
+}
+
 TEST(FrameLoopTest, FrameTimeIsCappedAndScaled) {
     engine::testing::EngineHarness h;
     h.Step(1, 2.0f);

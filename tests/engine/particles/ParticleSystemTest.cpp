@@ -332,6 +332,66 @@ TEST_F(ParticleSystemTest, StopActionRunsOnceTheSystemIsDone) {
     }
 }
 
+// Stopped and emptied by its owner before it ends, it is done as well: the next frame hands it to
+// its stop action, though it has nothing left to advance.
+TEST_F(ParticleSystemTest, StopActionRunsForASystemStoppedAndClearedByHand) {
+    GameObject* object = Active().CreateObject("fx");
+    auto* ps = object->AddComponent<ParticleSystem>();
+    ps->Main.Duration = 5.0f;
+    ps->Main.StartLifetime = 5.0f;
+    ps->Main.OnStop = StopAction::Disable;
+    ps->Play();
+    H.Step(2);
+    ps->Stop();
+    ps->Clear();
+    EXPECT_TRUE(object->ActiveSelf());
+    H.Step();
+    EXPECT_FALSE(object->ActiveSelf());
+}
+
+// Where nothing is ever drawn particles only age: they are born, live and die on the very frames
+// they do where they move, and the system stops on the same frame.
+TEST_F(ParticleSystemTest, UnwatchedParticlesLiveAndDieAsWatchedOnesDo) {
+    struct Life {
+        std::vector<int> Counts;
+        std::vector<float> Ages;
+        int StoppedAt = -1;
+    };
+    auto run = [&](bool unwatched) {
+        H.GetEngine().SetUnwatched(unwatched);
+        GameObject* object = Active().CreateObject(unwatched ? "unwatched" : "watched");
+        auto* ps = object->AddComponent<ParticleSystem>();
+        ps->Main.RandomSeed = 7;
+        ps->Main.Duration = 0.4f;
+        ps->Main.StartLifetime = {0.1f, 0.6f};
+        ps->Main.StartSpeed = {1.0f, 3.0f};
+        ps->Main.GravityModifier = 1.0f;
+        ps->Main.OnStop = StopAction::Disable;
+        ps->Emission.RateOverTime = 40.0f;
+        ps->Emission.Bursts = {{0.0f, 5}};
+        ps->Play();
+        Life life;
+        for (int frame = 0; frame < 90 && life.StoppedAt < 0; ++frame) {
+            H.Step();
+            life.Counts.push_back(ps->ParticleCount());
+            for (const Particle& p : ps->Particles()) {
+                life.Ages.push_back(p.Age);
+            }
+            if (!object->ActiveSelf()) {
+                life.StoppedAt = frame;
+            }
+        }
+        H.GetEngine().SetUnwatched(false);
+        return life;
+    };
+    const Life watched = run(false);
+    const Life unwatched = run(true);
+    ASSERT_GE(watched.StoppedAt, 0);
+    EXPECT_EQ(unwatched.StoppedAt, watched.StoppedAt);
+    EXPECT_EQ(unwatched.Counts, watched.Counts);
+    EXPECT_EQ(unwatched.Ages, watched.Ages);
+}
+
 TEST_F(ParticleSystemTest, BusyWhileParticlesLive) {
     ParticleSystem* ps = AddBurst("fx", 3, 0.2f);
     H.Step();

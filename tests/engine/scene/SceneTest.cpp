@@ -91,6 +91,85 @@ TEST_F(SceneTest, WorldTransformsComposeThroughParents) {
     EXPECT_NEAR(child->GetTransform().LocalPosition().x, 10.0f, 1e-4f);
 }
 
+// World matrices are kept between changes: after each change, in whatever order the transforms of a
+// chain are asked, each gives exactly the product of the local matrices above it.
+TEST_F(SceneTest, KeptWorldMatricesFollowEveryChangeAboveThem) {
+    Scene& s = h.ActiveScene();
+    GameObject* root = s.CreateObject("root");
+    GameObject* other = s.CreateObject("other");
+    GameObject* mid = s.CreateObject("mid", &root->GetTransform());
+    GameObject* leaf = s.CreateObject("leaf", &mid->GetTransform());
+    other->GetTransform().SetLocalPosition({-3, 5, 0});
+    mid->GetTransform().SetLocalPosition({1, 2, 0});
+    leaf->GetTransform().SetLocalPosition({0.5f, 0, 0});
+    auto composed = [](const Transform& t) {
+        std::vector<const Transform*> chain;
+        for (const Transform* p = &t; p; p = p->Parent()) {
+            chain.push_back(p);
+        }
+        Mat4 m = Mat4::TRS(chain.back()->LocalPosition(), chain.back()->LocalRotation(), chain.back()->LocalScale());
+        for (size_t i = chain.size() - 1; i-- > 0;) {
+            m = m * Mat4::TRS(chain[i]->LocalPosition(), chain[i]->LocalRotation(), chain[i]->LocalScale());
+        }
+        return m;
+    };
+    auto expectFresh = [&](GameObject* o) {
+        const Mat4 kept = o->GetTransform().LocalToWorld();
+        const Mat4 fresh = composed(o->GetTransform());
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(kept.m[i], fresh.m[i]) << o->Name() << " element " << i;
+        }
+    };
+    struct Case {
+        const char* What;
+        std::function<void()> Apply;
+        std::vector<GameObject*> Asked; ///< in this order: a part of the chain may stay unasked
+    };
+    const Case cases[] = {
+        {"nothing yet", [] {}, {leaf, mid, root}},
+        {"the root moves",
+         [&] {
+             root->GetTransform().SetLocalPosition({10, 0, 0});
+         },
+         {mid}},
+        {"the leaf moves, its parent kept",
+         [&] {
+             leaf->GetTransform().SetLocalPosition({0, 1, 0});
+         },
+         {leaf}},
+        {"the root turns",
+         [&] {
+             root->GetTransform().SetLocalEulerAngles({0, 0, 90});
+         },
+         {leaf, mid}},
+        {"the middle scales",
+         [&] {
+             mid->GetTransform().SetLocalScale({2, 3, 1});
+         },
+         {root, leaf}},
+        {"a world position set",
+         [&] {
+             leaf->GetTransform().SetPosition({4, 4, 0});
+         },
+         {leaf, mid}},
+        {"a new parent, locals kept", [&] { mid->GetTransform().SetParent(&other->GetTransform(), false); }, {leaf}},
+        {"the new parent moves",
+         [&] {
+             other->GetTransform().SetLocalPosition({7, 7, 0});
+         },
+         {mid, leaf}},
+        {"back to the first, world kept", [&] { mid->GetTransform().SetParent(&root->GetTransform()); }, {leaf}},
+        {"the middle destroyed", [&] { s.Destroy(mid); }, {leaf, mid}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Apply();
+        for (GameObject* o : c.Asked) {
+            expectFresh(o);
+        }
+    }
+}
+
 TEST_F(SceneTest, ActivationFollowsTheHierarchyAndDrivesHooks) {
     Scene& s = h.ActiveScene();
     GameObject* root = s.CreateObject("root");
@@ -253,6 +332,62 @@ TEST_F(SceneTest, ChangesCountWhatDecidesWhereObjectsShow) {
         const uint64_t before = s.Changes();
         c.Apply();
         EXPECT_EQ(s.Changes() != before, c.Counts);
+    }
+}
+
+// A transform's own values, an activation and a new component count as a layout change only with a
+// layout-shaping object at, above or below; every other change counts as one whatever it touches.
+TEST_F(SceneTest, LayoutChangesLeaveOutTransformsFarFromAnyLayout) {
+    Scene& s = h.ActiveScene();
+    GameObject* holder = s.CreateObject("holder");
+    GameObject* canvas = s.CreateObject("canvas", &holder->GetTransform());
+    canvas->MarkShapesLayout();
+    GameObject* inside = s.CreateObject("inside", &canvas->GetTransform());
+    GameObject* brick = s.CreateObject("brick");
+    GameObject* part = s.CreateObject("part", &brick->GetTransform());
+    struct Case {
+        const char* What;
+        std::function<void()> Apply;
+        bool Counts;
+    };
+    const Case cases[] = {
+        {"an object far from any layout moves",
+         [&] {
+             brick->GetTransform().SetLocalPosition({1, 0, 0});
+         },
+         false},
+        {"a part of it scales",
+         [&] {
+             part->GetTransform().SetLocalScale({2, 2, 1});
+         },
+         false},
+        {"the layout's own object moves",
+         [&] {
+             canvas->GetTransform().SetLocalPosition({0, 1, 0});
+         },
+         true},
+        {"an object inside it turns",
+         [&] {
+             inside->GetTransform().SetLocalEulerAngles({0, 0, 5});
+         },
+         true},
+        {"the object it hangs from moves",
+         [&] {
+             holder->GetTransform().SetLocalPosition({3, 0, 0});
+         },
+         true},
+        {"the far object is hidden", [&] { brick->SetActive(false); }, false},
+        {"it is given a component", [&] { brick->AddComponent<Marker>(); }, false},
+        {"an object inside the layout is hidden", [&] { inside->SetActive(false); }, true},
+        {"the far object is destroyed", [&] { s.Destroy(brick); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const uint64_t changes = s.Changes();
+        const uint64_t layout = s.LayoutChanges();
+        c.Apply();
+        EXPECT_GT(s.Changes(), changes);
+        EXPECT_EQ(s.LayoutChanges() != layout, c.Counts);
     }
 }
 

@@ -314,14 +314,35 @@ TEST_F(UIButtonTest, AStillPointerIsWalkedForAgainOnlyWhenTheUIChanges) {
         EXPECT_EQ(UI().IsPointerOverUI(), c.Over);
     }
 
-    // A move walks again; a press where the pointer already was does not need to.
+    // Over the same UI a moving pointer is tested against the last walk's targets: no walk, and
+    // what lies under each new point is found; nor does a press, or an object outside the UI that
+    // moves, need one.
+    Screen::SetSize(1080, 1920);
+    b->Object().SetActive(true);
+    H.Step();
+    EXPECT_EQ(Take(), (Events{"ok:enter"}));
+    GameObject* brick = Active().CreateObject("brick");
+    GameObject* part = Active().CreateObject("part", &brick->GetTransform());
+    H.Step();
     const uint64_t before = UI().PointerWalks();
-    Move({100, 100});
+    const struct {
+        Vec2 To;
+        Events Expected;
+        bool Over;
+    } moves[] = {{{100, 100}, {"ok:exit"}, false}, {{540, 960}, {"ok:enter"}, true}, {{560, 980}, {}, true}};
+    for (const auto& m : moves) {
+        Move(m.To);
+        brick->GetTransform().SetLocalPosition({m.To.x, m.To.y, 0});
+        part->GetTransform().SetLocalScale({2, 2, 1});
+        part->GetTransform().SetLocalScale({1, 1, 1});
+        H.Step();
+        EXPECT_EQ(Take(), m.Expected) << m.To.x << ", " << m.To.y;
+        EXPECT_EQ(UI().IsPointerOverUI(), m.Over);
+    }
+    Press({560, 980});
     H.Step();
-    EXPECT_EQ(UI().PointerWalks(), before + 1);
-    Press({100, 100});
-    H.Step();
-    EXPECT_EQ(UI().PointerWalks(), before + 1);
+    EXPECT_EQ(Take(), (Events{"ok:down"}));
+    EXPECT_EQ(UI().PointerWalks(), before);
 }
 
 TEST_F(UIButtonTest, ClonesKeepTheSettingsButNotTheSubscribers) {

@@ -411,6 +411,11 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         engine::Engine engine;
+        // The texts' font is matched under the configuration the worker above loaded: waited for,
+        // it is loaded once instead of twice at the same time.
+        if (artKey.joinable()) {
+            artKey.join();
+        }
         engine::InstallSdlFonts();
         // Without a sound device nothing is heard: the sounds are not synthesised, only timed.
         // A window opens its device after its first frame (which plays nothing), so the loading

@@ -398,6 +398,15 @@ int main(int argc, char** argv) {
                                      headless ? engine::RuntimePlatform::Headless
                                               : engine::RuntimePlatform::LinuxPlayer);
     InstanceLock instance(data);
+    // Checking the store's secure entries derives the store's keys and decrypts every entry, which
+    // the loading screen does not need: a window does it on a worker while it opens and shows its
+    // first frame, and waits for it before the game goes on (or ends).
+    std::jthread secureCheck;
+    auto waitForSecureCheck = [&secureCheck] {
+        if (secureCheck.joinable()) {
+            secureCheck.join();
+        }
+    };
     if (instance.HeldElsewhere()) {
         engine::Log::Error(engine::Log::Str("another copy of tilewise is running on ", data.string(),
                                             "; this one keeps its values in memory and saves nothing"));
@@ -405,12 +414,21 @@ int main(int argc, char** argv) {
         engine::PlayerPrefs::OpenInMemory();
     } else {
         engine::PlayerPrefs::OpenDataDir(data);
-        KeloPuzzle::ReportUnreadableSecureEntries();
+        if (headless) {
+            KeloPuzzle::ReportUnreadableSecureEntries();
+        } else {
+            secureCheck = std::jthread([] { KeloPuzzle::ReportUnreadableSecureEntries(); });
+        }
     }
 
     int code = 0;
     {
         engine::Engine engine;
+        // The texts' font is matched under the configuration the worker above loaded: waited for,
+        // it is loaded once instead of twice at the same time.
+        if (artKey.joinable()) {
+            artKey.join();
+        }
         engine::InstallSdlFonts();
         // Without a sound device nothing is heard: the sounds are not synthesised, only timed.
         // A window opens its device after its first frame (which plays nothing), so the loading
@@ -439,7 +457,8 @@ int main(int argc, char** argv) {
         run.MaxFrames = frames;
         run.MaxSeconds = seconds;
         run.ScreenshotPath = screenshot;
-        run.AfterFirstFrame = [&engine, audible] {
+        run.AfterFirstFrame = [&engine, audible, &waitForSecureCheck] {
+            waitForSecureCheck();
             auto audio = engine::CreateSdlAudioBackend();
             *audible = audio->Name() != "silent";
             engine.System<engine::AudioSystem>().SetBackend(std::move(audio));
@@ -464,9 +483,11 @@ int main(int argc, char** argv) {
             } else {
                 engine::SceneManager::Get().LoadScene(KeloPuzzle::kLoadingSceneName);
                 code = engine::RunWindowed(engine, platform, run);
+                waitForSecureCheck();
                 SaveWindowPlace(platform);
             }
         }
+        waitForSecureCheck();
         if (!engine.QuitRequested()) {
             engine.NotifyQuit();
         }

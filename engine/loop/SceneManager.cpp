@@ -54,6 +54,7 @@ void SceneManager::BeforeUpdate() {
     if (!op.m_Built) {
         using Clock = std::chrono::steady_clock;
         auto start = Clock::now();
+        op.m_Builder->m_WaitsForNextFrame = false;
         do {
             float done = op.m_Builder->Build(*op.m_Scene);
             if (done >= 1.0f) {
@@ -62,7 +63,8 @@ void SceneManager::BeforeUpdate() {
             }
             // Held activation reports at most 0.9: "loaded and waiting".
             op.m_Progress = std::min(done, 1.0f) * 0.9f;
-        } while (BudgetSeconds > 0.0 && std::chrono::duration<double>(Clock::now() - start).count() < BudgetSeconds);
+        } while (!op.m_Builder->m_WaitsForNextFrame && BudgetSeconds > 0.0 &&
+                 std::chrono::duration<double>(Clock::now() - start).count() < BudgetSeconds);
         if (op.m_Built) {
             op.m_Progress = 0.9f;
         }

@@ -24,10 +24,14 @@ protected:
     /// True when a step that waits for work on other threads must block until it is done, so
     /// the build takes the same steps however fast the machine is (a headless run, a whole load).
     bool WaitsForWork() const { return m_WaitsForWork; }
+    /// Called from Build while it waits for work on other threads: no more slices this frame, so
+    /// the frame is not held for the rest of the budget (the first frame, the loading screen's).
+    void WaitForNextFrame() { m_WaitsForNextFrame = true; }
 
 private:
     friend class SceneManager;
     bool m_WaitsForWork = false;
+    bool m_WaitsForNextFrame = false;
 };
 
 /// A running load. While activation is held, Progress stops at 0.9 once the scene is built.

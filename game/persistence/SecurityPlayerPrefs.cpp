@@ -3,6 +3,7 @@
 #include "game/persistence/SecurityPlayerPrefs.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 
 #include "SecureStoreBuildConfig.h" // generated from the build's secure-store configuration
@@ -23,6 +24,8 @@ constexpr size_t PassphraseLength = 32;
 constexpr size_t SaltLength = 8;
 
 bool s_DerivationFailed = false;
+/// Guards the material: the game's start checks the store's entries on a worker.
+std::mutex s_MaterialMutex;
 
 /// Entry names already reported as unreadable: one message per entry, however often it is read.
 std::set<std::string>& ReportedEntries() {
@@ -63,6 +66,7 @@ bool SecurityPlayerPrefs::Configure(std::string_view keySaltPassphrase, std::str
                            "characters, the salt 8 bytes); keeping the current one");
         return false;
     }
+    std::lock_guard lock(s_MaterialMutex);
     if (!Derive(keySaltPassphrase, cipherPassphrase, salt)) {
         engine::Log::Error("secure prefs: deriving the keys failed; keeping the current configuration");
         return false;
@@ -74,6 +78,7 @@ bool SecurityPlayerPrefs::Configure(std::string_view keySaltPassphrase, std::str
 }
 
 void SecurityPlayerPrefs::UseBuildConfiguration() {
+    std::lock_guard lock(s_MaterialMutex);
     s_Ready = false;
     s_DerivationFailed = false;
     ReportedEntries().clear();
@@ -88,6 +93,7 @@ bool SecurityPlayerPrefs::StartCryptoWithoutSystemConfig() {
 }
 
 bool SecurityPlayerPrefs::EnsureMaterial() {
+    std::lock_guard lock(s_MaterialMutex);
     if (s_Ready || s_DerivationFailed) {
         return s_Ready;
     }

@@ -167,6 +167,7 @@ private:
             const std::optional<bool> audible =
                 m_Launch->AudibleOnceKnown ? m_Launch->AudibleOnceKnown() : std::optional<bool>(m_Launch->Audible);
             if (!audible) {
+                WaitForNextFrame();
                 return false; // the sound device is still to be opened
             }
             m_SoundsDue = false;
@@ -182,14 +183,19 @@ private:
         return true;
     }
 
-    /// Blocks when the load must take the same steps on every machine; otherwise waits a little
-    /// instead of returning at once, so the slice loop does not spin.
-    template <class T> bool IsReady(std::future<T>& job) const {
+    /// Blocks when the load must take the same steps on every machine; otherwise looks once and,
+    /// when the work is not done, lets the frame go on (the slice loop neither spins nor holds
+    /// the frame, the loading screen's first one included) and looks again in the next.
+    template <class T> bool IsReady(std::future<T>& job) {
         if (WaitsForWork()) {
             job.wait();
             return true;
         }
-        return job.wait_for(std::chrono::milliseconds(2)) == std::future_status::ready;
+        if (job.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            return true;
+        }
+        WaitForNextFrame();
+        return false;
     }
 
     // [SECTION] Records and templates

@@ -349,12 +349,16 @@ TEST(CommandLineTest, SecureEntriesOfAnotherConfigurationAreReportedOnce) {
     EXPECT_NE(list.Output.find("2 secure entries of this store can't be read by this build"), std::string::npos)
         << list.Output;
 
-    Result run = RunGame("--headless --frames 5 --data-dir '" + data.string() + "'", home.Dir());
-    EXPECT_EQ(run.Code, 0) << run.Output;
-    const std::string note = "secure entries of this store can't be read";
-    const size_t first = run.Output.find(note);
-    EXPECT_NE(first, std::string::npos) << run.Output;
-    EXPECT_EQ(run.Output.find(note, first + 1), std::string::npos) << run.Output;
+    // A window checks them while it opens: a run that ends at its first frame reports them too.
+    for (const char* how : {"--headless --frames 5", "--frames 1", "--frames 5"}) {
+        SCOPED_TRACE(how);
+        Result run = RunGame(std::string(how) + " --data-dir '" + data.string() + "'", home.Dir());
+        EXPECT_EQ(run.Code, 0) << run.Output;
+        const std::string note = "secure entries of this store can't be read";
+        const size_t first = run.Output.find(note);
+        EXPECT_NE(first, std::string::npos) << run.Output;
+        EXPECT_EQ(run.Output.find(note, first + 1), std::string::npos) << run.Output;
+    }
 
     // A store written by this build reads without a note.
     TempHome fresh;

@@ -22,8 +22,8 @@ constexpr size_t MaxOpenFaces = 24;
 // A label far larger than any screen is a mistake, not something to allocate for.
 constexpr long MaxPixels = 4096L * 4096L;
 
-// Both faces are matched under one private configuration, destroyed after the look-up (the
-// process-wide one is never freed): loading a configuration costs far more than a match.
+// Both faces are matched under fontconfig's process-wide configuration, the one cairo and the art
+// cache's key use too: loading a configuration costs far more than a match, so it is loaded once.
 std::array<std::string, 2> MatchFontFiles(const std::string& family) {
 #ifdef __EMSCRIPTEN__
     // The browser build ships its font with the page's data.
@@ -31,7 +31,7 @@ std::array<std::string, 2> MatchFontFiles(const std::string& family) {
     return {"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
 #else
     std::array<std::string, 2> files;
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = FcConfigReference(nullptr);
     if (!config) {
         return files;
     }
@@ -53,7 +53,7 @@ std::array<std::string, 2> MatchFontFiles(const std::string& family) {
         }
         FcPatternDestroy(pattern);
     }
-    FcConfigDestroy(config);
+    FcConfigDestroy(config); // the reference taken above; the configuration stays loaded
     return files;
 #endif
 }

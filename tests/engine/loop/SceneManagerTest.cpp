@@ -54,6 +54,42 @@ TEST(SceneManagerTest, HeldActivationStopsAtNineTenthsUntilAllowed) {
     EXPECT_EQ(scenes.LoadSceneAsync("Nowhere"), nullptr);
 }
 
+/// Waits for outside work `frames` times (one look a frame), then builds.
+class WaitingBuilder final : public SceneBuilder {
+public:
+    explicit WaitingBuilder(int frames) : m_Frames(frames) {}
+    float Build(Scene&) override {
+        ++Calls;
+        if (Calls <= m_Frames) {
+            WaitForNextFrame();
+            return 0.5f;
+        }
+        return 1.0f;
+    }
+    inline static int Calls = 0;
+
+private:
+    int m_Frames;
+};
+
+TEST(SceneManagerTest, ABuilderWaitingForOtherWorkIsCalledOnceAFrameWhateverTheBudget) {
+    engine::testing::EngineHarness h;
+    SceneManager& scenes = SceneManager::Get();
+    scenes.BudgetSeconds = 60.0; // without the wait, the whole load would run in the first frame
+    WaitingBuilder::Calls = 0;
+    scenes.Register("Game", [] { return std::make_unique<WaitingBuilder>(3); });
+    auto op = scenes.LoadSceneAsync("Game");
+    ASSERT_NE(op, nullptr);
+    for (int frame = 1; frame <= 3; ++frame) {
+        h.Step(1);
+        EXPECT_EQ(WaitingBuilder::Calls, frame);
+        EXPECT_FLOAT_EQ(op->Progress(), 0.45f);
+    }
+    h.Step(2);
+    EXPECT_EQ(WaitingBuilder::Calls, 4);
+    EXPECT_EQ(h.ActiveScene().Name(), "Game");
+}
+
 TEST(SceneManagerTest, TheEngineMayGoWhileALoadIsUnderWay) {
     for (int frames : {1, 3, 10}) {
         engine::testing::EngineHarness h;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fontconfig/fontconfig.h>
+
 #include "engine/backends/sdl/SdlFont.h"
 #include "engine/core/Log.h"
 #include "tests/engine/ui/UIFixture.h"
@@ -215,6 +217,24 @@ TEST_F(UITextTest, FontsLookedUpAtTheFirstTextAreLookedUpThenAndDrawIt) {
     fonts = dynamic_cast<SdlFontRasterizer*>(Fonts::Rasterizer());
     ASSERT_NE(fonts, nullptr);
     EXPECT_TRUE(fonts->LookedUp());
+}
+
+// The font is matched under the process's own configuration (loaded once, shared with the art),
+// not under one loaded for the texts alone: one without fonts made current finds nothing.
+TEST_F(UITextTest, FontsAreMatchedUnderTheProcessWideConfiguration) {
+    FcConfig* previous = FcConfigReference(nullptr);
+    ASSERT_NE(previous, nullptr);
+    FcConfig* empty = FcConfigCreate();
+    ASSERT_TRUE(FcConfigSetCurrent(empty));
+    FcConfigDestroy(empty);
+    Log::Capture log;
+    SdlFontRasterizer fonts;
+    const std::string found = fonts.FontFile(false);
+    FcConfigSetCurrent(previous);
+    FcConfigDestroy(previous);
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(log.Count("no font found"), 1);
+    EXPECT_NE(SdlFontRasterizer().FontFile(false), "") << "the configuration put back finds the font again";
 }
 
 TEST_F(UITextTest, WithoutARasteriserTextsDrawNothing) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include "engine/backends/sdl/SdlFont.h"
@@ -69,27 +70,26 @@ void LetItShow(GameHarness& game) {
 
 /// A fontconfig setup that knows no font at all, for as long as it lives; the texts' rasteriser
 /// made while it lives finds nothing.
+// Fonts are matched under fontconfig's current configuration: one without fonts is made current
+// while the game runs, and the one before is put back after.
 class NoFonts {
 public:
-    NoFonts() {
-        m_Dir = fs::temp_directory_path() / ("tilewise-nofonts-" + std::to_string(::getpid()));
-        fs::create_directories(m_Dir);
-        std::ofstream(m_Dir / "fonts.conf")
-            << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << m_Dir.string() << "</cachedir></fontconfig>\n";
-        ::setenv("FONTCONFIG_FILE", (m_Dir / "fonts.conf").c_str(), 1);
+    NoFonts() : m_Previous(FcConfigReference(nullptr)) {
+        FcConfig* empty = FcConfigCreate();
+        FcConfigSetCurrent(empty);
+        FcConfigDestroy(empty);
         engine::Fonts::SetRasterizer(std::make_shared<engine::SdlFontRasterizer>());
     }
     ~NoFonts() {
-        ::unsetenv("FONTCONFIG_FILE");
+        FcConfigSetCurrent(m_Previous);
+        FcConfigDestroy(m_Previous);
         engine::Fonts::SetRasterizer(nullptr); // the next harness installs one that finds the fonts
-        std::error_code ec;
-        fs::remove_all(m_Dir, ec);
     }
     NoFonts(const NoFonts&) = delete;
     NoFonts& operator=(const NoFonts&) = delete;
 
 private:
-    fs::path m_Dir;
+    FcConfig* m_Previous;
 };
 
 } // namespace

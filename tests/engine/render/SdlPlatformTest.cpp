@@ -228,10 +228,9 @@ TEST_F(WindowTest, ScreenPointsMapToTheLetterboxedWindowAndBack) {
     EXPECT_EQ(Input::MousePosition(), Vec2(30, 80));
 }
 
-// The window's pixels as straight RGBA bytes, rows from the top.
-std::vector<uint8_t> WindowPixels(uint32_t windowId, int& w, int& h) {
+// A surface's pixels as straight RGBA bytes, rows from the top.
+std::vector<uint8_t> SurfacePixels(SDL_Surface* surface, int& w, int& h) {
     std::vector<uint8_t> out;
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(windowId));
     if (!surface) {
         return out;
     }
@@ -248,6 +247,11 @@ std::vector<uint8_t> WindowPixels(uint32_t windowId, int& w, int& h) {
     }
     SDL_FreeSurface(rgba);
     return out;
+}
+
+// The window's pixels as straight RGBA bytes, rows from the top.
+std::vector<uint8_t> WindowPixels(uint32_t windowId, int& w, int& h) {
+    return SurfacePixels(SDL_GetWindowSurface(SDL_GetWindowFromID(windowId)), w, h);
 }
 
 // The largest difference of one channel between two pictures of the same size (255 when the sizes differ).
@@ -389,11 +393,8 @@ TEST_F(WindowTest, AnImageWhoseCopyChangesSizeShowsNoSeam) {
         }
         SDL_RenderFlush(renderer);
     }
-    std::vector<uint8_t> whole(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(whole.data() + size_t(y) * size_t(w) * 4,
-                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, size_t(w) * 4);
-    }
+    int w2 = 0, h2 = 0;
+    const std::vector<uint8_t> whole = SurfacePixels(surface, w2, h2);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
     // The right half lies far from every place the mover took. (Where it went, an image drawn

@@ -29,6 +29,14 @@ protected:
         w.Height = kHeight;
         return w;
     }
+    // Three quarters of the logical size with the software renderer, so every copy is scaled.
+    WindowOptions ScaledSoftware() const {
+        WindowOptions w = Small();
+        w.Width = kWidth * 3 / 4;
+        w.Height = kHeight * 3 / 4;
+        w.Renderer = RendererChoice::Software;
+        return w;
+    }
 };
 
 TEST_F(WindowTest, RunsFramesAndWritesTheLastOneAsPng) {
@@ -267,13 +275,9 @@ int Worst(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 }
 
 TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFrame) {
-    // Three quarters of the logical size, so every copy is scaled; under the moving square lie a
-    // magnified image (8 x 8 texels over 100 x 50 pixels), a tinted one-colour dimmer larger than
-    // the screen and the four quarters.
-    WindowOptions scaled = Small();
-    scaled.Width = kWidth * 3 / 4;
-    scaled.Height = kHeight * 3 / 4;
-    scaled.Renderer = RendererChoice::Software;
+    // Under the moving square lie a magnified image (8 x 8 texels over 100 x 50 pixels), a tinted
+    // one-colour dimmer larger than the screen and the four quarters.
+    const WindowOptions scaled = ScaledSoftware();
     BuildQuarters();
     std::vector<uint8_t> checker(8 * 8 * 4);
     for (int i = 0; i < 64; ++i) {
@@ -348,10 +352,7 @@ TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFram
 // chosen again after the first frame. When the copy changes in a frame drawn only where it
 // changed, the image must not show the new copy inside those places and the old one outside.
 TEST_F(WindowTest, AnImageWhoseCopyChangesSizeShowsNoSeam) {
-    WindowOptions scaled = Small();
-    scaled.Width = kWidth * 3 / 4;
-    scaled.Height = kHeight * 3 / 4;
-    scaled.Renderer = RendererChoice::Software;
+    const WindowOptions scaled = ScaledSoftware();
     AddCamera();
     AddSprite("ground", {}, Color(0.2f, 0.2f, 0.4f), "Default", 0, {4, 2});
     // Every fourth column white: a rescaled image and an average of its areas differ by far.

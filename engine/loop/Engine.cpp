@@ -12,7 +12,28 @@
 namespace engine {
 namespace {
 Engine* g_Engine = nullptr;
+
+// A frame's deltas from the real time it took, as Step and PassQuietFrames both take them.
+void SetFrameDeltas(TimeState& t, float realDelta) {
+    t.UnscaledDeltaTime = std::clamp(realDelta, 0.0f, t.MaximumDeltaTime);
+    t.DeltaTime = t.UnscaledDeltaTime * t.TimeScale;
 }
+
+// Takes the fixed steps the accumulator holds, calling `onStep` inside each, and moves the fixed
+// clock. A tiny tolerance keeps 0.02 s frames at exactly one step despite float rounding.
+template <typename OnStep> void TakeFixedSteps(TimeState& t, double& accumulator, OnStep&& onStep) {
+    const double step = double(t.FixedDeltaTime);
+    while (accumulator + 1e-7 >= step) {
+        accumulator -= step;
+        onStep();
+        t.FixedTime += step;
+        ++t.FixedSteps;
+    }
+    if (accumulator < 0.0) {
+        accumulator = 0.0;
+    }
+}
+} // namespace
 
 Engine::Engine() {
     TILEWISE_ASSERT(g_Engine == nullptr, "only one engine at a time");
@@ -124,8 +145,7 @@ void Engine::RunStarts(Scene& scene) {
 
 void Engine::Step(float realDelta) {
     TimeState& t = m_Time;
-    t.UnscaledDeltaTime = std::clamp(realDelta, 0.0f, t.MaximumDeltaTime);
-    t.DeltaTime = t.UnscaledDeltaTime * t.TimeScale;
+    SetFrameDeltas(t, realDelta);
     t.Time += double(t.DeltaTime);
     t.UnscaledTime += double(t.UnscaledDeltaTime);
     m_Routines.SetClocks(t.Time, t.UnscaledTime);
@@ -135,22 +155,14 @@ void Engine::Step(float realDelta) {
     RunStarts(*m_Active);
 
     m_FixedAccumulator += double(t.DeltaTime);
-    const double step = double(t.FixedDeltaTime);
-    // A tiny tolerance keeps 0.02 s frames at exactly one step despite float rounding.
-    while (m_FixedAccumulator + 1e-7 >= step) {
-        m_FixedAccumulator -= step;
+    TakeFixedSteps(t, m_FixedAccumulator, [this, &t] {
         t.InFixedStep = true;
         ForEachBehaviour(Behaviour::kDefaultFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
         for (size_t i = 0; i < m_Systems.size(); ++i) {
             m_Systems[i]->FixedStep(t.FixedDeltaTime);
         }
-        t.FixedTime += step;
-        ++t.FixedSteps;
         t.InFixedStep = false;
-    }
-    if (m_FixedAccumulator < 0.0) {
-        m_FixedAccumulator = 0.0;
-    }
+    });
 
     for (size_t i = 0; i < m_Systems.size(); ++i) {
         m_Systems[i]->BeforeUpdate();
@@ -226,9 +238,7 @@ int64_t Engine::PassQuietFrames(float realDelta, int64_t limit) {
     TimeState t = m_Time;
     double fixed = m_FixedAccumulator;
     int64_t frames = 0;
-    t.UnscaledDeltaTime = std::clamp(realDelta, 0.0f, t.MaximumDeltaTime);
-    t.DeltaTime = t.UnscaledDeltaTime * t.TimeScale;
-    const double step = double(t.FixedDeltaTime);
+    SetFrameDeltas(t, realDelta);
     limit = std::min(limit, h.Frames);
     while (frames < limit) {
         const double time = t.Time + double(t.DeltaTime);
@@ -239,14 +249,7 @@ int64_t Engine::PassQuietFrames(float realDelta, int64_t limit) {
         t.Time = time;
         t.UnscaledTime = unscaled;
         fixed += double(t.DeltaTime);
-        while (fixed + 1e-7 >= step) {
-            fixed -= step;
-            t.FixedTime += step;
-            ++t.FixedSteps;
-        }
-        if (fixed < 0.0) {
-            fixed = 0.0;
-        }
+        TakeFixedSteps(t, fixed, [] {});
         ++t.FrameCount;
         ++frames;
     }

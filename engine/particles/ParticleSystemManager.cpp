@@ -77,20 +77,26 @@ void ParticleSystemManager::Animate() {
     // Index loop: nothing here adds systems, but stop actions below may, so they wait their turn.
     for (size_t i = 0; i < m_Systems.size(); ++i) {
         ParticleSystem* s = m_Systems[i];
-        // One with nothing alive and no stop to hand on has nothing to advance: looked at before
-        // the walk up its parents.
-        if ((!s->IsAlive() && !s->m_StopPending) || !s->IsSimulated()) {
+        if (!HasWork(*s)) {
             continue;
         }
         s->Simulate(s->Main.UnscaledTime ? time.UnscaledDeltaTime : time.DeltaTime, s->ToWorld(), motion);
-        if (s->m_StopPending && !s->IsAlive()) {
-            s->m_StopPending = false;
-            if (s->Main.OnStop != StopAction::None) {
-                m_Stopped.push_back(s);
-            }
-        }
+        HandOnIfStopped(*s);
     }
     RunStopActions();
+}
+
+bool ParticleSystemManager::HasWork(const ParticleSystem& s) {
+    return (s.IsAlive() || s.m_StopPending) && s.IsSimulated();
+}
+
+void ParticleSystemManager::HandOnIfStopped(ParticleSystem& s) {
+    if (s.m_StopPending && !s.IsAlive()) {
+        s.m_StopPending = false;
+        if (s.Main.OnStop != StopAction::None) {
+            m_Stopped.push_back(&s);
+        }
+    }
 }
 
 void ParticleSystemManager::RunStopActions() {
@@ -124,7 +130,7 @@ void ParticleSystemManager::QuietUntil(QuietHorizon& horizon) const {
     const double gameNow = e != nullptr ? e->Time().Time : 0.0;
     const double realNow = e != nullptr ? e->Time().UnscaledTime : 0.0;
     for (const ParticleSystem* s : m_Systems) {
-        if ((!s->IsAlive() && !s->m_StopPending) || !s->IsSimulated()) {
+        if (!HasWork(*s)) {
             continue;
         }
         if (s->m_StopPending && !s->IsAlive() && s->Main.OnStop != StopAction::None) {
@@ -185,13 +191,7 @@ void ParticleSystemManager::PassFrames(int64_t frames, float delta, float unscal
     }
     // None ends within the frames passed (QuietUntil); one that did is handed on as Animate would.
     for (const Running& r : running) {
-        ParticleSystem* s = r.System;
-        if (s->m_StopPending && !s->IsAlive()) {
-            s->m_StopPending = false;
-            if (s->Main.OnStop != StopAction::None) {
-                m_Stopped.push_back(s);
-            }
-        }
+        HandOnIfStopped(*r.System);
     }
     RunStopActions();
 }

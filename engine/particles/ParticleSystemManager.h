@@ -52,6 +52,11 @@ public:
 private:
     void AppendMesh(DrawList& list, const RenderView& view, const ParticleSystem& system);
     void RunStopActions();
+    /// A system whose last particle died after a stop is handed on to RunStopActions.
+    void HandOnIfStopped(ParticleSystem& s);
+    /// Whether a system has anything to advance: something alive or a stop to hand on. Looked
+    /// at before the walk up its parents.
+    static bool HasWork(const ParticleSystem& s);
 
     std::vector<ParticleSystem*> m_Systems;
     // Scratch kept between frames: building a frame allocates nothing once they have grown.

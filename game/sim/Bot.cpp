@@ -85,9 +85,9 @@ void Bot::NoteRestsAndEnds() {
     if (m_Log == nullptr) {
         return;
     }
-    // The rests the game saves: idle in play, outside the tutorial. A settle's last clear ends in a
-    // routine, which runs before this system animates, so the line comes before the save.
-    const bool inPlay = BoardWatch::IsIdle() && !BoardWatch::IsTutorial();
+    // A settle's last clear ends in a routine, which runs before this system animates, so a rest's
+    // line comes before its save.
+    const bool inPlay = InPlayAtRest();
     if (inPlay && !m_WasInPlay) {
         const nlohmann::ordered_json board = BoardWatch::BoardState();
         const nlohmann::ordered_json rest{{"bricks", board.at("bricks")},
@@ -102,6 +102,10 @@ void Bot::NoteRestsAndEnds() {
         WriteLine("over " + std::to_string(m_Moves));
     }
     m_WasOver = over;
+}
+
+bool Bot::InPlayAtRest() {
+    return BoardWatch::IsIdle() && !BoardWatch::IsTutorial();
 }
 
 void Bot::Animate() {
@@ -155,8 +159,7 @@ void Bot::QuietUntil(engine::QuietHorizon& horizon) const {
     const UIController* ui = Controllers::Get<UIController>();
     const bool finalShown = ui != nullptr && (Shown(ui->panelHighScore) || Shown(ui->panelGameOver));
     // A rest or an end not yet written down is written in the next frame.
-    const bool logDue = m_Log != nullptr && ((BoardWatch::IsIdle() && !BoardWatch::IsTutorial()) != m_WasInPlay ||
-                                             BoardWatch::IsGameOver() != m_WasOver);
+    const bool logDue = m_Log != nullptr && (InPlayAtRest() != m_WasInPlay || BoardWatch::IsGameOver() != m_WasOver);
     if (m_Phase != Phase::Wait || Look() != m_Target || finalShown != m_FinalShown || logDue) {
         // A gesture under way, or the game now waits for something else (or a game just ended).
         horizon.Block();

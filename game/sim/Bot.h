@@ -63,6 +63,8 @@ private:
     void Click(const engine::GameObject& target);
     /// Writes the log's lines for what changed since the last frame.
     void NoteRestsAndEnds();
+    /// The rests the game saves: idle in play, outside the tutorial (a change is a log line due).
+    static bool InPlayAtRest();
     void WriteLine(const std::string& line);
 
     bool m_On = false;

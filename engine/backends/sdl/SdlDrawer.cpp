@@ -211,20 +211,13 @@ SDL_Texture* SdlDrawer::Upload(const TexturePtr& tex, float shrink) {
         SDL_UnlockTexture(c.Handle);
         return copied ? c.Handle : refuse();
     }
-    // Packed pixels are inflated for the upload only: the renderer keeps its own copy.
-    std::span<const uint8_t> pixels;
-    if (shrink > 1) {
-        m_Unpacked.resize(row * size_t(height));
-        if (tex->CopyShrunkPixelsTo(shrink, m_Unpacked.data(), row)) {
-            pixels = m_Unpacked;
-        }
-    } else {
-        pixels = tex->ReadPixels(m_Unpacked);
-    }
+    // Packed pixels are inflated for the upload only: the renderer keeps its own copy. Only the
+    // software renderer keeps shrunk copies (ShrinkFor), so here the copy is the whole texture.
+    const std::span<const uint8_t> pixels = tex->ReadPixels(m_Unpacked);
     if (pixels.size() != row * size_t(height)) {
         return refuse();
     }
-    checkUniform(pixels.data(), row, tex->Height);
+    checkUniform(pixels.data(), row, height);
     if (SDL_UpdateTexture(c.Handle, nullptr, pixels.data(), int(row)) != 0) {
         Log::Error(Log::Str("texture '", tex->Name, "' cannot be uploaded: ", SDL_GetError()));
         SDL_DestroyTexture(c.Handle);

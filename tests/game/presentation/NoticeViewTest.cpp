@@ -68,10 +68,8 @@ void LetItShow(GameHarness& game) {
     game.StepSeconds(NoticeView::GAP_SECONDS + NoticeView::IN_SECONDS + 0.1f);
 }
 
-/// A fontconfig setup that knows no font at all, for as long as it lives; the texts' rasteriser
-/// made while it lives finds nothing.
-// Fonts are matched under fontconfig's current configuration: one without fonts is made current
-// while the game runs, and the one before is put back after.
+/// While it lives, fontconfig's current configuration knows no font, so the texts' rasteriser made
+/// then finds nothing; the configuration before is put back after.
 class NoFonts {
 public:
     NoFonts() : m_Previous(FcConfigReference(nullptr)) {

@@ -24,13 +24,20 @@ constexpr size_t PassphraseLength = 32;
 constexpr size_t SaltLength = 8;
 
 bool s_DerivationFailed = false;
-/// Guards the material: the game's start checks the store's entries on a worker.
+/// Guards the material and the reported entries: the game's start checks the store's entries on
+/// a worker.
 std::mutex s_MaterialMutex;
 
 /// Entry names already reported as unreadable: one message per entry, however often it is read.
 std::set<std::string>& ReportedEntries() {
     static std::set<std::string> reported;
     return reported;
+}
+
+/// Whether an unreadable entry is reported now: once per entry, however often it is read.
+bool FirstReportOf(const std::string& entry) {
+    std::lock_guard lock(s_MaterialMutex);
+    return ReportedEntries().insert(entry).second;
 }
 
 bool IsPrintableAscii(std::string_view text) {
@@ -92,19 +99,18 @@ bool SecurityPlayerPrefs::StartCryptoWithoutSystemConfig() {
     return true;
 }
 
-bool SecurityPlayerPrefs::EnsureMaterial() {
+SecurityPlayerPrefs::Material SecurityPlayerPrefs::CurrentMaterial() {
     std::lock_guard lock(s_MaterialMutex);
-    if (s_Ready || s_DerivationFailed) {
-        return s_Ready;
+    if (!s_Ready && !s_DerivationFailed) {
+        namespace config = SecureStoreBuildConfig;
+        s_Ready = Derive(AsText(config::KeySaltPassphrase, sizeof config::KeySaltPassphrase),
+                         AsText(config::CipherPassphrase, sizeof config::CipherPassphrase), config::Salt);
+        if (!s_Ready) {
+            s_DerivationFailed = true;
+            engine::Log::Error("secure prefs: deriving the keys failed; secure values are neither read nor written");
+        }
     }
-    namespace config = SecureStoreBuildConfig;
-    s_Ready = Derive(AsText(config::KeySaltPassphrase, sizeof config::KeySaltPassphrase),
-                     AsText(config::CipherPassphrase, sizeof config::CipherPassphrase), config::Salt);
-    if (!s_Ready) {
-        s_DerivationFailed = true;
-        engine::Log::Error("secure prefs: deriving the keys failed; secure values are neither read nor written");
-    }
-    return s_Ready;
+    return {s_Ready, _saltForKey, _keys, _iv};
 }
 
 // [SECTION] Primitives
@@ -114,17 +120,11 @@ std::string SecurityPlayerPrefs::MakeHash(std::string_view text) {
 }
 
 std::vector<uint8_t> SecurityPlayerPrefs::Encrypt(std::span<const uint8_t> data) {
-    if (!EnsureMaterial()) {
-        return {};
-    }
-    return SecureCodec::AesCbcEncrypt(data, _keys, _iv).value_or(std::vector<uint8_t>{});
+    return Encrypt(CurrentMaterial(), data);
 }
 
 std::optional<std::vector<uint8_t>> SecurityPlayerPrefs::Decrypt(std::span<const uint8_t> data) {
-    if (!EnsureMaterial()) {
-        return std::nullopt;
-    }
-    return SecureCodec::AesCbcDecrypt(data, _keys, _iv);
+    return Decrypt(CurrentMaterial(), data);
 }
 
 std::string SecurityPlayerPrefs::Encrypt(std::string_view input) {
@@ -132,11 +132,30 @@ std::string SecurityPlayerPrefs::Encrypt(std::string_view input) {
 }
 
 std::optional<std::string> SecurityPlayerPrefs::Decrypt(std::string_view input) {
+    return DecryptText(CurrentMaterial(), input);
+}
+
+std::vector<uint8_t> SecurityPlayerPrefs::Encrypt(const Material& material, std::span<const uint8_t> data) {
+    if (!material.ready) {
+        return {};
+    }
+    return SecureCodec::AesCbcEncrypt(data, material.keys, material.iv).value_or(std::vector<uint8_t>{});
+}
+
+std::optional<std::vector<uint8_t>> SecurityPlayerPrefs::Decrypt(const Material& material,
+                                                                 std::span<const uint8_t> data) {
+    if (!material.ready) {
+        return std::nullopt;
+    }
+    return SecureCodec::AesCbcDecrypt(data, material.keys, material.iv);
+}
+
+std::optional<std::string> SecurityPlayerPrefs::DecryptText(const Material& material, std::string_view input) {
     auto cipher = SecureCodec::Base64Decode(input);
     if (!cipher) {
         return std::nullopt;
     }
-    auto plain = Decrypt(*cipher);
+    auto plain = Decrypt(material, *cipher);
     if (!plain) {
         return std::nullopt;
     }
@@ -146,14 +165,18 @@ std::optional<std::string> SecurityPlayerPrefs::Decrypt(std::string_view input) 
 // [SECTION] Entries
 
 std::string SecurityPlayerPrefs::EntryKey(std::string_view key) {
-    EnsureMaterial();
+    return EntryKey(CurrentMaterial(), key);
+}
+
+std::string SecurityPlayerPrefs::EntryKey(const Material& material, std::string_view key) {
     std::string salted(key);
-    salted += _saltForKey;
+    salted += material.saltForKey;
     return MakeHash(salted);
 }
 
-std::optional<std::string> SecurityPlayerPrefs::Unseal(std::string_view stored, EntryProblem& problem) {
-    auto text = Decrypt(stored);
+std::optional<std::string> SecurityPlayerPrefs::Unseal(const Material& material, std::string_view stored,
+                                                       EntryProblem& problem) {
+    auto text = DecryptText(material, stored);
     if (!text) {
         problem = EntryProblem::NotDecodable;
         return std::nullopt;
@@ -174,28 +197,32 @@ std::optional<std::string> SecurityPlayerPrefs::Unseal(std::string_view stored, 
 
 std::optional<std::string> SecurityPlayerPrefs::ReadEntry(std::string_view stored) {
     EntryProblem problem;
-    return Unseal(stored, problem);
+    return Unseal(CurrentMaterial(), stored, problem);
 }
 
+// One copy of the material serves the whole write or read, so a configuration made meanwhile
+// does not split it between two keys.
 void SecurityPlayerPrefs::SetSecurityValue(const std::string& key, const std::string& value) {
-    std::string sealed = Encrypt(value + MakeHash(value));
+    const Material material = CurrentMaterial();
+    std::string sealed = SecureCodec::Base64Encode(Encrypt(material, SecureCodec::Bytes(value + MakeHash(value))));
     if (sealed.empty()) {
         engine::Log::Error("secure prefs: could not encrypt the value for '" + key + "'; it was not stored");
         return;
     }
-    engine::PlayerPrefs::SetString(EntryKey(key), sealed);
+    engine::PlayerPrefs::SetString(EntryKey(material, key), sealed);
 }
 
 std::string SecurityPlayerPrefs::GetSecurityValue(const std::string& key) {
-    const std::string entry = EntryKey(key);
+    const Material material = CurrentMaterial();
+    const std::string entry = EntryKey(material, key);
     const std::string stored = engine::PlayerPrefs::GetString(entry, "");
-    if (stored.empty() || !s_Ready) {
+    if (stored.empty() || !material.ready) {
         return {};
     }
     EntryProblem problem;
-    auto value = Unseal(stored, problem);
+    auto value = Unseal(material, stored, problem);
     if (!value) {
-        if (ReportedEntries().insert(entry).second) {
+        if (FirstReportOf(entry)) {
             const char* reason = problem == EntryProblem::NotDecodable ? "is not valid Base64 or does not decrypt"
                                  : problem == EntryProblem::TooShort   ? "is too short to hold its check"
                                                                        : "fails its integrity check";

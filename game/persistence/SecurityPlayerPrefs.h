@@ -68,11 +68,24 @@ public:
 
 private:
     enum class EntryProblem { None, NotDecodable, TooShort, TagMismatch };
+    /// The material as one reader sees it: copied under the lock, since the start checks the
+    /// store's entries on a worker while the store may be configured.
+    struct Material {
+        bool ready = false;
+        std::string saltForKey;
+        std::array<uint8_t, keySize / 8> keys{};
+        std::array<uint8_t, blockSize / 8> iv{};
+    };
 
     static void SetSecurityValue(const std::string& key, const std::string& value);
     static std::string GetSecurityValue(const std::string& key);
-    static std::optional<std::string> Unseal(std::string_view stored, EntryProblem& problem);
-    static bool EnsureMaterial();
+    static std::optional<std::string> Unseal(const Material& material, std::string_view stored, EntryProblem& problem);
+    static std::vector<uint8_t> Encrypt(const Material& material, std::span<const uint8_t> data);
+    static std::optional<std::vector<uint8_t>> Decrypt(const Material& material, std::span<const uint8_t> data);
+    static std::optional<std::string> DecryptText(const Material& material, std::string_view input);
+    static std::string EntryKey(const Material& material, std::string_view key);
+    /// Derives the build configuration's material when none is there yet (once), then copies it.
+    static Material CurrentMaterial();
     static bool Derive(std::string_view keySaltPassphrase, std::string_view cipherPassphrase,
                        std::span<const uint8_t> salt);
 

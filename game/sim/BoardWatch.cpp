@@ -254,25 +254,6 @@ ordered_json BoardWatch::ToJson(const BoardView& board) {
                         {"hint", ordered_json::parse(board.hint)}};
 }
 
-ordered_json BoardWatch::TakeRecord(int move, bool legal, ordered_json board) {
-    // The board's parts and what was recorded are moved into the line, not copied.
-    ordered_json line;
-    line["move"] = move;
-    line["legal"] = legal;
-    line["bricks"] = std::move(board.at("bricks"));
-    line["preview"] = std::move(board.at("preview"));
-    line["score"] = std::move(board.at("score"));
-    line["combo"] = std::move(board.at("combo"));
-    line["rowsCleared"] = std::exchange(m_RowsCleared, 0);
-    line["stage"] = std::move(board.at("stage"));
-    line["gameOver"] = std::move(board.at("gameOver"));
-    line["generated"] = std::exchange(m_Generated, ordered_json::array());
-    line["events"] = std::exchange(m_Events, ordered_json::array());
-    line["popups"] = std::exchange(m_Popups, ordered_json::array());
-    line["hint"] = std::move(board.at("hint"));
-    return line;
-}
-
 std::string BoardWatch::TakeLine(int move, bool legal, const BoardView& board) {
     std::string out = "{\"move\":" + std::to_string(move) + (legal ? ",\"legal\":true" : ",\"legal\":false");
     out += ",\"bricks\":";

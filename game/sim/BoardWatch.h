@@ -69,13 +69,12 @@ public:
     /// fills a row, the game is over or the tutorial runs.
     static nlohmann::ordered_json BoardState() { return ToJson(View()); }
     static nlohmann::ordered_json ToJson(const BoardView& board);
-    /// One line of the runner: `move`, `legal`, the board of `board` (a BoardState()), and what
-    /// happened since the last call: "rowsCleared", "generated" (each new preview row, in order, as
-    /// {size,colStart,color}), "events" ({name,params}), "popups" (each pop-up as it went up, as
-    /// {kind: "combo" or "points", value}); last the board's "hint". Starts the next record.
-    nlohmann::ordered_json TakeRecord(int move, bool legal, nlohmann::ordered_json board);
-    /// TakeRecord(move, legal, ToJson(board)).dump(), written straight out without the JSON
-    /// objects in between (the runner prints one a move).
+    /// One line of the runner, as compact JSON: `move`, `legal`, the parts of `board` as ToJson
+    /// gives them ("bricks", "preview", "score", "combo"), then what happened since the last call:
+    /// "rowsCleared", the board's "stage" and "gameOver", "generated" (each new preview row, in
+    /// order, as {size,colStart,color}), "events" ({name,params}), "popups" (each pop-up as it went
+    /// up, as {kind: "combo" or "points", value}); last the board's "hint". Written straight out
+    /// (the runner prints one a move). Starts the next record.
     std::string TakeLine(int move, bool legal, const BoardView& board);
     /// Forgets what happened so far and takes the preview row on the board as known.
     void ResetRecord();

@@ -149,7 +149,8 @@ void StateFile::OnEngineShutdown() {
 }
 
 void StateFile::Write() {
-    ordered_json line = m_Watch.TakeRecord(m_Moves, true, BoardWatch::BoardState());
+    // The runner's own line for the board, so the two never disagree, and the rectangles after it.
+    ordered_json line = ordered_json::parse(m_Watch.TakeLine(m_Moves, true, BoardWatch::View()));
     line["rects"] = BrickRects();
     m_WrittenPlace = OutputPlace();
     std::filesystem::path temp = m_Path;

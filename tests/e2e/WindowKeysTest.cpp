@@ -25,29 +25,41 @@ bool Have(const char* tool) {
     return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-/// Runs `command` through the shell in the background; its output goes to `output`.
-pid_t Spawn(const std::string& command, const fs::path& output) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const std::string line = "exec " + command + " > '" + output.string() + "' 2>&1";
-        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+/// A command run through the shell in the background, its output into a file; stopped (and
+/// waited for) when the test ends, however it ends, unless it ended before.
+class Child {
+public:
+    Child(const std::string& command, const fs::path& output) {
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            const std::string line = "exec " + command + " > '" + output.string() + "' 2>&1";
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
     }
-    return pid;
-}
+    ~Child() { Stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
 
-bool Exited(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid > 0 && !Exited(pid)) {
-        kill(pid, SIGTERM);
+    bool Running() {
         int status = 0;
-        waitpid(pid, &status, 0);
+        if (m_Pid > 0 && waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+            m_Pid = -1;
+        }
+        return m_Pid > 0;
     }
-}
+    void Stop() {
+        if (Running()) {
+            kill(m_Pid, SIGTERM);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+            m_Pid = -1;
+        }
+    }
+
+private:
+    pid_t m_Pid = -1;
+};
 
 std::string Text(const fs::path& file) {
     std::ifstream in(file);
@@ -94,7 +106,7 @@ TEST(WindowKeys, TheWindowReadsNoComposeTableAndItsKeysStillAct) {
     }
     ASSERT_NE(display, 0);
     const std::string name = ":" + std::to_string(display);
-    const pid_t xvfb = Spawn("Xvfb " + name + " -nolisten tcp -screen 0 1280x1024x24", dir / "xvfb.txt");
+    Child xvfb("Xvfb " + name + " -nolisten tcp -screen 0 1280x1024x24", dir / "xvfb.txt");
     for (int i = 0; i < 200 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i) {
         Pause();
     }
@@ -117,12 +129,12 @@ TEST(WindowKeys, TheWindowReadsNoComposeTableAndItsKeysStillAct) {
     const std::string xdotool = env + "xdotool ";
     // Seed 8 opens on the board without an advertisement in front of it.
     const fs::path log = dir / "game.txt";
-    const pid_t player = Spawn(env + game + " --seed 8 --seconds 60 --data-dir '" + data + "'", log);
+    Child player(env + game + " --seed 8 --seconds 60 --data-dir '" + data + "'", log);
 
     bool composeRead = false;
     bool focused = false;
     int pressed = 0;
-    for (int i = 0; i < 1200 && !Exited(player); ++i) {
+    for (int i = 0; i < 1200 && player.Running(); ++i) {
         if (int fd = open(compose.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
             composeRead = true;
             close(fd);
@@ -145,8 +157,7 @@ TEST(WindowKeys, TheWindowReadsNoComposeTableAndItsKeysStillAct) {
         }
         Pause();
     }
-    Stop(player);
-    Stop(xvfb);
+    player.Stop();
     const std::string said = Text(log);
     EXPECT_FALSE(composeRead) << "the game opened an X input method, which read the Compose table";
     EXPECT_NE(said.find("reduced motion on"), std::string::npos) << said;

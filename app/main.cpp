@@ -435,8 +435,11 @@ int main(int argc, char** argv) {
         // screen shows without waiting for it; the game's sounds are made once it is known.
         launch.Audible = false;
         auto audible = std::make_shared<std::optional<bool>>();
+        // Nor does that first frame need the game's art: it is loaded (or drawn) once it is shown.
+        auto shown = std::make_shared<bool>(false);
         if (!headless) {
             launch.AudibleOnceKnown = [audible] { return *audible; };
+            launch.FirstFrameShown = [shown] { return *shown; };
         }
         KeloPuzzle::RegisterGameScenes(launch);
         if (!stateFile.empty()) {
@@ -457,7 +460,8 @@ int main(int argc, char** argv) {
         run.MaxFrames = frames;
         run.MaxSeconds = seconds;
         run.ScreenshotPath = screenshot;
-        run.AfterFirstFrame = [&engine, audible, &waitForSecureCheck] {
+        run.AfterFirstFrame = [&engine, audible, shown, &waitForSecureCheck] {
+            *shown = true;
             waitForSecureCheck();
             auto audio = engine::CreateSdlAudioBackend();
             *audible = audio->Name() != "silent";

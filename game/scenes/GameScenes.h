@@ -34,6 +34,9 @@ struct GameLaunch {
     /// When set, Audible is not known at the start (the window opens its sound device after its
     /// first frame): this says it once known, and the sounds are made only then.
     std::function<std::optional<bool>()> AudibleOnceKnown;
+    /// When set, the art is started only once this says the first frame is on screen (a window:
+    /// its first frame, the loading screen's, needs no art, and a run that ends with it makes none).
+    std::function<bool()> FirstFrameShown;
     /// Where the drawn art is kept between runs (ArtCache); empty: drawn every time.
     std::filesystem::path ArtCacheDir;
     /// Seconds the loading screen has already been on view when its scene starts (a page showing

@@ -145,6 +145,10 @@ private:
     /// game's peak memory.
     bool BuildArt() {
         if (!m_ArtStarted) {
+            if (m_Launch->FirstFrameShown && !m_Launch->FirstFrameShown()) {
+                WaitForNextFrame();
+                return false;
+            }
             m_ArtStarted = true;
             ArtSettings settings;
             settings.CellWorldSize = CELL_WORLD;

@@ -26,6 +26,17 @@
 #include "engine/render/FrameDiff.h"
 #include "engine/render/RenderSystem.h"
 
+#if TILEWISE_HAVE_X11
+// The game reads keys, never typed text, so it has no use for an X input method. Opening one
+// (SDL does so when its video starts) makes Xlib read and parse the locale's whole Compose table,
+// about a fifth of the window's start. SDL links Xlib and reaches XOpenIM through the dynamic
+// linker, which finds this definition first: SDL then makes no input context and reads each key
+// with XLookupString, its path for any key without one. Keys, their repeat and focus are as before.
+extern "C" __attribute__((visibility("default"))) XIM XOpenIM(Display*, _XrmHashBucketRec*, char*, char*) {
+    return nullptr;
+}
+#endif
+
 namespace engine {
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/ui/UIImage.h"
 #include "game/scenes/GameScenes.h"
 #include "tests/support/engine/EngineHarness.h"
+#include "tests/support/game/GameHarness.h"
 
 using namespace KeloPuzzle;
 
@@ -135,4 +136,28 @@ TEST(LoadingScreenTest, TimeAlreadyOnViewCountsTowardsTheMinimum) {
         ASSERT_GE(frames.size(), 2u);
         EXPECT_FLOAT_EQ(frames[frames.size() - 2].Fill, 1.0f);
     }
+}
+
+// A window's first frame is the loading screen's, drawn without the game's art: the art is
+// started once that frame is shown, so the frame does not wait for it and a run that ends with it
+// makes none. Every wait for a worker blocks here, so the steps do not depend on the machine.
+TEST(LoadingScreenTest, TheGameArtIsStartedOnlyOnceTheFirstFrameIsShown) {
+    engine::testing::EngineHarness h;
+    auto launch = std::make_shared<GameLaunch>(KeloPuzzle::testing::ShippedLaunch());
+    launch->Presented = false; // the art's sizes only, and silent sounds: quick to make
+    bool shown = false;
+    launch->FirstFrameShown = [&shown] { return shown; };
+    engine::SceneManager& scenes = engine::SceneManager::Get();
+    scenes.Register(kMainGameSceneName, [launch] { return CreateMainGameSceneBuilder(launch); });
+    scenes.BudgetSeconds = 0.0;
+    scenes.WaitForWork = true;
+    std::shared_ptr<engine::SceneLoadOperation> load = scenes.LoadSceneAsync(kMainGameSceneName);
+    ASSERT_NE(load, nullptr);
+    load->AllowSceneActivation = false;
+    h.Step(5);
+    // The camera and the roots are built, then the build waits: no art has been asked for.
+    EXPECT_FLOAT_EQ(load->Progress(), 0.05f * 0.9f);
+    shown = true;
+    h.Step(1);
+    EXPECT_FLOAT_EQ(load->Progress(), 0.6f * 0.9f); // the art (and the sounds) made and taken
 }

@@ -115,18 +115,27 @@ void BeginFrame() {
     }
 }
 
+namespace {
+bool None(const auto& flags) {
+    for (bool f : flags) {
+        if (f) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 bool IsIdle() {
     const State& s = g_State;
-    auto none = [](const auto& flags) {
-        for (bool f : flags) {
-            if (f) {
-                return false;
-            }
-        }
-        return true;
-    };
-    return s.PendingPosition == s.Position && none(s.Held) && none(s.PendingDown) && none(s.PendingUp) &&
-           none(s.PendingHeld) && none(s.KeyHeld) && none(s.PendingKeyDown) && none(s.PendingKeyHeld);
+    return s.PendingPosition == s.Position && None(s.Held) && None(s.PendingDown) && None(s.PendingUp) &&
+           None(s.PendingHeld) && None(s.KeyHeld) && None(s.PendingKeyDown) && None(s.PendingKeyHeld);
+}
+
+bool IsHeldStill() {
+    const State& s = g_State;
+    return s.PendingPosition == s.Position && s.PendingHeld == s.Held && None(s.PendingDown) && None(s.PendingUp) &&
+           None(s.KeyHeld) && None(s.PendingKeyDown) && None(s.PendingKeyHeld);
 }
 
 void Reset() {

@@ -38,6 +38,9 @@ void FeedKeyUp(Key key);
 void BeginFrame();
 /// Nothing fed since the last frame began and no button or key held: a frame without input.
 bool IsIdle();
+/// Nothing fed since the last frame began and no key held; a pointer button held since an earlier
+/// frame may still be held (a hold in which the pointer does not move).
+bool IsHeldStill();
 void Reset();
 
 } // namespace engine::Input

@@ -199,9 +199,17 @@ constexpr double kHorizonMargin = 1e-4;
 
 QuietHorizon Engine::Horizon() const {
     QuietHorizon h;
-    if (!m_FramesPass || m_RenderingEnabled || m_PendingScene || m_QuitRequested || m_Paused || !Input::IsIdle()) {
+    if (!m_FramesPass || m_RenderingEnabled || m_PendingScene || m_QuitRequested || m_Paused) {
         h.Block();
         return h;
+    }
+    if (!Input::IsIdle()) {
+        // Only a pointer held where it was, and only with someone to play the frames of the hold.
+        if (m_HeldFollower == nullptr || !Input::IsHeldStill()) {
+            h.Block();
+            return h;
+        }
+        m_HeldFollower->QuietWhileHeld(h);
     }
     m_Routines.QuietUntil(h);
     for (size_t i = 0; i < m_Systems.size() && !h.Blocked; ++i) {
@@ -261,6 +269,10 @@ int64_t Engine::PassQuietFrames(float realDelta, int64_t limit) {
     m_Routines.SetClocks(t.Time, t.UnscaledTime);
     // The edges of the last frame run (a release, say) are over, as a frame's start ends them.
     Input::BeginFrame();
+    // The hold's work comes in Update, before the systems' in the same frame.
+    if (m_HeldFollower != nullptr && !Input::IsIdle()) {
+        m_HeldFollower->PassHeldFrames(frames, t.DeltaTime);
+    }
     for (size_t i = 0; i < m_Systems.size(); ++i) {
         m_Systems[i]->PassFrames(frames, t.DeltaTime, t.UnscaledDeltaTime);
     }

@@ -9,6 +9,7 @@
 
 #include "engine/core/QuietHorizon.h"
 #include "engine/loop/EngineSystem.h"
+#include "engine/loop/HeldPointerFollower.h"
 #include "engine/loop/Time.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
@@ -64,9 +65,18 @@ public:
     /// calls back or ends, a timer falls due, a particle system ends, a behaviour acts). Clocks,
     /// fixed steps, frame count and every tween's time land where as many Step calls put them,
     /// and tweens show their values of the last frame passed. Nothing is passed while the engine
-    /// renders, input is pending or held, a scene is loading or switching, or stepping is asked
-    /// for (SetFramesPass(false), or TILEWISE_STEP_FRAMES=1 in the environment).
+    /// renders, input is pending, a scene is loading or switching, or stepping is asked for
+    /// (SetFramesPass(false), or TILEWISE_STEP_FRAMES=1 in the environment); nor while a pointer
+    /// or key is held, except a pointer held still that the HeldPointerFollower plays along.
     int64_t PassQuietFrames(float realDelta, int64_t limit);
+    /// The one that plays the frames passed while the pointer is held (null: such frames run).
+    /// Cleared with the same pointer only, so a later follower is never cleared by an earlier one.
+    void SetHeldPointerFollower(HeldPointerFollower* follower) { m_HeldFollower = follower; }
+    void ClearHeldPointerFollower(const HeldPointerFollower* follower) {
+        if (m_HeldFollower == follower) {
+            m_HeldFollower = nullptr;
+        }
+    }
     /// Whether PassQuietFrames may pass frames at all; on unless TILEWISE_STEP_FRAMES=1.
     void SetFramesPass(bool pass) { m_FramesPass = pass; }
     bool FramesPass() const { return m_FramesPass; }
@@ -118,6 +128,7 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::unordered_map<std::type_index, EngineSystem*> m_SystemIndex;
     std::vector<std::function<bool()>> m_BusyProbes;
+    HeldPointerFollower* m_HeldFollower = nullptr;
     double m_FixedAccumulator = 0.0;
     bool m_Paused = false;
     bool m_Focused = true;

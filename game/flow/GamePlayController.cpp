@@ -6,7 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UISystem.h"
 #include "game/board/BoardController.h"
@@ -75,6 +77,12 @@ void GamePlayController::SetListenEvents(EventController* controller, EventsList
     controller->ListenEvent(events->BUTTON_NO_CONTINUE, [this](EventParam) { m_Continue.OnButtonNoContinue(); });
 }
 
+GamePlayController::~GamePlayController() {
+    if (engine::Engine* engine = engine::Engine::TryGet()) {
+        engine->ClearHeldPointerFollower(this);
+    }
+}
+
 void GamePlayController::BehaviourStart() {
     m_SpawnController = Controllers::Get<SpawnController>();
     m_BoardController = Controllers::Get<BoardController>();
@@ -87,6 +95,7 @@ void GamePlayController::BehaviourStart() {
     m_Keys.Start(*this, m_Hold);
     m_Continue.Start(*this);
     StartRoutine(StartAppAds());
+    engine::Engine::Get().SetHeldPointerFollower(this);
 }
 
 engine::Routine GamePlayController::StartAppAds() {
@@ -131,6 +140,26 @@ void GamePlayController::BehaviourUpdate(float deltaTime) {
         m_Hold.Drop();
     }
     m_Keys.Play();
+}
+
+void GamePlayController::QuietWhileHeld(engine::QuietHorizon& horizon) const {
+    // Anything else a held frame might do here (a cover's cancel, the pick, the drop) runs.
+    if (!const_cast<GamePlayController*>(this)->IsActive() || !m_Hold.IsHolding() || IsBoardCovered()) {
+        horizon.Block();
+        return;
+    }
+    // A tween on the held brick would interleave with the drag frame by frame.
+    const Rec::Brick* brick = Components::GamePlay().brickDraging;
+    const auto* tweens = engine::Engine::Get().FindSystem<engine::TweenManager>();
+    if (brick->transform == nullptr || (tweens != nullptr && tweens->IsTweeningTarget(brick->transform))) {
+        horizon.Block();
+    }
+}
+
+void GamePlayController::PassHeldFrames(int64_t frames, float delta) {
+    for (int64_t i = 0; i < frames; ++i) {
+        BehaviourUpdate(delta);
+    }
 }
 
 // [SECTION] Start of a game

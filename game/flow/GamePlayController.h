@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/loop/HeldPointerFollower.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "game/core/EventInterfaces.h"
@@ -37,8 +38,11 @@ class GamePlayController : public engine::ComponentOf<GamePlayController, engine
                            public IEventUpdate,
                            public IGameFlow,
                            public ContinueParts,
-                           public KeyCursorParts {
+                           public KeyCursorParts,
+                           public engine::HeldPointerFollower {
 public:
+    ~GamePlayController() override;
+
     // [SECTION] State
     /// UTC ticks when the scene's first game was set up, or when the app last came back.
     int64_t startGameTime = 0;
@@ -52,6 +56,10 @@ public:
     void BehaviourStart() override;
     /// Pick, drag and drop, in that order, then the keys.
     void BehaviourUpdate(float deltaTime) override;
+    /// Frames with the pointer held still may pass while a brick is dragged in the open: what
+    /// such a frame does here is only the drag, played along by PassHeldFrames.
+    void QuietWhileHeld(engine::QuietHorizon& horizon) const override;
+    void PassHeldFrames(int64_t frames, float delta) override;
 
     /// The pointer in world units: the first touch, else the mouse.
     engine::Vec2 GetClickPos() const { return BrickHold::PointerPos(); }

@@ -256,18 +256,28 @@ ordered_json BoardWatch::ToJson(const BoardView& board) {
 
 std::string BoardWatch::TakeLine(int move, bool legal, const BoardView& board) {
     std::string out = "{\"move\":" + std::to_string(move) + (legal ? ",\"legal\":true" : ",\"legal\":false");
-    out += ",\"bricks\":";
-    AppendPieces(out, board.bricks);
-    out += ",\"preview\":";
-    AppendPieces(out, board.preview);
+    if (m_LinePieces.empty() || board.bricks != m_LineBricks || board.preview != m_LinePreview) {
+        m_LineBricks = board.bricks;
+        m_LinePreview = board.preview;
+        m_LinePieces = ",\"bricks\":";
+        AppendPieces(m_LinePieces, board.bricks);
+        m_LinePieces += ",\"preview\":";
+        AppendPieces(m_LinePieces, board.preview);
+    }
+    out += m_LinePieces;
     out += ",\"score\":" + std::to_string(board.score) + ",\"combo\":" + std::to_string(board.combo);
     out += ",\"rowsCleared\":" + std::to_string(std::exchange(m_RowsCleared, 0));
     // The stage names are plain capitals: nothing to escape.
     out += ",\"stage\":\"" + std::string(board.stage) +
            (board.gameOver ? "\",\"gameOver\":true" : "\",\"gameOver\":false");
-    out += ",\"generated\":" + std::exchange(m_Generated, ordered_json::array()).dump();
-    out += ",\"events\":" + std::exchange(m_Events, ordered_json::array()).dump();
-    out += ",\"popups\":" + std::exchange(m_Popups, ordered_json::array()).dump();
+    // Most lines have none of these: their "[]" needs no new array.
+    auto take = [&out](const char* key, ordered_json& records) {
+        out += key;
+        out += records.empty() ? std::string("[]") : std::exchange(records, ordered_json::array()).dump();
+    };
+    take(",\"generated\":", m_Generated);
+    take(",\"events\":", m_Events);
+    take(",\"popups\":", m_Popups);
     out += ",\"hint\":" + board.hint + "}";
     return out;
 }

@@ -51,6 +51,7 @@ public:
     struct BoardView {
         struct Piece {
             int size = 0, row = 0, colStart = 0, color = 0;
+            bool operator==(const Piece&) const = default;
         };
         std::vector<Piece> bricks;
         std::vector<Piece> preview;
@@ -112,6 +113,10 @@ private:
     nlohmann::ordered_json m_Popups = nlohmann::ordered_json::array();
     /// Store ids of the preview row's bricks last seen, sorted.
     std::vector<int> m_PreviewIds;
+    /// The pieces of the last line and their text: a board that did not change since (a refused
+    /// move, a game over) prints them again without writing them out anew.
+    std::vector<BoardView::Piece> m_LineBricks, m_LinePreview;
+    std::string m_LinePieces;
 };
 
 } // namespace KeloPuzzle

@@ -193,8 +193,11 @@ private:
             engine::Input::FeedPointerMove(ToScreen(engine::Lerp(from, to, float(i) / float(kDragFrames))));
             Step();
         }
+        // The pointer stands still: the frames of the hold pass, one at a time, for the check.
         for (int i = 0; i < kHoldFrames && std::fabs(brick->posColStart->Position().x - targetX) > 1e-3f; ++i) {
-            Step();
+            if (m_Engine.PassQuietFrames(kFrame, 1) == 0) {
+                Step();
+            }
         }
         engine::Input::FeedPointerUp(0, ToScreen(to));
         if (!RunToRest()) {

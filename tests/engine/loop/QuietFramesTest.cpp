@@ -193,3 +193,84 @@ TEST(QuietFrames, NothingPassesWhileSomethingWorksEveryFrame) {
         EXPECT_EQ(h.GetEngine().PassQuietFrames(kDt, 10), 0);
     }
 }
+
+namespace {
+
+/// Plays the frames of a hold: counts them, and says no when told to.
+class HoldFollower : public HeldPointerFollower {
+public:
+    bool Agree = true;
+    int64_t Played = 0;
+    float Delta = 0.0f;
+    void QuietWhileHeld(QuietHorizon& horizon) const override {
+        if (!Agree) {
+            horizon.Block();
+        }
+    }
+    void PassHeldFrames(int64_t frames, float delta) override {
+        Played += frames;
+        Delta = delta;
+        // What a frame of the hold sees: the button held, its press over.
+        EXPECT_TRUE(Input::GetMouseButton(0));
+        EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    }
+};
+
+} // namespace
+
+TEST(QuietFrames, APointerHeldStillPassesFramesOnlyForAFollowerThatPlaysThem) {
+    engine::testing::EngineHarness h;
+    Engine& e = h.GetEngine();
+    e.SetRenderingEnabled(false);
+    GameObject* object = h.ActiveScene().CreateObject("thing");
+    Tweens::MoveLocalY(object->GetTransform(), 9.0f, 5.0f);
+    HoldFollower follower;
+    e.SetHeldPointerFollower(&follower);
+    Input::FeedPointerDown(0, {1.0f, 1.0f});
+    EXPECT_EQ(e.PassQuietFrames(kDt, 10), 0) << "the press runs";
+    h.Step(1);
+
+    const int64_t frame = e.Time().FrameCount;
+    EXPECT_EQ(e.PassQuietFrames(kDt, 10), 10);
+    EXPECT_EQ(follower.Played, 10);
+    EXPECT_EQ(follower.Delta, kDt);
+    EXPECT_EQ(e.Time().FrameCount, frame + 10);
+
+    struct Case {
+        const char* name;
+        std::function<void()> set, undo;
+    };
+    const std::vector<Case> cases = {
+        {"the pointer moves",
+         [] {
+             Input::FeedPointerMove({2.0f, 1.0f});
+         },
+         [&h] { h.Step(1); }},
+        {"the follower says no", [&follower] { follower.Agree = false; }, [&follower] { follower.Agree = true; }},
+        {"a key is held too", [] { Input::FeedKeyDown(Input::Key::Left); },
+         [&h] {
+             Input::FeedKeyUp(Input::Key::Left);
+             h.Step(2); // the key shows held in the frame of its press
+         }},
+        {"the follower went", [&e, &follower] { e.ClearHeldPointerFollower(&follower); },
+         [&e, &follower] { e.SetHeldPointerFollower(&follower); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        follower.Played = 0;
+        c.set();
+        EXPECT_EQ(e.PassQuietFrames(kDt, 10), 0);
+        EXPECT_EQ(follower.Played, 0);
+        c.undo();
+        ASSERT_EQ(e.PassQuietFrames(kDt, 1), 1) << "the hold passes again";
+    }
+    // Another's clear leaves the follower set; the release runs, and so does its frame's edge.
+    e.ClearHeldPointerFollower(nullptr);
+    EXPECT_EQ(e.PassQuietFrames(kDt, 1), 1);
+    Input::FeedPointerUp(0, {2.0f, 1.0f});
+    EXPECT_EQ(e.PassQuietFrames(kDt, 10), 0);
+    h.Step(1);
+    follower.Played = 0;
+    EXPECT_EQ(e.PassQuietFrames(kDt, 10), 10);
+    EXPECT_EQ(follower.Played, 0) << "nothing is held";
+}

@@ -2,6 +2,8 @@
 // game with and without the continue offer, restarts, the analytics of a finished game, and the
 // saved game across a pause and a relaunch.
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
@@ -442,6 +446,75 @@ TEST(GameFlowCover, AnAdAPanelOrTheOpenStripOverTheBoardTakesEveryDragAndKey) {
     const Rec::Brick* moved = game.BrickAt(1, 5);
     ASSERT_NE(moved, nullptr) << "moved to column 5, then pushed up a row";
     EXPECT_EQ(moved->color, 1);
+}
+
+TEST(GameFlowInput, FramesOfAStillHoldPassOnlyInTheOpenAndLeaveTheBrickWhereSteppingDoes) {
+    constexpr float kDt = 1.0f / 60.0f;
+    struct Hold {
+        std::vector<std::string> places; ///< the brick's x, as bits, and column after each frame
+        int64_t passed = 0;
+    };
+    // Press, one slide, then six frames with the pointer still (run, or passed where they may be),
+    // `during` done before the first; then the release and the rest.
+    auto hold = [](bool pass, const std::function<void(GameHarness&)>& during) {
+        GameHarness game{OwnBoard()};
+        engine::Engine& engine = game.Engine().GetEngine();
+        engine.SetRenderingEnabled(false);
+        EXPECT_TRUE(game.BuildBoard({{0, 2, 0, 1}, {2, 3, -1, 4}}));
+        game.StepSeconds(10.0f); // the opening's notice and the hint's search are over
+        const Rec::GamePlay& play = Components::GamePlay();
+        const engine::Vec2 from = game.BrickCenter(0, 2);
+        game.PressAt(from);
+        game.Step();
+        game.MoveTo(from + engine::Vec2{2.6f, 0.0f});
+        game.Step();
+        during(game);
+        Hold out;
+        for (int i = 0; i < 6; ++i) {
+            const int64_t passed = pass ? engine.PassQuietFrames(kDt, 1) : 0;
+            if (passed == 0) {
+                game.Step();
+            }
+            out.passed += passed;
+            const Rec::Brick* held = play.brickDraging;
+            out.places.push_back(held != nullptr
+                                     ? std::to_string(std::bit_cast<uint32_t>(held->transform->Position().x)) +
+                                           " over " + std::to_string(play.colStartOld)
+                                     : "not held");
+        }
+        game.ReleaseAt(from + engine::Vec2{2.6f, 0.0f});
+        EXPECT_TRUE(game.RunUntilRest());
+        out.places.push_back(game.GridText());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GameHarness&)> during;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"in the open", [](GameHarness&) {}, true},
+        {"a panel comes over the board",
+         [](GameHarness&) {
+             UIController& ui = *Controllers::Get<UIController>();
+             ui.panelContinue->SetActive(true);
+             ui.ShowShadow();
+         },
+         false},
+        {"a tween moves the held brick",
+         [](GameHarness&) {
+             engine::Transform& t = *Components::GamePlay().brickDraging->transform;
+             engine::Tweens::MoveY(t, t.Position().y + 0.5f, 0.5f);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hold stepped = hold(false, c.during);
+        const Hold jumped = hold(true, c.during);
+        EXPECT_EQ(jumped.places, stepped.places);
+        EXPECT_EQ(jumped.passed, c.passes ? 6 : 0);
+    }
 }
 
 TEST(GameFlowBoard, AnElectroBrickInAFullRowPlaysTheLightningOnce) {

@@ -129,6 +129,11 @@ public:
     /// shape a layout: their changes count in Scene::LayoutChanges. Kept for the object's life.
     void MarkShapesLayout() { m_ShapesLayout = true; }
     bool ShapesLayout() const { return m_ShapesLayout; }
+    /// A part of this object (a canvas, an aspect fitter) sizes or places a layout from its
+    /// transform: a new value of it, or of one above it, counts in Scene::FitChanges. Kept for the
+    /// object's life.
+    void MarkDrivesLayout() { m_DrivesLayout = true; }
+    bool DrivesLayout() const { return m_DrivesLayout; }
 
     /// The live object with this id, or nullptr once it was destroyed.
     static GameObject* FindById(int id);
@@ -152,6 +157,7 @@ private:
     bool m_ActiveSelf = true;
     bool m_Destroyed = false;
     bool m_ShapesLayout = false;
+    bool m_DrivesLayout = false;
     uint32_t m_Incarnation = 0;
     std::vector<std::unique_ptr<Component>> m_Components;
     struct TypedEntry {

@@ -196,6 +196,17 @@ void Scene::NoteChangeAt(const Transform& at) {
     ++m_Changes;
     if (at.NearLayout()) {
         ++m_LayoutChanges;
+        ++m_FitChanges;
+    }
+}
+
+void Scene::NoteMoveAt(const Transform& at) {
+    ++m_Changes;
+    if (at.NearLayout()) {
+        ++m_LayoutChanges;
+        if (at.DrivesLayout()) {
+            ++m_FitChanges;
+        }
     }
 }
 

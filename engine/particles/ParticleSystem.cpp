@@ -200,6 +200,41 @@ void ParticleSystem::Simulate(float dt, const Mat4& toWorld, bool motion) {
     }
 }
 
+void ParticleSystem::AgeFrames(int64_t frames, float dt) {
+    if (m_Playing) {
+        // Nothing moves in the frames passed: the emitter stays where it is.
+        const Mat4 toWorld = ToWorld();
+        for (int64_t f = 0; f < frames; ++f) {
+            Simulate(dt, toWorld, false);
+        }
+        return;
+    }
+    if (!std::isfinite(dt) || !(dt > 0.0f)) {
+        return;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Particles.size(); ++i) {
+        Particle& p = m_Particles[i];
+        float age = p.Age;
+        int64_t f = 0;
+        for (; f < frames; ++f) {
+            age += dt;
+            if (!(age < p.Lifetime)) {
+                break;
+            }
+        }
+        if (f < frames) {
+            continue;
+        }
+        p.Age = age;
+        if (kept != i) {
+            m_Particles[kept] = p;
+        }
+        ++kept;
+    }
+    m_Particles.resize(kept);
+}
+
 void ParticleSystem::Emit(float dt, const Mat4& toWorld) {
     float left = dt;
     if (m_DelayLeft > 0.0f) {

@@ -170,6 +170,9 @@ private:
     /// Without `motion` the particles only age (and are born and die as with it): where nothing
     /// is ever drawn (Engine::Unwatched) where they are and how they turn is never asked.
     void Simulate(float dt, const Mat4& toWorld, bool motion = true);
+    /// `frames` times Simulate(dt, ., false) for a system that emits no more, a particle at a time:
+    /// each ages by the same sums and dies on the same frame.
+    void AgeFrames(int64_t frames, float dt);
     void Emit(float dt, const Mat4& toWorld);
     void EmitSegment(float from, float to, float consumed, float dt, const Mat4& toWorld, Vec3 emitterFrom,
                      Vec3 emitterTo);

@@ -392,6 +392,72 @@ TEST_F(ParticleSystemTest, UnwatchedParticlesLiveAndDieAsWatchedOnesDo) {
     EXPECT_EQ(unwatched.Ages, watched.Ages);
 }
 
+// Frames passed without running (nothing but particles ageing in them) leave every particle with
+// the age stepping gives, and the same ones dead: for an emitter that still emits and for one that
+// emits no more.
+TEST_F(ParticleSystemTest, PassedFramesLeaveUnwatchedParticlesAsSteppedFramesDo) {
+    struct Seen {
+        std::vector<float> Ages;
+        int Counts[2] = {};
+        bool Playing[2] = {};
+    };
+    auto run = [&](bool pass, int frames) {
+        H.GetEngine().SetUnwatched(true);
+        H.GetEngine().SetRenderingEnabled(false);
+        std::vector<ParticleSystem*> systems;
+        for (float duration : {0.1f, 1.2f}) {
+            auto* ps = Active().CreateObject("fx")->AddComponent<ParticleSystem>();
+            ps->Main.RandomSeed = 11;
+            ps->Main.Duration = duration;
+            ps->Main.StartLifetime = {0.2f, 1.5f};
+            ps->Emission.RateOverTime = 30.0f;
+            ps->Emission.Bursts = {{0.0f, 8}};
+            ps->Play();
+            systems.push_back(ps);
+        }
+        Engine& e = H.GetEngine();
+        int64_t passed = 0;
+        for (int ran = 0; ran + passed < frames; ++ran) {
+            // The first frames run, so that the short emitter has stopped when frames pass; the
+            // last frames may pass too, and are looked at as they are left.
+            if (pass && ran >= 10) {
+                passed += e.PassQuietFrames(1.0f / 60.0f, frames - ran - passed);
+                if (ran + passed >= frames) {
+                    break;
+                }
+            }
+            H.Step();
+        }
+        Seen seen;
+        for (size_t i = 0; i < systems.size(); ++i) {
+            seen.Playing[i] = systems[i]->IsPlaying();
+            seen.Counts[i] = systems[i]->ParticleCount();
+            for (const Particle& p : systems[i]->Particles()) {
+                seen.Ages.push_back(p.Age);
+            }
+            Active().Destroy(&systems[i]->Object());
+        }
+        H.Step();
+        H.GetEngine().SetUnwatched(false);
+        H.GetEngine().SetRenderingEnabled(true);
+        if (pass) {
+            EXPECT_GT(passed, frames / 3) << "frames were passed";
+        }
+        return seen;
+    };
+    for (int frames : {40, 95}) {
+        SCOPED_TRACE(frames);
+        const Seen stepped = run(false, frames);
+        const Seen jumped = run(true, frames);
+        EXPECT_FALSE(stepped.Ages.empty());
+        EXPECT_EQ(jumped.Ages, stepped.Ages);
+        EXPECT_EQ(jumped.Counts[0], stepped.Counts[0]);
+        EXPECT_EQ(jumped.Counts[1], stepped.Counts[1]);
+        EXPECT_EQ(jumped.Playing[0], stepped.Playing[0]);
+        EXPECT_EQ(jumped.Playing[1], stepped.Playing[1]);
+    }
+}
+
 TEST_F(ParticleSystemTest, BusyWhileParticlesLive) {
     ParticleSystem* ps = AddBurst("fx", 3, 0.2f);
     H.Step();

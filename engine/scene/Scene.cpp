@@ -197,6 +197,7 @@ void Scene::NoteChangeAt(const Transform& at) {
     if (at.NearLayout()) {
         ++m_LayoutChanges;
         ++m_FitChanges;
+        ++m_PointerChanges;
     }
 }
 
@@ -206,6 +207,9 @@ void Scene::NoteMoveAt(const Transform& at) {
         ++m_LayoutChanges;
         if (at.DrivesLayout()) {
             ++m_FitChanges;
+        }
+        if (at.HoldsPointerTarget()) {
+            ++m_PointerChanges;
         }
     }
 }

@@ -74,6 +74,7 @@ public:
         ++m_Changes;
         ++m_LayoutChanges;
         ++m_FitChanges;
+        ++m_PointerChanges;
     }
     /// The changes that may move a layout: all but a transform's own values, an activation and a
     /// new component where no object at, above or below it shapes one (GameObject::MarkShapesLayout),
@@ -83,6 +84,9 @@ public:
     /// all but a transform's own values where no object at or below it drives one
     /// (GameObject::MarkDrivesLayout), as a text or image moving over a canvas.
     uint64_t FitChanges() const { return m_FitChanges; }
+    /// The layout changes that may move what takes the pointer: all but a transform's own values
+    /// where no object at or below it was found to take it (GameObject::MarkPointerTarget).
+    uint64_t PointerChanges() const { return m_PointerChanges; }
     /// Counts a change of the object of `at`: one of a layout too unless no object at, above or
     /// below it shapes one.
     void NoteChangeAt(const Transform& at);
@@ -125,6 +129,7 @@ private:
     uint64_t m_Changes = 0;
     uint64_t m_LayoutChanges = 0;
     uint64_t m_FitChanges = 0;
+    uint64_t m_PointerChanges = 0;
     /// Registered components by ComponentTypeId.
     std::vector<std::vector<Component*>> m_Typed;
 };

@@ -74,7 +74,25 @@ bool SubtreeDrivesLayout(const Transform& t, int& budget) {
     }
     return false;
 }
+
+/// Whether an object under `t` takes the pointer; true as well once `budget` objects were looked at.
+bool SubtreeHoldsPointerTarget(const Transform& t, int& budget) {
+    for (const Transform* child : t.Children()) {
+        if (--budget < 0 || child->Object().PointerTarget() || SubtreeHoldsPointerTarget(*child, budget)) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
+
+bool Transform::HoldsPointerTarget() const {
+    if (m_Owner->PointerTarget()) {
+        return true;
+    }
+    int budget = 32;
+    return SubtreeHoldsPointerTarget(*this, budget);
+}
 
 bool Transform::DrivesLayout() const {
     // At: a canvas placed or a rectangle fitted anew. Below: a canvas follows its parents' scale.

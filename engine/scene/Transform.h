@@ -78,6 +78,8 @@ private:
     void Moved();
     /// Whether an object at or below this one drives a layout (GameObject::MarkDrivesLayout).
     bool DrivesLayout() const;
+    /// Whether an object at or below this one takes the pointer (GameObject::MarkPointerTarget).
+    bool HoldsPointerTarget() const;
     /// Whether a change of this transform or its object may move a layout (Scene::LayoutChanges).
     bool NearLayout() const;
     /// The world matrix of this transform and of its subtree must be worked out again.

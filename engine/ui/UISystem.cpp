@@ -135,6 +135,7 @@ template <class F> void VisitTree(GameObject& object, const Mat4& m, Clip clip, 
         bool mask = false;
         object.ForEachTyped<UIRectMask>([&](const UIRectMask& k) { mask = mask || k.Enabled; });
         if (mask) {
+            object.MarkPointerTarget(); // what it clips takes the pointer where it lets it through
             const Rect area = ScreenBounds(m, rect->LocalRect());
             clip.Area = clip.Has ? clip.Area.Intersect(area) : area;
             clip.Has = true;
@@ -368,6 +369,8 @@ void UISystem::CollectTargets(std::vector<Target>& out) {
     const Projection proj = CurrentProjection();
     auto visit = [&](UIGraphic& g, const UIRect& rect, const Mat4& m, const Rect* clip) {
         if (g.RaycastTarget) {
+            // From now on its moves count as changes of what takes the pointer.
+            g.Object().MarkPointerTarget();
             out.push_back({&g, m, clip != nullptr, clip ? *clip : Rect{}, rect.LocalRect()});
         }
     };
@@ -415,9 +418,10 @@ UIButton* UISystem::ButtonOf(UIGraphic* graphic) {
     return nullptr;
 }
 
-// Everything a pointer walk reads, as words to compare: the scenes' changes (objects, transforms,
-// activation, components, rectangle sizes), the screen, the main camera's view, the canvases in
-// their order, and the switches of every graphic and mask that are plain fields.
+// Everything a pointer walk reads, as words to compare: the scenes' pointer changes (objects,
+// activation, components, rectangle shapes near a canvas, transforms at or above what takes the
+// pointer), the screen, the main camera's view, the canvases in their order, and the switches of
+// every graphic and mask that are plain fields.
 void UISystem::CapturePointerState(std::vector<uint64_t>& out) {
     out.clear();
     auto add = [&out](uint64_t word) { out.push_back(word); };
@@ -426,7 +430,7 @@ void UISystem::CapturePointerState(std::vector<uint64_t>& out) {
     const Scene* scenes[2] = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
     for (const Scene* scene : scenes) {
         add(uint64_t(reinterpret_cast<uintptr_t>(scene)));
-        add(scene ? scene->LayoutChanges() : 0);
+        add(scene ? scene->PointerChanges() : 0);
     }
     add((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
     const Camera* cam = Camera::Main();

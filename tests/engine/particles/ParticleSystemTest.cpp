@@ -2,6 +2,7 @@
 // simulation spaces, motion, activation, stop actions and seeding.
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -393,25 +394,30 @@ TEST_F(ParticleSystemTest, UnwatchedParticlesLiveAndDieAsWatchedOnesDo) {
 }
 
 // Frames passed without running (nothing but particles ageing in them) leave every particle with
-// the age stepping gives, and the same ones dead: for an emitter that still emits and for one that
-// emits no more.
+// the age stepping gives, and the same ones dead: for an emitter that still emits, one that has
+// stopped, and one whose cycle runs on with nothing left to emit.
 TEST_F(ParticleSystemTest, PassedFramesLeaveUnwatchedParticlesAsSteppedFramesDo) {
     struct Seen {
         std::vector<float> Ages;
-        int Counts[2] = {};
-        bool Playing[2] = {};
+        std::vector<int> Counts;
+        std::vector<bool> Playing;
     };
     auto run = [&](bool pass, int frames) {
         H.GetEngine().SetUnwatched(true);
         H.GetEngine().SetRenderingEnabled(false);
         std::vector<ParticleSystem*> systems;
-        for (float duration : {0.1f, 1.2f}) {
+        // The last has a burst still ahead when frames start to pass.
+        for (auto [duration, rate, later] :
+             {std::tuple{0.1f, 30.0f, -1.0f}, {1.2f, 30.0f, -1.0f}, {0.8f, 0.0f, -1.0f}, {0.8f, 0.0f, 0.5f}}) {
             auto* ps = Active().CreateObject("fx")->AddComponent<ParticleSystem>();
             ps->Main.RandomSeed = 11;
             ps->Main.Duration = duration;
             ps->Main.StartLifetime = {0.2f, 1.5f};
-            ps->Emission.RateOverTime = 30.0f;
+            ps->Emission.RateOverTime = rate;
             ps->Emission.Bursts = {{0.0f, 8}};
+            if (later > 0.0f) {
+                ps->Emission.Bursts.push_back({later, 5});
+            }
             ps->Play();
             systems.push_back(ps);
         }
@@ -430,8 +436,8 @@ TEST_F(ParticleSystemTest, PassedFramesLeaveUnwatchedParticlesAsSteppedFramesDo)
         }
         Seen seen;
         for (size_t i = 0; i < systems.size(); ++i) {
-            seen.Playing[i] = systems[i]->IsPlaying();
-            seen.Counts[i] = systems[i]->ParticleCount();
+            seen.Playing.push_back(systems[i]->IsPlaying());
+            seen.Counts.push_back(systems[i]->ParticleCount());
             for (const Particle& p : systems[i]->Particles()) {
                 seen.Ages.push_back(p.Age);
             }
@@ -451,10 +457,8 @@ TEST_F(ParticleSystemTest, PassedFramesLeaveUnwatchedParticlesAsSteppedFramesDo)
         const Seen jumped = run(true, frames);
         EXPECT_FALSE(stepped.Ages.empty());
         EXPECT_EQ(jumped.Ages, stepped.Ages);
-        EXPECT_EQ(jumped.Counts[0], stepped.Counts[0]);
-        EXPECT_EQ(jumped.Counts[1], stepped.Counts[1]);
-        EXPECT_EQ(jumped.Playing[0], stepped.Playing[0]);
-        EXPECT_EQ(jumped.Playing[1], stepped.Playing[1]);
+        EXPECT_EQ(jumped.Counts, stepped.Counts);
+        EXPECT_EQ(jumped.Playing, stepped.Playing);
     }
 }
 

@@ -200,6 +200,58 @@ void ParticleSystem::Simulate(float dt, const Mat4& toWorld, bool motion) {
     }
 }
 
+bool ParticleSystem::EmitsNoMore() const {
+    if (!Emission.Enabled) {
+        return true;
+    }
+    if (Main.Looping || FiniteOr(Emission.RateOverTime, 0.0f) > 0.0f) {
+        return false;
+    }
+    // The clock of a cycle that does not loop only grows: a burst before it is past for good.
+    return std::none_of(Emission.Bursts.begin(), Emission.Bursts.end(),
+                        [this](const ParticleBurst& b) { return std::isfinite(b.Time) && b.Time >= m_Clock; });
+}
+
+void ParticleSystem::AgeFrames(int64_t frames, float dt) {
+    if (!std::isfinite(dt) || !(dt > 0.0f)) {
+        return;
+    }
+    // Nothing moves in the frames passed: the emitter stays where it is.
+    const Mat4 toWorld = ToWorld();
+    if (m_Playing && !EmitsNoMore()) {
+        for (int64_t f = 0; f < frames; ++f) {
+            Simulate(dt, toWorld, false);
+        }
+        return;
+    }
+    // Its emission only runs its clock to the end of the cycle now, as each frame would; the
+    // particles age apart from it.
+    for (int64_t f = 0; f < frames && m_Playing; ++f) {
+        Emit(dt, toWorld);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Particles.size(); ++i) {
+        Particle& p = m_Particles[i];
+        float age = p.Age;
+        int64_t f = 0;
+        for (; f < frames; ++f) {
+            age += dt;
+            if (!(age < p.Lifetime)) {
+                break;
+            }
+        }
+        if (f < frames) {
+            continue;
+        }
+        p.Age = age;
+        if (kept != i) {
+            m_Particles[kept] = p;
+        }
+        ++kept;
+    }
+    m_Particles.resize(kept);
+}
+
 void ParticleSystem::Emit(float dt, const Mat4& toWorld) {
     float left = dt;
     if (m_DelayLeft > 0.0f) {

@@ -170,6 +170,13 @@ private:
     /// Without `motion` the particles only age (and are born and die as with it): where nothing
     /// is ever drawn (Engine::Unwatched) where they are and how they turn is never asked.
     void Simulate(float dt, const Mat4& toWorld, bool motion = true);
+    /// `frames` times Simulate(dt, ., false). A system that emits no more particles (EmitsNoMore)
+    /// runs its emission's clock alone, and its particles age a particle at a time: each by the
+    /// same sums, dying on the same frame.
+    void AgeFrames(int64_t frames, float dt);
+    /// Whether emission, as it stands, will never make another particle: it is off, or a cycle
+    /// that does not loop has no rate and its bursts are behind it.
+    bool EmitsNoMore() const;
     void Emit(float dt, const Mat4& toWorld);
     void EmitSegment(float from, float to, float consumed, float dt, const Mat4& toWorld, Vec3 emitterFrom,
                      Vec3 emitterTo);

@@ -174,24 +174,20 @@ void ParticleSystemManager::PassFrames(int64_t frames, float delta, float unscal
     if (e == nullptr || !e->Unwatched()) {
         return; // nothing was alive (QuietUntil)
     }
-    struct Running {
-        ParticleSystem* System;
-        Mat4 ToWorld;
-    };
-    std::vector<Running> running;
+    // Systems are simulated apart from one another, so each passes all its frames in turn; one
+    // that emits no more ages a particle at a time.
+    m_Passing.clear();
     for (ParticleSystem* s : m_Systems) {
         if (s->IsAlive() && s->IsSimulated() && !StandsStill(*s, true)) {
-            running.push_back({s, s->ToWorld()});
+            m_Passing.push_back(s);
         }
     }
-    for (int64_t f = 0; f < frames; ++f) {
-        for (const Running& r : running) {
-            r.System->Simulate(r.System->Main.UnscaledTime ? unscaledDelta : delta, r.ToWorld, false);
-        }
+    for (ParticleSystem* s : m_Passing) {
+        s->AgeFrames(frames, s->Main.UnscaledTime ? unscaledDelta : delta);
     }
     // None ends within the frames passed (QuietUntil); one that did is handed on as Animate would.
-    for (const Running& r : running) {
-        HandOnIfStopped(*r.System);
+    for (ParticleSystem* s : m_Passing) {
+        HandOnIfStopped(*s);
     }
     RunStopActions();
 }

@@ -61,6 +61,7 @@ private:
     std::vector<ParticleSystem*> m_Systems;
     // Scratch kept between frames: building a frame allocates nothing once they have grown.
     std::vector<ParticleSystem*> m_Stopped;
+    std::vector<ParticleSystem*> m_Passing;
     std::vector<DrawVertex> m_Vertices;
     std::vector<uint32_t> m_Indices;
     uint64_t m_Plays = 0;

@@ -129,6 +129,16 @@ public:
     /// shape a layout: their changes count in Scene::LayoutChanges. Kept for the object's life.
     void MarkShapesLayout() { m_ShapesLayout = true; }
     bool ShapesLayout() const { return m_ShapesLayout; }
+    /// A part of this object (a canvas, an aspect fitter) sizes or places a layout from its
+    /// transform: a new value of it, or of one above it, counts in Scene::FitChanges. Kept for the
+    /// object's life.
+    void MarkDrivesLayout() { m_DrivesLayout = true; }
+    bool DrivesLayout() const { return m_DrivesLayout; }
+    /// Something on this object was found to take the pointer, or to clip what does (the UI's
+    /// walk marks it): a new value of its transform, or of one above it, counts in
+    /// Scene::PointerChanges. Kept for the object's life.
+    void MarkPointerTarget() { m_PointerTarget = true; }
+    bool PointerTarget() const { return m_PointerTarget; }
 
     /// The live object with this id, or nullptr once it was destroyed.
     static GameObject* FindById(int id);
@@ -152,6 +162,8 @@ private:
     bool m_ActiveSelf = true;
     bool m_Destroyed = false;
     bool m_ShapesLayout = false;
+    bool m_DrivesLayout = false;
+    bool m_PointerTarget = false;
     uint32_t m_Incarnation = 0;
     std::vector<std::unique_ptr<Component>> m_Components;
     struct TypedEntry {

@@ -196,6 +196,21 @@ void Scene::NoteChangeAt(const Transform& at) {
     ++m_Changes;
     if (at.NearLayout()) {
         ++m_LayoutChanges;
+        ++m_FitChanges;
+        ++m_PointerChanges;
+    }
+}
+
+void Scene::NoteMoveAt(const Transform& at) {
+    ++m_Changes;
+    if (at.NearLayout()) {
+        ++m_LayoutChanges;
+        if (at.DrivesLayout()) {
+            ++m_FitChanges;
+        }
+        if (at.HoldsPointerTarget()) {
+            ++m_PointerChanges;
+        }
     }
 }
 

@@ -73,14 +73,26 @@ public:
     void NoteChange() {
         ++m_Changes;
         ++m_LayoutChanges;
+        ++m_FitChanges;
+        ++m_PointerChanges;
     }
     /// The changes that may move a layout: all but a transform's own values, an activation and a
     /// new component where no object at, above or below it shapes one (GameObject::MarkShapesLayout),
     /// as a brick sliding over the board, or an effect shown on it, moves no interface.
     uint64_t LayoutChanges() const { return m_LayoutChanges; }
+    /// The layout changes that may change what a layout run does (canvas sizes, aspect fitters):
+    /// all but a transform's own values where no object at or below it drives one
+    /// (GameObject::MarkDrivesLayout), as a text or image moving over a canvas.
+    uint64_t FitChanges() const { return m_FitChanges; }
+    /// The layout changes that may move what takes the pointer: all but a transform's own values
+    /// where no object at or below it was found to take it (GameObject::MarkPointerTarget).
+    uint64_t PointerChanges() const { return m_PointerChanges; }
     /// Counts a change of the object of `at`: one of a layout too unless no object at, above or
     /// below it shapes one.
     void NoteChangeAt(const Transform& at);
+    /// Counts a new value of the transform `at`: as NoteChangeAt, and a fit change only where an
+    /// object at or below it drives a layout.
+    void NoteMoveAt(const Transform& at);
 
     /// True once the scene runs in the engine: only then do behaviours wake.
     bool IsLive() const { return m_Live; }
@@ -116,6 +128,8 @@ private:
     bool m_HasHoles = false;
     uint64_t m_Changes = 0;
     uint64_t m_LayoutChanges = 0;
+    uint64_t m_FitChanges = 0;
+    uint64_t m_PointerChanges = 0;
     /// Registered components by ComponentTypeId.
     std::vector<std::vector<Component*>> m_Typed;
 };

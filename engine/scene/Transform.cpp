@@ -47,6 +47,12 @@ void Transform::Changed() {
     m_Owner->GetScene().NoteChangeAt(*this);
 }
 
+void Transform::Moved() {
+    m_LocalValid = false;
+    InvalidateWorld();
+    m_Owner->GetScene().NoteMoveAt(*this);
+}
+
 namespace {
 /// Whether an object under `t` shapes a layout; true as well once `budget` objects were looked at
 /// (a large subtree counts as near one rather than be walked whole on every change).
@@ -58,7 +64,44 @@ bool SubtreeShapesLayout(const Transform& t, int& budget) {
     }
     return false;
 }
+
+/// Whether an object under `t` drives a layout; true as well once `budget` objects were looked at.
+bool SubtreeDrivesLayout(const Transform& t, int& budget) {
+    for (const Transform* child : t.Children()) {
+        if (--budget < 0 || child->Object().DrivesLayout() || SubtreeDrivesLayout(*child, budget)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whether an object under `t` takes the pointer; true as well once `budget` objects were looked at.
+bool SubtreeHoldsPointerTarget(const Transform& t, int& budget) {
+    for (const Transform* child : t.Children()) {
+        if (--budget < 0 || child->Object().PointerTarget() || SubtreeHoldsPointerTarget(*child, budget)) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
+
+bool Transform::HoldsPointerTarget() const {
+    if (m_Owner->PointerTarget()) {
+        return true;
+    }
+    int budget = 32;
+    return SubtreeHoldsPointerTarget(*this, budget);
+}
+
+bool Transform::DrivesLayout() const {
+    // At: a canvas placed or a rectangle fitted anew. Below: a canvas follows its parents' scale.
+    if (m_Owner->DrivesLayout()) {
+        return true;
+    }
+    int budget = 32;
+    return SubtreeDrivesLayout(*this, budget);
+}
 
 bool Transform::NearLayout() const {
     // Above: a canvas's tree moves with it. Below: a world-space canvas moves with its parents.

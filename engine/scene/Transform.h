@@ -70,10 +70,16 @@ private:
     template <class V> void Set(V& field, const V& value) {
         if (!(field == value)) {
             field = value;
-            Changed();
+            Moved();
         }
     }
     void Changed();
+    /// Changed() for a new local value: a move, which a layout follows only where it drives one.
+    void Moved();
+    /// Whether an object at or below this one drives a layout (GameObject::MarkDrivesLayout).
+    bool DrivesLayout() const;
+    /// Whether an object at or below this one takes the pointer (GameObject::MarkPointerTarget).
+    bool HoldsPointerTarget() const;
     /// Whether a change of this transform or its object may move a layout (Scene::LayoutChanges).
     bool NearLayout() const;
     /// The world matrix of this transform and of its subtree must be worked out again.

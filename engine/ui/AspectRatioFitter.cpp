@@ -23,6 +23,7 @@ void AspectRatioFitter::UpdateRect() {
 
 void AspectRatioFitter::OnAttached() {
     Object().RegisterTyped(this);
+    Object().MarkDrivesLayout();
 }
 
 void AspectRatioFitter::Fit() {

@@ -62,6 +62,7 @@ void CanvasScaler::OnAttached() {
 void Canvas::OnAttached() {
     Object().RegisterTyped(this);
     Object().MarkShapesLayout();
+    Object().MarkDrivesLayout();
 }
 
 UIRect* Canvas::RootRect() const {

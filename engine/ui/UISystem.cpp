@@ -135,6 +135,7 @@ template <class F> void VisitTree(GameObject& object, const Mat4& m, Clip clip, 
         bool mask = false;
         object.ForEachTyped<UIRectMask>([&](const UIRectMask& k) { mask = mask || k.Enabled; });
         if (mask) {
+            object.MarkPointerTarget(); // what it clips takes the pointer where it lets it through
             const Rect area = ScreenBounds(m, rect->LocalRect());
             clip.Area = clip.Has ? clip.Area.Intersect(area) : area;
             clip.Has = true;
@@ -240,6 +241,7 @@ void UISystem::Unregister(Canvas& canvas) {
 void UISystem::OnSceneUnloading(Scene& scene) {
     std::erase_if(m_Canvases, [&](Canvas* c) { return &c->Object().GetScene() == &scene; });
     m_Sorted.clear();
+    m_HasLayout = false;
     m_HasWalk = false;
     m_WalkHit = nullptr;
     m_WalkTargets.clear();
@@ -280,10 +282,79 @@ void UISystem::SortCanvases() {
 }
 
 void UISystem::UpdateLayout() {
-    SortCanvases();
+    // A layout run over what the last one left finds every size and place as it is: it runs only
+    // when something it reads changed since then.
+    CaptureLayoutState(m_LayoutScratch);
+    if (m_HasLayout && m_LayoutScratch == m_LayoutState) {
+        return;
+    }
     for (size_t i = 0; i < m_Sorted.size(); ++i) {
         m_Sorted[i]->Refresh();
         FitTree(m_Sorted[i]->Object());
+    }
+    ++m_Layouts;
+    // What the layout itself changed is part of what the next frame compares against.
+    CaptureLayoutState(m_LayoutState);
+    m_HasLayout = true;
+}
+
+// Everything a layout reads, as words to compare: the scenes' fit changes (objects, activation,
+// components and rectangle shapes near a canvas, transforms of canvases and fitters and above them), the screen, the
+// main camera's view, the canvases in their order with their scalers, and the plain fields of every aspect fitter.
+void UISystem::CaptureLayoutState(std::vector<uint64_t>& out) {
+    out.clear();
+    auto add = [&out](uint64_t word) { out.push_back(word); };
+    auto bits = [](float v) { return uint64_t(std::bit_cast<uint32_t>(v)); };
+    auto pair = [&](float a, float b) { add((bits(a) << 32) | bits(b)); };
+    Engine* engine = Engine::TryGet();
+    const Scene* scenes[2] = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
+    for (const Scene* scene : scenes) {
+        add(uint64_t(reinterpret_cast<uintptr_t>(scene)));
+        add(scene ? scene->FitChanges() : 0);
+    }
+    add((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
+    const Camera* cam = Camera::Main();
+    add(uint64_t(reinterpret_cast<uintptr_t>(cam)));
+    if (cam) {
+        const Rect view = cam->WorldView();
+        pair(view.x, view.y);
+        pair(view.w, view.h);
+    }
+    SortCanvases();
+    for (Canvas* c : m_Sorted) {
+        const Scene& scene = c->Object().GetScene();
+        add(uint64_t(reinterpret_cast<uintptr_t>(c)));
+        add(uint64_t(c->RenderMode == CanvasRenderMode::ScreenSpaceOverlay));
+        if (&scene != scenes[0] && &scene != scenes[1]) {
+            add(uint64_t(reinterpret_cast<uintptr_t>(&scene)));
+            add(scene.FitChanges());
+        }
+        if (const CanvasScaler* scaler = c->Object().FindTyped<CanvasScaler>()) {
+            add(uint64_t(scaler->Mode) + 1);
+            pair(scaler->ScaleFactor, scaler->MatchWidthOrHeight);
+            pair(scaler->ReferenceResolution.x, scaler->ReferenceResolution.y);
+        } else {
+            add(0);
+        }
+    }
+    auto fitters = [&](const Scene& scene) {
+        scene.ForEachTyped<AspectRatioFitter>([&](const AspectRatioFitter& f) {
+            add((uint64_t(f.Mode) << 33) | (uint64_t(f.Enabled) << 32) | bits(f.AspectRatio));
+        });
+    };
+    for (const Scene* scene : scenes) {
+        if (scene) {
+            fitters(*scene);
+        }
+    }
+    for (size_t i = 0; i < m_Sorted.size(); ++i) {
+        const Scene& scene = m_Sorted[i]->Object().GetScene();
+        const bool seen = &scene == scenes[0] || &scene == scenes[1] ||
+                          std::any_of(m_Sorted.begin(), m_Sorted.begin() + std::ptrdiff_t(i),
+                                      [&](const Canvas* c) { return &c->Object().GetScene() == &scene; });
+        if (!seen) {
+            fitters(scene);
+        }
     }
 }
 
@@ -298,6 +369,8 @@ void UISystem::CollectTargets(std::vector<Target>& out) {
     const Projection proj = CurrentProjection();
     auto visit = [&](UIGraphic& g, const UIRect& rect, const Mat4& m, const Rect* clip) {
         if (g.RaycastTarget) {
+            // From now on its moves count as changes of what takes the pointer.
+            g.Object().MarkPointerTarget();
             out.push_back({&g, m, clip != nullptr, clip ? *clip : Rect{}, rect.LocalRect()});
         }
     };
@@ -345,9 +418,10 @@ UIButton* UISystem::ButtonOf(UIGraphic* graphic) {
     return nullptr;
 }
 
-// Everything a pointer walk reads, as words to compare: the scenes' changes (objects, transforms,
-// activation, components, rectangle sizes), the screen, the main camera's view, the canvases in
-// their order, and the switches of every graphic and mask that are plain fields.
+// Everything a pointer walk reads, as words to compare: the scenes' pointer changes (objects,
+// activation, components, rectangle shapes near a canvas, transforms at or above what takes the
+// pointer), the screen, the main camera's view, the canvases in their order, and the switches of
+// every graphic and mask that are plain fields.
 void UISystem::CapturePointerState(std::vector<uint64_t>& out) {
     out.clear();
     auto add = [&out](uint64_t word) { out.push_back(word); };
@@ -356,7 +430,7 @@ void UISystem::CapturePointerState(std::vector<uint64_t>& out) {
     const Scene* scenes[2] = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
     for (const Scene* scene : scenes) {
         add(uint64_t(reinterpret_cast<uintptr_t>(scene)));
-        add(scene ? scene->LayoutChanges() : 0);
+        add(scene ? scene->PointerChanges() : 0);
     }
     add((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
     const Camera* cam = Camera::Main();

@@ -37,7 +37,8 @@ public:
     void QuietUntil(QuietHorizon&) const override {}
     void OnSceneUnloading(Scene& scene) override;
 
-    /// Refreshes every canvas and applies the aspect fitters now (done at the start of each frame).
+    /// Refreshes every canvas and applies the aspect fitters (done at the start of each frame),
+    /// unless nothing a layout reads changed since the last one ran.
     void UpdateLayout();
 
     /// The top-most enabled graphic with RaycastTarget under a screen point (logical pixels,
@@ -60,6 +61,8 @@ public:
     /// Walks of the UI trees for the pointer so far (frames over a UI that did not change reuse
     /// the last one's targets).
     uint64_t PointerWalks() const { return m_Walks; }
+    /// Layouts run so far (frames in which nothing a layout reads changed run none).
+    uint64_t Layouts() const { return m_Layouts; }
 
 private:
     struct ButtonRef {
@@ -88,6 +91,7 @@ private:
     void SortCanvases();
     void DispatchPointer();
     void CapturePointerState(std::vector<uint64_t>& out);
+    void CaptureLayoutState(std::vector<uint64_t>& out);
     static UIButton* ButtonOf(UIGraphic* graphic);
     static void FitTree(GameObject& object);
 
@@ -110,6 +114,11 @@ private:
     std::vector<uint64_t> m_WalkState;
     std::vector<uint64_t> m_StateScratch;
     uint64_t m_Walks = 0;
+    // What the last layout left (see CaptureLayoutState): a frame that finds the same runs none.
+    bool m_HasLayout = false;
+    std::vector<uint64_t> m_LayoutState;
+    std::vector<uint64_t> m_LayoutScratch;
+    uint64_t m_Layouts = 0;
 };
 
 namespace UI {

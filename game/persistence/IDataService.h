@@ -19,6 +19,8 @@ public:
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     /// Stores the record's JSON text (the JSON text for null for a null record).
     virtual void SetObjectJson(const std::string& key, const nlohmann::ordered_json& value) = 0;
+    /// Stores a record's compact JSON text, as SetObjectJson stores the record's JSON.
+    virtual void SetObjectText(const std::string& key, const std::string& text) = 0;
     virtual int GetInt(const std::string& key, int defaultValue) = 0;
     virtual bool GetBool(const std::string& key, bool defaultValue) = 0;
     virtual float GetFloat(const std::string& key, float defaultValue) = 0;
@@ -29,9 +31,17 @@ public:
     virtual void Save() = 0;
     virtual bool HasKey(const std::string& key) = 0;
 
-    /// A record, an optional or pointer to one (null when empty), or nullptr.
+    /// A record, an optional or pointer to one (null when empty), or nullptr. A record that writes
+    /// its own compact JSON text (AppendJsonText, found by argument-dependent lookup) is stored
+    /// as that text, with the same bytes and without building its JSON first.
     template <class T> void SetObject(const std::string& key, const T& value) {
-        SetObjectJson(key, JsonValue::From(value));
+        if constexpr (requires(std::string & out) { AppendJsonText(out, value); }) {
+            std::string text;
+            AppendJsonText(text, value);
+            SetObjectText(key, text);
+        } else {
+            SetObjectJson(key, JsonValue::From(value));
+        }
     }
     /// The stored record, or `defaultValue` when there is none or it doesn't read as a T.
     template <class T> T GetObject(const std::string& key, T defaultValue) {

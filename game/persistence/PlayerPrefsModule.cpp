@@ -28,6 +28,10 @@ void PlayerPrefsModule::SetObjectJson(const std::string& key, const nlohmann::or
     PlayerPrefs::SetString(key, jsonService->Serialize(value));
 }
 
+void PlayerPrefsModule::SetObjectText(const std::string& key, const std::string& text) {
+    PlayerPrefs::SetString(key, text);
+}
+
 int PlayerPrefsModule::GetInt(const std::string& key, int defaultValue) {
     return PlayerPrefs::GetInt(key, defaultValue);
 }

@@ -17,6 +17,7 @@ public:
     void SetFloat(const std::string& key, float value) override;
     void SetString(const std::string& key, const std::string& value) override;
     void SetObjectJson(const std::string& key, const nlohmann::ordered_json& value) override;
+    void SetObjectText(const std::string& key, const std::string& text) override;
     int GetInt(const std::string& key, int defaultValue) override;
     /// The int read with default -1: -1 gives `defaultValue`, anything else (value != 0).
     bool GetBool(const std::string& key, bool defaultValue) override;

@@ -2,12 +2,49 @@
 // the values come from a store anyone can edit.
 #include "game/persistence/SaveGameData.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "game/rules/BoardModel.h"
 #include "game/rules/Rules.h"
 
 namespace KeloPuzzle {
+
+namespace {
+void AppendMember(std::string& out, const char* name, int value) {
+    out += '"';
+    out += name;
+    out += "\":";
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+} // namespace
+
+// The members in to_json's order, as nlohmann's compact dump writes them.
+void AppendJsonText(std::string& out, const SaveGameData& d) {
+    out.reserve(out.size() + 64 + d.brickSaves.size() * 48);
+    out += '{';
+    AppendMember(out, "score", d.score);
+    out += ',';
+    AppendMember(out, "countContinue", d.countContinue);
+    out += ',';
+    AppendMember(out, "combo", d.combo);
+    out += ",\"brickSaves\":[";
+    for (size_t i = 0; i < d.brickSaves.size(); ++i) {
+        const BrickSave& b = d.brickSaves[i];
+        out += i == 0 ? "{" : ",{";
+        AppendMember(out, "size", b.size);
+        out += ',';
+        AppendMember(out, "row", b.row);
+        out += ',';
+        AppendMember(out, "colStart", b.colStart);
+        out += ',';
+        AppendMember(out, "color", b.color);
+        out += '}';
+    }
+    out += "]}";
+}
 
 std::string CheckSaveGameData(const SaveGameData& data, int width, int height) {
     if (data.score < 0) {

@@ -55,6 +55,9 @@ struct SaveGameData {
         json["combo"] = d.combo;
         json["brickSaves"] = d.brickSaves;
     }
+    /// The record's compact JSON text, byte for byte what its JSON (to_json) serializes to,
+    /// appended to `out`: the save made at every rest builds no JSON on the way.
+    friend void AppendJsonText(std::string& out, const SaveGameData& d);
     TILEWISE_JSON_ENABLE_IF_JSON(Json) friend void from_json(const Json& json, SaveGameData& d) {
         d.score = detail::SavedInt(json, "score");
         d.countContinue = detail::SavedInt(json, "countContinue");

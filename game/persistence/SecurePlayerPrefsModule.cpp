@@ -26,6 +26,10 @@ void SecurePlayerPrefsModule::SetObjectJson(const std::string& key, const nlohma
     SecurityPlayerPrefs::SetString(key, jsonService->Serialize(value));
 }
 
+void SecurePlayerPrefsModule::SetObjectText(const std::string& key, const std::string& text) {
+    SecurityPlayerPrefs::SetString(key, text);
+}
+
 int SecurePlayerPrefsModule::GetInt(const std::string& key, int defaultValue) {
     return SecurityPlayerPrefs::GetInt(key, defaultValue);
 }

@@ -17,6 +17,7 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     /// The record's JSON text as a secure string (a null record stores the text for null).
     void SetObjectJson(const std::string& key, const nlohmann::ordered_json& value) override;
+    void SetObjectText(const std::string& key, const std::string& text) override;
     int GetInt(const std::string& key, int defaultValue) override;
     /// GetInt with default -1: -1 gives `defaultValue`, anything else (value != 0).
     bool GetBool(const std::string& key, bool defaultValue) override;

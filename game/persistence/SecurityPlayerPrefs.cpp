@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "SecureStoreBuildConfig.h" // generated from the build's secure-store configuration
 #include "engine/core/Log.h"
@@ -48,6 +49,30 @@ std::string_view AsText(const unsigned char* bytes, size_t length) {
     return {reinterpret_cast<const char*>(bytes), length};
 }
 
+/// What this process last wrote under each entry: the value text and the stored text it sealed
+/// to. Writing the same value again over the same stored text would change no byte. Forgotten
+/// with the material.
+struct Written {
+    std::string value;
+    std::string sealed;
+};
+/// Entry names by key under the current material, and what was written. Guarded: the game's
+/// start reads the store's entries on a worker.
+struct EntryCache {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> names;
+    std::unordered_map<std::string, Written> written;
+    void Clear() {
+        std::lock_guard lock(mutex);
+        names.clear();
+        written.clear();
+    }
+};
+EntryCache& Entries() {
+    static EntryCache cache;
+    return cache;
+}
+
 } // namespace
 
 // [SECTION] Material
@@ -81,6 +106,7 @@ bool SecurityPlayerPrefs::Configure(std::string_view keySaltPassphrase, std::str
     s_Ready = true;
     s_DerivationFailed = false;
     ReportedEntries().clear();
+    Entries().Clear();
     return true;
 }
 
@@ -89,6 +115,7 @@ void SecurityPlayerPrefs::UseBuildConfiguration() {
     s_Ready = false;
     s_DerivationFailed = false;
     ReportedEntries().clear();
+    Entries().Clear();
 }
 
 bool SecurityPlayerPrefs::StartCryptoWithoutSystemConfig() {
@@ -169,9 +196,15 @@ std::string SecurityPlayerPrefs::EntryKey(std::string_view key) {
 }
 
 std::string SecurityPlayerPrefs::EntryKey(const Material& material, std::string_view key) {
-    std::string salted(key);
-    salted += material.saltForKey;
-    return MakeHash(salted);
+    EntryCache& cache = Entries();
+    std::lock_guard lock(cache.mutex);
+    std::string& name = cache.names[std::string(key)];
+    if (name.empty()) {
+        std::string salted(key);
+        salted += material.saltForKey;
+        name = MakeHash(salted);
+    }
+    return name;
 }
 
 std::optional<std::string> SecurityPlayerPrefs::Unseal(const Material& material, std::string_view stored,
@@ -204,12 +237,31 @@ std::optional<std::string> SecurityPlayerPrefs::ReadEntry(std::string_view store
 // does not split it between two keys.
 void SecurityPlayerPrefs::SetSecurityValue(const std::string& key, const std::string& value) {
     const Material material = CurrentMaterial();
-    std::string sealed = SecureCodec::Base64Encode(Encrypt(material, SecureCodec::Bytes(value + MakeHash(value))));
+    const std::string entry = EntryKey(material, key);
+    EntryCache& cache = Entries();
+    {
+        // The same value over the text it sealed to, still stored: nothing to write.
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.written.find(entry);
+        if (it != cache.written.end() && it->second.value == value &&
+            engine::PlayerPrefs::GetString(entry, "") == it->second.sealed) {
+            return;
+        }
+    }
+    std::string plain;
+    plain.reserve(value.size() + size_t(_hashLen));
+    plain += value;
+    plain += MakeHash(value);
+    std::string sealed = SecureCodec::Base64Encode(Encrypt(material, SecureCodec::Bytes(plain)));
     if (sealed.empty()) {
         engine::Log::Error("secure prefs: could not encrypt the value for '" + key + "'; it was not stored");
         return;
     }
-    engine::PlayerPrefs::SetString(EntryKey(material, key), sealed);
+    engine::PlayerPrefs::SetString(entry, sealed);
+    std::lock_guard lock(cache.mutex);
+    Written& written = cache.written[entry];
+    written.value = value;
+    written.sealed = std::move(sealed);
 }
 
 std::string SecurityPlayerPrefs::GetSecurityValue(const std::string& key) {

@@ -2,6 +2,7 @@
 // simulation spaces, motion, activation, stop actions and seeding.
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -390,6 +391,75 @@ TEST_F(ParticleSystemTest, UnwatchedParticlesLiveAndDieAsWatchedOnesDo) {
     EXPECT_EQ(unwatched.StoppedAt, watched.StoppedAt);
     EXPECT_EQ(unwatched.Counts, watched.Counts);
     EXPECT_EQ(unwatched.Ages, watched.Ages);
+}
+
+// Frames passed without running (nothing but particles ageing in them) leave every particle with
+// the age stepping gives, and the same ones dead: for an emitter that still emits, one that has
+// stopped, and one whose cycle runs on with nothing left to emit.
+TEST_F(ParticleSystemTest, PassedFramesLeaveUnwatchedParticlesAsSteppedFramesDo) {
+    struct Seen {
+        std::vector<float> Ages;
+        std::vector<int> Counts;
+        std::vector<bool> Playing;
+    };
+    auto run = [&](bool pass, int frames) {
+        H.GetEngine().SetUnwatched(true);
+        H.GetEngine().SetRenderingEnabled(false);
+        std::vector<ParticleSystem*> systems;
+        // The last has a burst still ahead when frames start to pass.
+        for (auto [duration, rate, later] :
+             {std::tuple{0.1f, 30.0f, -1.0f}, {1.2f, 30.0f, -1.0f}, {0.8f, 0.0f, -1.0f}, {0.8f, 0.0f, 0.5f}}) {
+            auto* ps = Active().CreateObject("fx")->AddComponent<ParticleSystem>();
+            ps->Main.RandomSeed = 11;
+            ps->Main.Duration = duration;
+            ps->Main.StartLifetime = {0.2f, 1.5f};
+            ps->Emission.RateOverTime = rate;
+            ps->Emission.Bursts = {{0.0f, 8}};
+            if (later > 0.0f) {
+                ps->Emission.Bursts.push_back({later, 5});
+            }
+            ps->Play();
+            systems.push_back(ps);
+        }
+        Engine& e = H.GetEngine();
+        int64_t passed = 0;
+        for (int ran = 0; ran + passed < frames; ++ran) {
+            // The first frames run, so that the short emitter has stopped when frames pass; the
+            // last frames may pass too, and are looked at as they are left.
+            if (pass && ran >= 10) {
+                passed += e.PassQuietFrames(1.0f / 60.0f, frames - ran - passed);
+                if (ran + passed >= frames) {
+                    break;
+                }
+            }
+            H.Step();
+        }
+        Seen seen;
+        for (size_t i = 0; i < systems.size(); ++i) {
+            seen.Playing.push_back(systems[i]->IsPlaying());
+            seen.Counts.push_back(systems[i]->ParticleCount());
+            for (const Particle& p : systems[i]->Particles()) {
+                seen.Ages.push_back(p.Age);
+            }
+            Active().Destroy(&systems[i]->Object());
+        }
+        H.Step();
+        H.GetEngine().SetUnwatched(false);
+        H.GetEngine().SetRenderingEnabled(true);
+        if (pass) {
+            EXPECT_GT(passed, frames / 3) << "frames were passed";
+        }
+        return seen;
+    };
+    for (int frames : {40, 95}) {
+        SCOPED_TRACE(frames);
+        const Seen stepped = run(false, frames);
+        const Seen jumped = run(true, frames);
+        EXPECT_FALSE(stepped.Ages.empty());
+        EXPECT_EQ(jumped.Ages, stepped.Ages);
+        EXPECT_EQ(jumped.Counts, stepped.Counts);
+        EXPECT_EQ(jumped.Playing, stepped.Playing);
+    }
 }
 
 TEST_F(ParticleSystemTest, BusyWhileParticlesLive) {

@@ -3,6 +3,7 @@
 #include "engine/ui/AspectRatioFitter.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,106 @@ TEST_F(AspectRatioFitterTest, RefitsEveryFrameAndMovesWhatHangsOnTheRectangle) {
     ExpectVec(board->Size(), {900, 1200});
     ExpectVec(header->Size(), {900, 100});
     EXPECT_NEAR(header->GetTransform().LocalPosition().y, 600.0f, 1e-3f);
+}
+
+// A frame lays the UI out only when something the layout reads changed since the last one ran;
+// each change below must show in the next frame as a full layout would show it.
+TEST_F(AspectRatioFitterTest, ALayoutRunsWhenWhatItReadsChangedAndOnlyThen) {
+    struct Case {
+        const char* Name;
+        bool Lays;
+        std::function<void()> Change;
+        std::function<void()> Expect;
+    };
+    Camera* cam = AddCamera();
+    Canvas* canvas = AddCanvas();
+    auto* scaler = canvas->Object().GetComponent<CanvasScaler>();
+    UIRect* board = UI::CreateRect(T(*canvas), "board");
+    auto* fit = board->Object().AddComponent<AspectRatioFitter>();
+    fit->Mode = AspectMode::FitInParent;
+    fit->AspectRatio = 0.75f;
+    UIRect* strip = UI::CreateRect(T(*canvas), "strip", {400, 100});
+    auto* follow = strip->Object().AddComponent<AspectRatioFitter>();
+    follow->Mode = AspectMode::WidthControlsHeight;
+    follow->AspectRatio = 4.0f;
+    UIRect* label = UI::CreateRect(T(*canvas), "label", {100, 50});
+    H.Step();
+    ExpectVec(board->Size(), {1080, 1440});
+    const std::vector<Case> cases = {
+        {"nothing", false, [] {},
+         [&] {
+             ExpectVec(board->Size(), {1080, 1440});
+         }},
+        {"a label moves over the canvas", false,
+         [&] {
+             label->SetAnchoredPosition({30, 40});
+         },
+         [&] {
+             ExpectVec(label->AnchoredPosition(), {30, 40});
+         }},
+        {"the screen", true, [] { Screen::SetSize(1080, 1200); },
+         [&] {
+             ExpectVec(board->Size(), {900, 1200});
+         }},
+        {"a fitter's ratio", true, [&] { fit->AspectRatio = 1.0f; },
+         [&] {
+             ExpectVec(board->Size(), {1080, 1080});
+         }},
+        {"a fitter switched off, then its rectangle", true,
+         [&] {
+             follow->Enabled = false;
+             H.Step();
+             strip->SetSizeWithCurrentAnchors(RectAxis::Vertical, 300.0f);
+             follow->Enabled = true;
+         },
+         [&] {
+             ExpectVec(strip->Size(), {400, 100});
+         }},
+        {"a fitted rectangle moved", true,
+         [&] {
+             board->SetAnchoredPosition({50, 60});
+         },
+         [&] {
+             ExpectVec(board->GetTransform().LocalPosition().XY(), {0, 0});
+         }},
+        {"the width a height follows", true, [&] { strip->SetSizeWithCurrentAnchors(RectAxis::Horizontal, 200.0f); },
+         [&] {
+             ExpectVec(strip->Size(), {200, 50});
+         }},
+        {"the scaler's reference", true,
+         [&] {
+             scaler->ReferenceResolution = {540.0f, 960.0f};
+         },
+         [&] {
+             ExpectVec(canvas->Size(), {540, 600}); // the screen is 1080 x 1200 by now
+         }},
+        {"the camera", true,
+         [&] {
+             cam->GetTransform().SetPosition({3.0f, 4.0f, -10.0f});
+         },
+         [&] {
+             ExpectVec(T(*canvas).Position().XY(), {3.0f, 4.0f});
+         }},
+        {"a fitter added", true,
+         [&] {
+             auto* f = label->Object().AddComponent<AspectRatioFitter>();
+             f->Mode = AspectMode::HeightControlsWidth;
+             f->AspectRatio = 3.0f;
+         },
+         [&] {
+             ExpectVec(label->Size(), {150, 50});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        const uint64_t before = UI().Layouts();
+        H.Step();
+        EXPECT_EQ(UI().Layouts() - before, c.Lays ? 1u : 0u);
+        c.Expect();
+        H.Step();
+        EXPECT_EQ(UI().Layouts() - before, c.Lays ? 1u : 0u) << "a frame after it, nothing is new";
+    }
 }
 
 // Like the board controller: a behaviour that wakes before the canvas fits its rectangle and reads

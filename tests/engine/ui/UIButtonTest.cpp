@@ -345,6 +345,30 @@ TEST_F(UIButtonTest, AStillPointerIsWalkedForAgainOnlyWhenTheUIChanges) {
     EXPECT_EQ(UI().PointerWalks(), before);
 }
 
+// What moves over the UI without taking touches (a score flying up) needs no walk; what holds a
+// button that takes them does, and the button's hover follows it.
+TEST_F(UIButtonTest, OnlyMovesOfWhatHoldsATargetWalkForTheStillPointerAgain) {
+    UIRect* row = UI::CreateRect(T(*m_Canvas), "row", {1080, 1920});
+    AddButton("ok", {540, 960}, &row->GetTransform());
+    UIImage* label = UI::CreateImage(T(*m_Canvas), "label", {300, 300});
+    label->RaycastTarget = false;
+    Move({540, 960});
+    H.Step(2);
+    EXPECT_EQ(Take(), (Events{"ok:enter"}));
+    const uint64_t walks = UI().PointerWalks();
+    for (float y : {-200.0f, 0.0f, 150.0f}) {
+        R(*label).SetAnchoredPosition({0, y});
+        H.Step();
+    }
+    EXPECT_EQ(UI().PointerWalks(), walks);
+    EXPECT_EQ(Take(), Events{});
+    R(*row).SetAnchoredPosition({0, 700});
+    H.Step();
+    EXPECT_EQ(UI().PointerWalks(), walks + 1);
+    EXPECT_EQ(Take(), (Events{"ok:exit"}));
+    EXPECT_FALSE(UI().IsPointerOverUI());
+}
+
 TEST_F(UIButtonTest, ClonesKeepTheSettingsButNotTheSubscribers) {
     UIButton* b = AddButton("b", {540, 960});
     b->Interactable = false;

@@ -1,4 +1,6 @@
 // The secure store: the exact entry format, and how damaged or tampered entries read.
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -177,6 +179,58 @@ TEST_F(SecureStore, PlainAndSecureKeysNameDifferentEntriesAndDeleteAllClearsBoth
     plain.SetString("Other", "x");
     SecurityPlayerPrefs::DeleteAll();
     EXPECT_TRUE(PlayerPrefs::Store().Entries().empty());
+}
+
+// A value written again over the text it sealed to writes nothing; whatever made the store lose
+// that text (a hand edit, a delete, another store, other material) has it written again.
+TEST_F(SecureStore, AValueWrittenAgainIsWrittenOnlyWhereTheStoreNoLongerHoldsIt) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("tilewise-secure-again-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                       "-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".sqlite3");
+    PlayerPrefs::OpenFile(file);
+    m_Secure.SetInt("HighScore", 1200);
+    std::string error;
+    auto readOnly = engine::KeyValueStore::OpenReadOnly(file, error);
+    ASSERT_TRUE(readOnly) << error;
+    {
+        engine::Log::Capture log;
+        engine::KeyValueStore& store = PlayerPrefs::Use(std::move(readOnly));
+        m_Secure.SetInt("HighScore", 1200);
+        EXPECT_EQ(store.WriteFailures(), 0u) << "the same value again is not written";
+        m_Secure.SetInt("HighScore", 1300);
+        EXPECT_EQ(store.WriteFailures(), 1u) << "a new value is";
+    }
+    PlayerPrefs::OpenInMemory();
+    std::filesystem::remove(file);
+
+    const std::array<uint8_t, 8> otherSalt = {8, 7, 6, 5, 4, 3, 2, 1};
+    struct Case {
+        const char* Name;
+        std::function<void()> Lose;
+    };
+    const std::vector<Case> cases = {
+        {"edited by hand", [] { PlayerPrefs::SetString(HighScoreEntryKey, NullRecord); }},
+        {"deleted", [] { SecurityPlayerPrefs::DeleteKey("HighScore"); }},
+        {"every entry deleted", [] { SecurityPlayerPrefs::DeleteAll(); }},
+        {"another store", [] { PlayerPrefs::OpenInMemory(); }},
+        {"other material, then this again",
+         [&] {
+             ASSERT_TRUE(
+                 SecurityPlayerPrefs::Configure(storetest::KeySaltPassphrase, storetest::CipherPassphrase, otherSalt));
+             m_Secure.SetInt("HighScore", 1200);
+             ASSERT_TRUE(SecurityPlayerPrefs::Configure(storetest::KeySaltPassphrase, storetest::CipherPassphrase,
+                                                        storetest::Salt));
+             PlayerPrefs::DeleteKey(HighScoreEntryKey);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        m_Secure.SetInt("HighScore", 1200);
+        c.Lose();
+        m_Secure.SetInt("HighScore", 1200);
+        EXPECT_EQ(PlayerPrefs::GetString(HighScoreEntryKey), HighScore1200);
+        EXPECT_EQ(m_Secure.GetInt("HighScore", 0), 1200);
+    }
 }
 
 TEST_F(SecureStore, ConfigurationIsCheckedAndOtherMaterialCannotReadEntries) {

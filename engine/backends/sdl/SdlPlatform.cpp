@@ -352,6 +352,10 @@ struct SdlPlatform::Impl {
     float PicY = 0.0f;
     std::vector<SDL_Rect> Sent;
     bool Redraw = true;
+    // A frame whose only change from the one on show is items moved by less than a pixel of the
+    // output waits here, unshown, until it moves further or holds still (see Present).
+    DrawList Held;
+    bool HasHeld = false;
     // Window and app state behind pause and rendering.
     bool Minimised = false;
     bool Hidden = false;
@@ -428,6 +432,7 @@ struct SdlPlatform::Impl {
     bool SnapDirty(float sx, float sy, float ox, float oy);
     void PresentLayer(const DrawList& frame);
     void PresentSoftware(const DrawList& frame);
+    bool HoldsBack(const DrawList& frame);
     void DropLayer() {
         if (Layer) {
             SDL_DestroyTexture(Layer);
@@ -485,7 +490,8 @@ Vec2 SdlPlatform::ScreenToWindow(Vec2 screen) const {
     return {float(x), float(y)};
 }
 bool SdlPlatform::NeedsRedraw() const {
-    return m->Redraw;
+    // A held frame is offered again every frame, so it is shown once it holds still.
+    return m->Redraw || m->HasHeld;
 }
 
 // [SECTION] Opening and closing
@@ -1105,6 +1111,24 @@ void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
     }
 }
 
+// A drag eases the brick towards the pointer a little every frame; most of those steps move it
+// by a fraction of an output pixel. Such a frame is held back while it keeps moving: the picture
+// on show is then less than a pixel off, and it is drawn once the moves add up to a pixel or come
+// to rest, where it is the whole frame as built.
+bool SdlPlatform::Impl::HoldsBack(const DrawList& frame) {
+    const float pixelsPerLogical = Picture ? PicScale : (Layer ? float(LayerW) / float(std::max(LogicalW, 1)) : 0.0f);
+    const bool valid = Picture ? PictureValid : LayerValid;
+    if (!valid || !HasLast || Redraw || !(pixelsPerLogical > 0.0f)) {
+        return false;
+    }
+    if (!OnlyMovedLessThan(Last, frame, 1.0f / pixelsPerLogical) || (HasHeld && frame.SameAs(Held))) {
+        return false;
+    }
+    Held = frame;
+    HasHeld = true;
+    return true;
+}
+
 void SdlPlatform::Present(const DrawList& frame) {
     if (!m->Renderer || !m->Drawer) {
         return;
@@ -1119,6 +1143,10 @@ void SdlPlatform::Present(const DrawList& frame) {
         }
         m->PictureValid = false;
     }
+    if (m->HoldsBack(frame)) {
+        return;
+    }
+    m->HasHeld = false;
     if (m->Picture) {
         m->PresentSoftware(frame);
     } else if (m->PrepareLayer() && SDL_SetRenderTarget(m->Renderer, m->Layer) == 0) {

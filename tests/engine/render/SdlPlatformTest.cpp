@@ -348,6 +348,52 @@ TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFram
     EXPECT_EQ(resized[0] + resized[1] + resized[2], 0) << "the bar above the picture has the clear colour";
 }
 
+// Moves of less than a window pixel (a dragged brick easing towards the pointer) are not drawn
+// while they go on: they are drawn once they add up to a pixel or come to rest, and the picture
+// is then the frame drawn whole.
+TEST_F(WindowTest, MovesOfLessThanAPixelAreDrawnOnceTheyAddUpOrRest) {
+    const WindowOptions scaled = ScaledSoftware(); // a window pixel is 4/3 logical pixels, 1/37.5 unit
+    BuildQuarters();
+    SpriteRenderer* mover = AddSprite("mover", {0.1f, 0.3f, 0}, Color(1, 1, 1), "UI", 3, {0.3f, 0.3f});
+    SdlPlatform window;
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    window.PumpEvents();
+    H.Step();
+    const uint32_t id = window.WindowId();
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    ASSERT_NE(surface, nullptr);
+    int w = 0, h = 0;
+    // Magenta where nothing was sent since the window was painted over.
+    auto sent = [&](float x) {
+        mover->GetTransform().SetLocalPosition({x, 0.3f, 0});
+        H.Step();
+        const std::vector<uint8_t> p = WindowPixels(id, w, h);
+        const uint8_t* q = p.data() + (size_t(26) * size_t(w) + size_t(79)) * 4;
+        return !(q[0] == 255 && q[1] == 0 && q[2] == 255);
+    };
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    EXPECT_FALSE(sent(0.11f)) << "a third of a pixel";
+    EXPECT_FALSE(sent(0.12f)) << "three quarters of a pixel, in two moves";
+    EXPECT_TRUE(sent(0.12f)) << "at rest";
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    EXPECT_FALSE(sent(0.13f)) << "a third of a pixel";
+    EXPECT_TRUE(sent(0.15f)) << "the moves add up to more than a pixel";
+    EXPECT_TRUE(sent(0.2f)) << "a move of two pixels";
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    EXPECT_FALSE(sent(0.21f)) << "a third of a pixel";
+
+    PushWindowEvent(id, SDL_WINDOWEVENT_EXPOSED);
+    window.PumpEvents();
+    H.Step();
+    const std::vector<uint8_t> shown = WindowPixels(id, w, h);
+    window.Close();
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    window.PumpEvents();
+    H.Step();
+    int w2 = 0, h2 = 0;
+    EXPECT_LE(Worst(WindowPixels(window.WindowId(), w2, h2), shown), 2) << "after a held move the whole frame shows";
+}
+
 // The software renderer keeps an image drawn smaller than its texels as a copy at the size drawn,
 // chosen again after the first frame. When the copy changes in a frame drawn only where it
 // changed, the image must not show the new copy inside those places and the old one outside.

@@ -100,7 +100,13 @@ bool OnlyMovedLessThan(const DrawList& before, const DrawList& after, float limi
                 !(std::fabs(d.y) < limit)) {
                 return false;
             }
-            moved = moved || d.x != 0.0f || d.y != 0.0f;
+            if (d.x != 0.0f || d.y != 0.0f) {
+                // A looping effect keeps its own pace: it is drawn on each of its steps.
+                if (x.AmbientRate > 0.0f || y.AmbientRate > 0.0f) {
+                    return false;
+                }
+                moved = true;
+            }
         }
     }
     return moved;
@@ -122,6 +128,7 @@ void DiffFrames(const DrawList& before, const DrawList& after, FrameDiff& out, b
     while (head < a.size() && head < b.size() && before.SameItem(a[head], after, b[head])) {
         ++head;
     }
+    out.Head = head;
     size_t tail = 0;
     while (tail < a.size() - head && tail < b.size() - head &&
            before.SameItem(a[a.size() - 1 - tail], after, b[b.size() - 1 - tail])) {

@@ -18,6 +18,8 @@ struct FrameDiff {
     float AmbientRate = 0.0f;
     /// The size or clear colour changed: every pixel may differ.
     bool Whole = false;
+    /// How many items at the start of both lists are the same (0 when Whole).
+    size_t Head = 0;
     /// Logical screen pixels (y up) outside which both frames have the same pixels; only filled
     /// when asked for and the change is not Whole. Few rectangles: overlapping ones are merged.
     std::vector<Rect> Dirty;
@@ -31,8 +33,8 @@ void DiffFrames(const DrawList& before, const DrawList& after, FrameDiff& out, b
 
 /// True when `after` draws what `before` draws with some corners moved, each by less than `limit`
 /// logical pixels along both axes, and the items otherwise unchanged (texture, tint, clip, key,
-/// texture coordinates, colours), and at least one corner moved. Anything else that differs (an item
-/// made, gone or changed, a new size or clear colour) makes it false.
+/// texture coordinates, colours), and at least one corner moved, of no looping effect's item. Anything else that
+/// differs (an item made, gone or changed, a new size or clear colour) makes it false.
 bool OnlyMovedLessThan(const DrawList& before, const DrawList& after, float limit);
 
 /// Adds `r` to a small set of rectangles, merging it with any it overlaps; past `maxRects` all are merged into one.

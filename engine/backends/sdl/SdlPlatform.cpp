@@ -356,6 +356,23 @@ struct SdlPlatform::Impl {
     // output waits here, unshown, until it moves further or holds still (see Present).
     DrawList Held;
     bool HasHeld = false;
+    // What the first BackdropItems items of the frames draw over a band of the picture, kept while
+    // they stay the same: regions inside the band start from it, so what lies under a brick slid
+    // along its row (the board, its beam) is not drawn again at every step.
+    SDL_Surface* Backdrop = nullptr;
+    SDL_Rect BackdropArea{};
+    size_t BackdropItems = 0;
+    // The unchanged items at the start of the last frame drawn in regions (0 when drawn whole).
+    size_t LastHead = 0;
+    std::vector<Rect> Raw;
+    std::vector<Rect> Top;
+    void DropBackdrop() {
+        if (Backdrop) {
+            SDL_FreeSurface(Backdrop);
+            Backdrop = nullptr;
+        }
+        BackdropItems = 0;
+    }
     // Window and app state behind pause and rendering.
     bool Minimised = false;
     bool Hidden = false;
@@ -416,6 +433,7 @@ struct SdlPlatform::Impl {
     }
     bool MakePicture(int w, int h);
     void DropPicture() {
+        DropBackdrop();
         Drawer.reset();
         if (Renderer) {
             SDL_DestroyRenderer(Renderer);
@@ -429,7 +447,10 @@ struct SdlPlatform::Impl {
     }
     bool Handle(const SDL_Event& e);
     bool PrepareLayer();
-    bool SnapDirty(float sx, float sy, float ox, float oy);
+    bool SnapDirty(float sx, float sy, float ox, float oy) { return !Diff.Whole && Snap(Diff.Dirty, sx, sy, ox, oy); }
+    bool Snap(std::vector<Rect>& rects, float sx, float sy, float ox, float oy) const;
+    bool UseBackdrop(const DrawList& frame);
+    void KeepBackdrop(const DrawList& frame);
     void PresentLayer(const DrawList& frame);
     void PresentSoftware(const DrawList& frame);
     bool HoldsBack(const DrawList& frame);
@@ -976,13 +997,10 @@ bool SdlPlatform::Impl::PrepareLayer() {
 // Snaps the changed areas of Diff outwards to whole target pixels (target = o + logical * s, y
 // from the top), so a region's clear and its clip cover the same pixels. False when one whole
 // redraw is the better choice.
-bool SdlPlatform::Impl::SnapDirty(float sx, float sy, float ox, float oy) {
-    if (Diff.Whole) {
-        return false;
-    }
+bool SdlPlatform::Impl::Snap(std::vector<Rect>& rects, float sx, float sy, float ox, float oy) const {
     const float lh = float(LogicalH);
     double area = 0.0;
-    for (Rect& r : Diff.Dirty) {
+    for (Rect& r : rects) {
         const float x0 = (std::floor(ox + std::max(r.x, 0.0f) * sx) - ox) / sx;
         const float x1 = (std::ceil(ox + std::min(r.x + r.w, float(LogicalW)) * sx) - ox) / sx;
         const float top = std::floor(oy + (lh - std::min(r.y + r.h, lh)) * sy);
@@ -1049,6 +1067,85 @@ bool SdlPlatform::Impl::MakePicture(int w, int h) {
     return true;
 }
 
+// The regions grown only for the items above the kept band, when they all lie inside it.
+bool SdlPlatform::Impl::UseBackdrop(const DrawList& frame) {
+    if (!Backdrop) {
+        return false;
+    }
+    Top = Raw;
+    Drawer->WidenRegions(frame, Top, PicScale, BackdropItems);
+    Snap(Top, PicScale, PicScale, PicX, PicY);
+    const float height = float(LogicalH);
+    for (const Rect& r : Top) {
+        SDL_Rect px{};
+        if (Drawer->ToSdlClip(r, height, px) &&
+            (px.x < BackdropArea.x || px.y < BackdropArea.y || px.x + px.w > BackdropArea.x + BackdropArea.w ||
+             px.y + px.h > BackdropArea.y + BackdropArea.h)) {
+            // The change left the band: another may be kept where it goes.
+            DropBackdrop();
+            return false;
+        }
+    }
+    Diff.Dirty.swap(Top);
+    return true;
+}
+
+// Twice in a row the change lay above the same unchanged items, and what those items draw made
+// the regions much larger than the change (an image under it drawn whole): the items' pixels
+// over the band of rows the change spans are kept for the frames after.
+void SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
+    const size_t head = Diff.Head;
+    if (Backdrop || head == 0 || head != LastHead) {
+        return;
+    }
+    Top = Raw;
+    Drawer->WidenRegions(frame, Top, PicScale, head);
+    Snap(Top, PicScale, PicScale, PicX, PicY);
+    auto area = [](const std::vector<Rect>& rects) {
+        double a = 0.0;
+        for (const Rect& r : rects) {
+            a += double(r.w) * double(r.h);
+        }
+        return a;
+    };
+    if (Top.empty() || 2.0 * area(Top) > area(Diff.Dirty)) {
+        return;
+    }
+    float y0 = Top[0].y, y1 = Top[0].y + Top[0].h;
+    for (const Rect& r : Top) {
+        y0 = std::min(y0, r.y);
+        y1 = std::max(y1, r.y + r.h);
+    }
+    std::vector<Rect> band{Rect{0.0f, y0, float(LogicalW), y1 - y0}};
+    Snap(band, PicScale, PicScale, PicX, PicY);
+    SDL_Rect px{};
+    if (!Drawer->ToSdlClip(band[0], float(LogicalH), px) || px.h > Picture->h / 4) {
+        return;
+    }
+    SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, px.w, px.h, 32, Picture->format->format);
+    if (!kept) {
+        return;
+    }
+    SDL_SetSurfaceBlendMode(kept, SDL_BLENDMODE_NONE);
+    // The band's items drawn alone, exactly as a whole frame draws them (the band grown round
+    // every image it would cut), then the band and that growth drawn again with everything.
+    std::vector<Rect> whole = band;
+    Drawer->WidenRegions(frame, whole, PicScale, 0);
+    Snap(whole, PicScale, PicScale, PicX, PicY);
+    Drawer->DrawRegions(frame, whole, 0, head);
+    SDL_RenderFlush(Renderer);
+    SDL_Rect from = px;
+    SDL_BlitSurface(Picture, &from, kept, nullptr);
+    Backdrop = kept;
+    BackdropArea = px;
+    BackdropItems = head;
+    for (const Rect& r : whole) {
+        AddDirtyRect(Diff.Dirty, r);
+    }
+    Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
+    Snap(Diff.Dirty, PicScale, PicScale, PicX, PicY);
+}
+
 void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
     SDL_Surface* window = SDL_GetWindowSurface(Window);
     if (!window) {
@@ -1063,24 +1160,46 @@ void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
         }
     }
     bool partial = false;
+    bool kept = false;
+    if (!PictureValid) {
+        DropBackdrop();
+    }
     if (PictureValid && HasLast) {
         DiffFrames(Last, frame, Diff, true);
+        if (Diff.Whole || Diff.Head < BackdropItems) {
+            DropBackdrop();
+        }
         if (!Diff.Whole) {
-            Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
+            Raw = Diff.Dirty;
+            kept = UseBackdrop(frame);
+            if (!kept) {
+                Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
+            }
         }
-        partial = SnapDirty(PicScale, PicScale, PicX, PicY);
+        partial = kept || SnapDirty(PicScale, PicScale, PicX, PicY);
+        if (partial && !kept) {
+            KeepBackdrop(frame);
+        }
     }
-    if (partial) {
+    if (kept) {
+        const SdlDrawer::Kept below{Backdrop, BackdropArea};
+        Drawer->DrawRegions(frame, Diff.Dirty, BackdropItems, SIZE_MAX, &below);
+    } else if (partial) {
         Drawer->DrawRegions(frame, Diff.Dirty);
-        if (Drawer->TakeCopyChange()) {
-            // An image is drawn from a copy of another size now; outside the regions it still
-            // shows the old one, so the whole frame goes.
-            Drawer->Draw(frame);
-            partial = false;
-        }
-    } else {
-        Drawer->Draw(frame);
     }
+    if (partial && Drawer->TakeCopyChange()) {
+        // An image is drawn from a copy of another size now; outside the regions it still
+        // shows the old one, so the whole frame goes (and the kept band with it).
+        DropBackdrop();
+        Drawer->Draw(frame);
+        partial = false;
+    } else if (!partial) {
+        Drawer->Draw(frame);
+        if (Drawer->TakeCopyChange()) {
+            DropBackdrop();
+        }
+    }
+    LastHead = partial ? Diff.Head : 0;
     Drawer->TakeCopyChange();
     SDL_RenderFlush(Renderer);
     PictureValid = true;

@@ -148,6 +148,7 @@ TEST(FrameDiffTest, TellsFramesWhoseItemsOnlyMovedLessThanALimit) {
         {"a new tint", {board, {8.2f, 8, 16, 8, Color{1, 0, 0, 0.9f}}}, false},
         {"another part of its image", {board, {8.2f, 8, 16, 8, brick.Tint, 0, 0, 0.5f}}, false},
         {"an item more", {board, brick, {30, 30, 2, 2}}, false},
+        {"a looping effect moved", {board, {8.2f, 8, 16, 8, brick.Tint, 15}}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OnlyMovedLessThan(Frame({board, brick}), Frame(c.After), 0.5f), c.Small) << c.Name;

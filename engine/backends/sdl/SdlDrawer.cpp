@@ -509,7 +509,7 @@ void SdlDrawer::DrawRegions(const DrawList& list, std::span<const Rect> regions,
             }
         }
         SDL_RenderSetClipRect(m_Renderer, &clip);
-        if (!below) {
+        if (firstItem == 0) {
             // What was there goes: the region starts from the clear colour like a whole frame does.
             SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(m_Renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));

@@ -32,9 +32,9 @@ public:
     /// was: each region is filled with the clear colour and every item reaching into it is drawn
     /// clipped to it. On a target that holds the previous frame and with the regions of a
     /// FrameDiff, the result is the whole frame. Regions should lie on whole target pixels.
-    /// Only items [firstItem, endItem) are drawn. With `below` (software target only) a region
-    /// starts from those kept pixels instead of the clear colour: what the items below firstItem
-    /// drew there, kept by the caller; every region must then lie inside below->Area.
+    /// Only items [firstItem, endItem) are drawn. From a firstItem above 0 a region is not
+    /// cleared: it starts from what the target holds, or with `below` (software target only)
+    /// from those kept pixels, what the items below firstItem drew there, kept by the caller.
     struct Kept {
         SDL_Surface* Pixels = nullptr;
         /// Where Pixels lie in the target, in target pixels.

@@ -450,7 +450,7 @@ struct SdlPlatform::Impl {
     bool SnapDirty(float sx, float sy, float ox, float oy) { return !Diff.Whole && Snap(Diff.Dirty, sx, sy, ox, oy); }
     bool Snap(std::vector<Rect>& rects, float sx, float sy, float ox, float oy) const;
     bool UseBackdrop(const DrawList& frame);
-    void KeepBackdrop(const DrawList& frame);
+    bool KeepBackdrop(const DrawList& frame);
     void PresentLayer(const DrawList& frame);
     void PresentSoftware(const DrawList& frame);
     bool HoldsBack(const DrawList& frame);
@@ -1092,11 +1092,12 @@ bool SdlPlatform::Impl::UseBackdrop(const DrawList& frame) {
 
 // Twice in a row the change lay above the same unchanged items, and what those items draw made
 // the regions much larger than the change (an image under it drawn whole): the items' pixels
-// over the band of rows the change spans are kept for the frames after.
-void SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
+// over the band of rows the change spans are kept for the frames after. True when it drew the
+// frame's regions (Diff.Dirty) itself.
+bool SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
     const size_t head = Diff.Head;
     if (Backdrop || head == 0 || head != LastHead) {
-        return;
+        return false;
     }
     Top = Raw;
     Drawer->WidenRegions(frame, Top, PicScale, head);
@@ -1109,7 +1110,7 @@ void SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
         return a;
     };
     if (Top.empty() || 2.0 * area(Top) > area(Diff.Dirty)) {
-        return;
+        return false;
     }
     float y0 = Top[0].y, y1 = Top[0].y + Top[0].h;
     for (const Rect& r : Top) {
@@ -1120,30 +1121,28 @@ void SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
     Snap(band, PicScale, PicScale, PicX, PicY);
     SDL_Rect px{};
     if (!Drawer->ToSdlClip(band[0], float(LogicalH), px) || px.h > Picture->h / 4) {
-        return;
+        return false;
     }
     SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, px.w, px.h, 32, Picture->format->format);
     if (!kept) {
-        return;
+        return false;
     }
     SDL_SetSurfaceBlendMode(kept, SDL_BLENDMODE_NONE);
-    // The band's items drawn alone, exactly as a whole frame draws them (the band grown round
-    // every image it would cut), then the band and that growth drawn again with everything.
-    std::vector<Rect> whole = band;
-    Drawer->WidenRegions(frame, whole, PicScale, 0);
-    Snap(whole, PicScale, PicScale, PicX, PicY);
-    Drawer->DrawRegions(frame, whole, 0, head);
+    // This frame's regions take in the band, grown round every image it would cut: the items
+    // below the change are drawn there alone, exactly as a whole frame draws them, the band is
+    // kept, and the items above are drawn over them.
+    AddDirtyRect(Diff.Dirty, band[0]);
+    Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
+    Snap(Diff.Dirty, PicScale, PicScale, PicX, PicY);
+    Drawer->DrawRegions(frame, Diff.Dirty, 0, head);
     SDL_RenderFlush(Renderer);
     SDL_Rect from = px;
     SDL_BlitSurface(Picture, &from, kept, nullptr);
+    Drawer->DrawRegions(frame, Diff.Dirty, head);
     Backdrop = kept;
     BackdropArea = px;
     BackdropItems = head;
-    for (const Rect& r : whole) {
-        AddDirtyRect(Diff.Dirty, r);
-    }
-    Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
-    Snap(Diff.Dirty, PicScale, PicScale, PicX, PicY);
+    return true;
 }
 
 void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
@@ -1177,14 +1176,11 @@ void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
             }
         }
         partial = kept || SnapDirty(PicScale, PicScale, PicX, PicY);
-        if (partial && !kept) {
-            KeepBackdrop(frame);
-        }
     }
     if (kept) {
         const SdlDrawer::Kept below{Backdrop, BackdropArea};
         Drawer->DrawRegions(frame, Diff.Dirty, BackdropItems, SIZE_MAX, &below);
-    } else if (partial) {
+    } else if (partial && !KeepBackdrop(frame)) {
         Drawer->DrawRegions(frame, Diff.Dirty);
     }
     if (partial && Drawer->TakeCopyChange()) {

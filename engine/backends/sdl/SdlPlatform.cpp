@@ -1090,10 +1090,11 @@ bool SdlPlatform::Impl::UseBackdrop(const DrawList& frame) {
     return true;
 }
 
-// Twice in a row the change lay above the same unchanged items, and what those items draw made
-// the regions much larger than the change (an image under it drawn whole): the items' pixels
-// over the band of rows the change spans are kept for the frames after. True when it drew the
-// frame's regions (Diff.Dirty) itself.
+// Twice in a row the change lay above the same unchanged items (a brick slid along its row over
+// the board and its beam, a glow over the bricks): the items' pixels over the band of rows the
+// change spans are kept for the frames after, so those frames neither draw them again nor grow
+// their regions round an image under the change. True when it drew the frame's regions
+// (Diff.Dirty) itself.
 bool SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
     const size_t head = Diff.Head;
     if (Backdrop || head == 0 || head != LastHead) {
@@ -1102,14 +1103,7 @@ bool SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
     Top = Raw;
     Drawer->WidenRegions(frame, Top, PicScale, head);
     Snap(Top, PicScale, PicScale, PicX, PicY);
-    auto area = [](const std::vector<Rect>& rects) {
-        double a = 0.0;
-        for (const Rect& r : rects) {
-            a += double(r.w) * double(r.h);
-        }
-        return a;
-    };
-    if (Top.empty() || 2.0 * area(Top) > area(Diff.Dirty)) {
+    if (Top.empty()) {
         return false;
     }
     float y0 = Top[0].y, y1 = Top[0].y + Top[0].h;
@@ -1117,6 +1111,10 @@ bool SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
         y0 = std::min(y0, r.y);
         y1 = std::max(y1, r.y + r.h);
     }
+    // Some rows to spare, for a change that grows a little (a pulsing glow).
+    const float spare = std::max(0.25f * (y1 - y0), 2.0f / PicScale);
+    y0 = std::max(y0 - spare, 0.0f);
+    y1 = std::min(y1 + spare, float(LogicalH));
     std::vector<Rect> band{Rect{0.0f, y0, float(LogicalW), y1 - y0}};
     Snap(band, PicScale, PicScale, PicX, PicY);
     SDL_Rect px{};

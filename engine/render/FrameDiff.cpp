@@ -136,10 +136,18 @@ void DiffFrames(const DrawList& before, const DrawList& after, FrameDiff& out, b
     }
     const size_t endA = a.size() - tail, endB = b.size() - tail;
     Collector collect{out, areas, margin};
-    // Both lists are in draw order, so a walk by key pairs the items that stayed (equal keys in
-    // the order they were added) and tells the ones made or gone apart: an item shown or hidden
-    // in the middle of the list dirties its own place only, not everything drawn after it.
     size_t i = head, j = head;
+    if (endA - head == endB - head) {
+        for (; i < endA; ++i, ++j) {
+            if (!before.SameItem(a[i], after, b[j])) {
+                collect.Changed(before, a[i]);
+                collect.Changed(after, b[j]);
+            }
+        }
+    }
+    // Items were made or gone: both lists are in draw order, so a walk by key pairs the items
+    // that stayed (equal keys in the order they were added) and tells the others apart. An item
+    // shown or hidden in the middle of the list dirties its own place only, not all drawn after it.
     while (i < endA && j < endB) {
         if (a[i].Key < b[j].Key) {
             collect.Changed(before, a[i++]);

@@ -26,8 +26,9 @@ struct FrameDiff {
 };
 
 /// Compares two sorted frames. Items in a common run at the start and at the end of both lists
-/// are unchanged; between those runs items of equal draw keys are compared in pairs (in their
-/// order), and an item whose key the other frame lacks counts as changed. With `areas` the changed
+/// are unchanged; between those runs items are compared in pairs when both runs have the same
+/// length, else items of equal draw keys are (in their order) and an item whose key the other
+/// frame lacks counts as changed. With `areas` the changed
 /// items' bounds (old and new, grown by `margin` pixels) go into `out.Dirty`.
 void DiffFrames(const DrawList& before, const DrawList& after, FrameDiff& out, bool areas, float margin = 2.0f);
 

@@ -356,7 +356,8 @@ struct SdlPlatform::Impl {
     // output waits here, unshown, until it moves further or holds still (see Present).
     DrawList Held;
     bool HasHeld = false;
-    // What the first BackdropItems items of the frames draw over a band of the picture, kept while
+    // What the first BackdropItems items of the frames draw over a band of the picture (the top
+    // left of Backdrop, which is kept for the next band unless too small), kept while
     // they stay the same: regions inside the band start from it, so what lies under a brick slid
     // along its row (the board, its beam) is not drawn again at every step.
     SDL_Surface* Backdrop = nullptr;
@@ -366,12 +367,13 @@ struct SdlPlatform::Impl {
     size_t LastHead = 0;
     std::vector<Rect> Raw;
     std::vector<Rect> Top;
-    void DropBackdrop() {
+    void DropBackdrop() { BackdropItems = 0; }
+    void FreeBackdrop() {
+        DropBackdrop();
         if (Backdrop) {
             SDL_FreeSurface(Backdrop);
             Backdrop = nullptr;
         }
-        BackdropItems = 0;
     }
     // Window and app state behind pause and rendering.
     bool Minimised = false;
@@ -433,7 +435,7 @@ struct SdlPlatform::Impl {
     }
     bool MakePicture(int w, int h);
     void DropPicture() {
-        DropBackdrop();
+        FreeBackdrop();
         Drawer.reset();
         if (Renderer) {
             SDL_DestroyRenderer(Renderer);
@@ -1069,7 +1071,7 @@ bool SdlPlatform::Impl::MakePicture(int w, int h) {
 
 // The regions grown only for the items above the kept band, when they all lie inside it.
 bool SdlPlatform::Impl::UseBackdrop(const DrawList& frame) {
-    if (!Backdrop) {
+    if (BackdropItems == 0) {
         return false;
     }
     Top = Raw;
@@ -1097,7 +1099,7 @@ bool SdlPlatform::Impl::UseBackdrop(const DrawList& frame) {
 // (Diff.Dirty) itself.
 bool SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
     const size_t head = Diff.Head;
-    if (Backdrop || head == 0 || head != LastHead) {
+    if (BackdropItems > 0 || head == 0 || head != LastHead) {
         return false;
     }
     Top = Raw;
@@ -1121,11 +1123,16 @@ bool SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
     if (!Drawer->ToSdlClip(band[0], float(LogicalH), px) || px.h > Picture->h / 4) {
         return false;
     }
-    SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, px.w, px.h, 32, Picture->format->format);
-    if (!kept) {
-        return false;
+    if (!Backdrop || Backdrop->w < px.w || Backdrop->h < px.h) {
+        const int w = Backdrop ? std::max(Backdrop->w, px.w) : px.w;
+        const int h = Backdrop ? std::max(Backdrop->h, px.h) : px.h;
+        FreeBackdrop();
+        Backdrop = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, Picture->format->format);
+        if (!Backdrop) {
+            return false;
+        }
+        SDL_SetSurfaceBlendMode(Backdrop, SDL_BLENDMODE_NONE);
     }
-    SDL_SetSurfaceBlendMode(kept, SDL_BLENDMODE_NONE);
     // This frame's regions take in the band, grown round every image it would cut: the items
     // below the change are drawn there alone, exactly as a whole frame draws them, the band is
     // kept, and the items above are drawn over them.
@@ -1135,9 +1142,9 @@ bool SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
     Drawer->DrawRegions(frame, Diff.Dirty, 0, head);
     SDL_RenderFlush(Renderer);
     SDL_Rect from = px;
-    SDL_BlitSurface(Picture, &from, kept, nullptr);
+    SDL_Rect to{0, 0, px.w, px.h};
+    SDL_BlitSurface(Picture, &from, Backdrop, &to);
     Drawer->DrawRegions(frame, Diff.Dirty, head);
-    Backdrop = kept;
     BackdropArea = px;
     BackdropItems = head;
     return true;

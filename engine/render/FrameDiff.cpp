@@ -72,6 +72,46 @@ void AddDirtyRect(std::vector<Rect>& rects, Rect r, size_t maxRects) {
     }
 }
 
+bool OnlyMovedLessThan(const DrawList& before, const DrawList& after, float limit) {
+    const auto& a = before.Items();
+    const auto& b = after.Items();
+    if (before.Width() != after.Width() || before.Height() != after.Height() ||
+        !(before.ClearColor() == after.ClearColor()) || a.size() != b.size() || !(limit > 0.0f)) {
+        return false;
+    }
+    bool moved = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const DrawItem& x = a[i];
+        const DrawItem& y = b[i];
+        const uint64_t idX = x.Tex ? x.Tex->Id : 0;
+        const uint64_t idY = y.Tex ? y.Tex->Id : 0;
+        if (idX != idY || x.TexVersion != y.TexVersion || !(x.Tint == y.Tint) || x.HasClip != y.HasClip ||
+            (x.HasClip && !(x.Clip == y.Clip)) || x.Key != y.Key) {
+            return false;
+        }
+        const auto vx = before.Vertices(x), vy = after.Vertices(y);
+        const auto ix = before.Indices(x), iy = after.Indices(y);
+        if (vx.size() != vy.size() || !std::equal(ix.begin(), ix.end(), iy.begin(), iy.end())) {
+            return false;
+        }
+        for (size_t k = 0; k < vx.size(); ++k) {
+            const Vec2 d = vy[k].Position - vx[k].Position;
+            if (!(vx[k].Uv == vy[k].Uv) || !(vx[k].Col == vy[k].Col) || !(std::fabs(d.x) < limit) ||
+                !(std::fabs(d.y) < limit)) {
+                return false;
+            }
+            if (d.x != 0.0f || d.y != 0.0f) {
+                // A looping effect keeps its own pace: it is drawn on each of its steps.
+                if (x.AmbientRate > 0.0f || y.AmbientRate > 0.0f) {
+                    return false;
+                }
+                moved = true;
+            }
+        }
+    }
+    return moved;
+}
+
 void DiffFrames(const DrawList& before, const DrawList& after, FrameDiff& out, bool areas, float margin) {
     out = FrameDiff{};
     out.AmbientOnly = true;
@@ -88,6 +128,7 @@ void DiffFrames(const DrawList& before, const DrawList& after, FrameDiff& out, b
     while (head < a.size() && head < b.size() && before.SameItem(a[head], after, b[head])) {
         ++head;
     }
+    out.Head = head;
     size_t tail = 0;
     while (tail < a.size() - head && tail < b.size() - head &&
            before.SameItem(a[a.size() - 1 - tail], after, b[b.size() - 1 - tail])) {
@@ -95,20 +136,37 @@ void DiffFrames(const DrawList& before, const DrawList& after, FrameDiff& out, b
     }
     const size_t endA = a.size() - tail, endB = b.size() - tail;
     Collector collect{out, areas, margin};
+    size_t i = head, j = head;
     if (endA - head == endB - head) {
-        for (size_t i = head; i < endA; ++i) {
-            if (!before.SameItem(a[i], after, b[i])) {
+        for (; i < endA; ++i, ++j) {
+            if (!before.SameItem(a[i], after, b[j])) {
                 collect.Changed(before, a[i]);
-                collect.Changed(after, b[i]);
+                collect.Changed(after, b[j]);
             }
         }
-    } else {
-        for (size_t i = head; i < endA; ++i) {
-            collect.Changed(before, a[i]);
+    }
+    // Items were made or gone: both lists are in draw order, so a walk by key pairs the items
+    // that stayed (equal keys in the order they were added) and tells the others apart. An item
+    // shown or hidden in the middle of the list dirties its own place only, not all drawn after it.
+    while (i < endA && j < endB) {
+        if (a[i].Key < b[j].Key) {
+            collect.Changed(before, a[i++]);
+        } else if (b[j].Key < a[i].Key) {
+            collect.Changed(after, b[j++]);
+        } else {
+            if (!before.SameItem(a[i], after, b[j])) {
+                collect.Changed(before, a[i]);
+                collect.Changed(after, b[j]);
+            }
+            ++i;
+            ++j;
         }
-        for (size_t i = head; i < endB; ++i) {
-            collect.Changed(after, b[i]);
-        }
+    }
+    for (; i < endA; ++i) {
+        collect.Changed(before, a[i]);
+    }
+    for (; j < endB; ++j) {
+        collect.Changed(after, b[j]);
     }
     if (out.Same) {
         out.AmbientOnly = false;

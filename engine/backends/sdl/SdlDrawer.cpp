@@ -484,7 +484,8 @@ void SdlDrawer::Draw(const DrawList& list) {
     Evict();
 }
 
-void SdlDrawer::DrawRegions(const DrawList& list, std::span<const Rect> regions) {
+void SdlDrawer::DrawRegions(const DrawList& list, std::span<const Rect> regions, size_t firstItem, size_t endItem,
+                            const Kept* below) {
     ++m_Generation;
     const float height = float(list.Height());
     const Color clear = list.ClearColor();
@@ -493,14 +494,30 @@ void SdlDrawer::DrawRegions(const DrawList& list, std::span<const Rect> regions)
         if (!ToSdlClip(region, height, clip)) {
             continue;
         }
-        // What was there goes: the region starts from the clear colour like a whole frame does.
+        if (below && below->Pixels && m_Target) {
+            // The kept pixels go straight into the target: what was queued for it lands first.
+            SDL_RenderFlush(m_Renderer);
+            SDL_Rect part{};
+            if (SDL_IntersectRect(&clip, &below->Area, &part)) {
+                SDL_Rect from{part.x - below->Area.x, part.y - below->Area.y, part.w, part.h};
+                // The renderer keeps its clip on the surface: put back what it set.
+                SDL_Rect rendererClip{};
+                SDL_GetClipRect(m_Target, &rendererClip);
+                SDL_SetClipRect(m_Target, nullptr);
+                SDL_BlitSurface(below->Pixels, &from, m_Target, &part);
+                SDL_SetClipRect(m_Target, &rendererClip);
+            }
+        }
         SDL_RenderSetClipRect(m_Renderer, &clip);
-        SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_Renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
-        const SDL_FRect all = ToTarget({region.x, height - (region.y + region.h), region.w, region.h});
-        SDL_RenderFillRectF(m_Renderer, &all);
+        if (firstItem == 0) {
+            // What was there goes: the region starts from the clear colour like a whole frame does.
+            SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_Renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+            const SDL_FRect all = ToTarget({region.x, height - (region.y + region.h), region.w, region.h});
+            SDL_RenderFillRectF(m_Renderer, &all);
+        }
         SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
-        DrawItems(list, &region);
+        DrawItems(list, &region, firstItem, endItem);
     }
     SDL_RenderSetClipRect(m_Renderer, nullptr);
     // Textures on show outside the regions are in use too: they must not be evicted.
@@ -514,7 +531,7 @@ void SdlDrawer::DrawRegions(const DrawList& list, std::span<const Rect> regions)
     Evict();
 }
 
-void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
+void SdlDrawer::DrawItems(const DrawList& list, const Rect* region, size_t firstItem, size_t endItem) {
     const float height = float(list.Height());
     const auto& items = list.Items();
     auto reaches = [&](const DrawItem& item) {
@@ -524,11 +541,12 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
         const Rect b = list.Bounds(item);
         return b.Intersect(*region).w > 0.0f && b.Intersect(*region).h > 0.0f;
     };
-    size_t i = 0;
-    while (i < items.size()) {
+    const size_t stop = std::min(endItem, items.size());
+    size_t i = firstItem;
+    while (i < stop) {
         const DrawItem& first = items[i];
         size_t end = i + 1;
-        while (end < items.size() && SameBatch(items[end], first)) {
+        while (end < stop && SameBatch(items[end], first)) {
             ++end;
         }
         bool any = false;
@@ -571,7 +589,8 @@ void SdlDrawer::DrawItems(const DrawList& list, const Rect* region) {
     }
 }
 
-void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical) const {
+void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical,
+                             size_t firstItem) const {
     auto magnified = [&](const DrawItem& item, const Rect& bounds) {
         if (!item.Tex || item.Tex->Width <= 0 || item.Tex->Height <= 0) {
             return false;
@@ -614,7 +633,9 @@ void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, f
             return;
         }
         grown = false;
-        for (const DrawItem& item : list.Items()) {
+        const auto& items = list.Items();
+        for (size_t k = firstItem; k < items.size(); ++k) {
+            const DrawItem& item = items[k];
             const Rect b = list.Bounds(item);
             if (b.w <= 0.0f || b.h <= 0.0f) {
                 continue;

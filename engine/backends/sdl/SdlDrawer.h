@@ -32,12 +32,26 @@ public:
     /// was: each region is filled with the clear colour and every item reaching into it is drawn
     /// clipped to it. On a target that holds the previous frame and with the regions of a
     /// FrameDiff, the result is the whole frame. Regions should lie on whole target pixels.
-    void DrawRegions(const DrawList& list, std::span<const Rect> regions);
+    /// Only items [firstItem, endItem) are drawn. From a firstItem above 0 a region is not
+    /// cleared: it starts from what the target holds, or with `below` (software target only)
+    /// from those kept pixels, what the items below firstItem drew there, kept by the caller.
+    struct Kept {
+        SDL_Surface* Pixels = nullptr;
+        /// Where Pixels lie in the target, in target pixels.
+        SDL_Rect Area{};
+    };
+    void DrawRegions(const DrawList& list, std::span<const Rect> regions, size_t firstItem = 0,
+                     size_t endItem = SIZE_MAX, const Kept* below = nullptr);
+    /// The target pixels a clip of `clip` (logical pixels, y up, in a list `height` tall) covers;
+    /// false when none.
+    bool ToSdlClip(const Rect& clip, float height, SDL_Rect& out) const;
     /// For SDL's software renderer, which rounds a clipped copy's image to whole texels: grows
     /// `regions` (logical pixels, y up) until none cuts through an image drawn larger than its
     /// texels at `pixelsPerLogical` (where that rounding would show), so such an image is drawn
     /// whole or not at all. Images of one colour are exempt: they draw exactly at any clip.
-    void WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical) const;
+    /// Items below `firstItem` are not looked at (they are not drawn, see DrawRegions).
+    void WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical,
+                      size_t firstItem = 0) const;
     /// The surface a software renderer draws into: textured triangles are then rasterised straight
     /// into it (the same pixels as SDL's, for less). Null (the default) leaves them to SDL.
     /// @warning the surface must outlive the drawer, or be unset first.
@@ -79,7 +93,7 @@ private:
     /// [begin, end) draw it: the ratio that still gives every target pixel a texel of its own
     /// (1 when that is about the texture's own size); 0 when none of them shows it.
     float ShrinkFor(const DrawList& list, size_t begin, size_t end) const;
-    void DrawItems(const DrawList& list, const Rect* region);
+    void DrawItems(const DrawList& list, const Rect* region, size_t firstItem = 0, size_t endItem = SIZE_MAX);
     void AppendItem(const DrawList& list, const DrawItem& item, float height);
     struct RectDraw {
         SDL_FRect Dst{};
@@ -91,7 +105,6 @@ private:
     /// `cached`: the item's texture as uploaded (its size in texels), when it has one.
     bool AsRect(const DrawList& list, const DrawItem& item, float height, const Rect* clip, const Cached* cached,
                 RectDraw& out) const;
-    bool ToSdlClip(const Rect& clip, float height, SDL_Rect& out) const;
     bool CutForSoftware(const DrawList& list, float height, const Rect* clip, bool flipX, bool flipY, RectDraw& out,
                         float& s0, float& s1, float& r0, float& r1) const;
     SDL_FRect ToTarget(const SDL_FRect& logicalFromTop) const;

@@ -363,6 +363,29 @@ struct SdlPlatform::Impl {
     float PicY = 0.0f;
     std::vector<SDL_Rect> Sent;
     bool Redraw = true;
+    // A frame whose only change from the one on show is items moved by less than a pixel of the
+    // output waits here, unshown, until it moves further or holds still (see Present).
+    DrawList Held;
+    bool HasHeld = false;
+    // What the first BackdropItems items of the frames draw over a band of the picture (the top
+    // left of Backdrop, which is kept for the next band unless too small), kept while
+    // they stay the same: regions inside the band start from it, so what lies under a brick slid
+    // along its row (the board, its beam) is not drawn again at every step.
+    SDL_Surface* Backdrop = nullptr;
+    SDL_Rect BackdropArea{};
+    size_t BackdropItems = 0;
+    // The unchanged items at the start of the last frame drawn in regions (0 when drawn whole).
+    size_t LastHead = 0;
+    std::vector<Rect> Raw;
+    std::vector<Rect> Top;
+    void DropBackdrop() { BackdropItems = 0; }
+    void FreeBackdrop() {
+        DropBackdrop();
+        if (Backdrop) {
+            SDL_FreeSurface(Backdrop);
+            Backdrop = nullptr;
+        }
+    }
     // Window and app state behind pause and rendering.
     bool Minimised = false;
     bool Hidden = false;
@@ -423,6 +446,7 @@ struct SdlPlatform::Impl {
     }
     bool MakePicture(int w, int h);
     void DropPicture() {
+        FreeBackdrop();
         Drawer.reset();
         if (Renderer) {
             SDL_DestroyRenderer(Renderer);
@@ -436,9 +460,13 @@ struct SdlPlatform::Impl {
     }
     bool Handle(const SDL_Event& e);
     bool PrepareLayer();
-    bool SnapDirty(float sx, float sy, float ox, float oy);
+    bool SnapDirty(float sx, float sy, float ox, float oy) { return !Diff.Whole && Snap(Diff.Dirty, sx, sy, ox, oy); }
+    bool Snap(std::vector<Rect>& rects, float sx, float sy, float ox, float oy) const;
+    bool UseBackdrop(const DrawList& frame);
+    bool KeepBackdrop(const DrawList& frame);
     void PresentLayer(const DrawList& frame);
     void PresentSoftware(const DrawList& frame);
+    bool HoldsBack(const DrawList& frame);
     void DropLayer() {
         if (Layer) {
             SDL_DestroyTexture(Layer);
@@ -496,7 +524,8 @@ Vec2 SdlPlatform::ScreenToWindow(Vec2 screen) const {
     return {float(x), float(y)};
 }
 bool SdlPlatform::NeedsRedraw() const {
-    return m->Redraw;
+    // A held frame is offered again every frame, so it is shown once it holds still.
+    return m->Redraw || m->HasHeld;
 }
 
 // [SECTION] Opening and closing
@@ -981,13 +1010,10 @@ bool SdlPlatform::Impl::PrepareLayer() {
 // Snaps the changed areas of Diff outwards to whole target pixels (target = o + logical * s, y
 // from the top), so a region's clear and its clip cover the same pixels. False when one whole
 // redraw is the better choice.
-bool SdlPlatform::Impl::SnapDirty(float sx, float sy, float ox, float oy) {
-    if (Diff.Whole) {
-        return false;
-    }
+bool SdlPlatform::Impl::Snap(std::vector<Rect>& rects, float sx, float sy, float ox, float oy) const {
     const float lh = float(LogicalH);
     double area = 0.0;
-    for (Rect& r : Diff.Dirty) {
+    for (Rect& r : rects) {
         const float x0 = (std::floor(ox + std::max(r.x, 0.0f) * sx) - ox) / sx;
         const float x1 = (std::ceil(ox + std::min(r.x + r.w, float(LogicalW)) * sx) - ox) / sx;
         const float top = std::floor(oy + (lh - std::min(r.y + r.h, lh)) * sy);
@@ -1054,6 +1080,87 @@ bool SdlPlatform::Impl::MakePicture(int w, int h) {
     return true;
 }
 
+// The regions grown only for the items above the kept band, when they all lie inside it.
+bool SdlPlatform::Impl::UseBackdrop(const DrawList& frame) {
+    if (BackdropItems == 0) {
+        return false;
+    }
+    Top = Raw;
+    Drawer->WidenRegions(frame, Top, PicScale, BackdropItems);
+    Snap(Top, PicScale, PicScale, PicX, PicY);
+    const float height = float(LogicalH);
+    for (const Rect& r : Top) {
+        SDL_Rect px{};
+        if (Drawer->ToSdlClip(r, height, px) &&
+            (px.x < BackdropArea.x || px.y < BackdropArea.y || px.x + px.w > BackdropArea.x + BackdropArea.w ||
+             px.y + px.h > BackdropArea.y + BackdropArea.h)) {
+            // The change left the band: another may be kept where it goes.
+            DropBackdrop();
+            return false;
+        }
+    }
+    Diff.Dirty.swap(Top);
+    return true;
+}
+
+// Twice in a row the change lay above the same unchanged items (a brick slid along its row over
+// the board and its beam, a glow over the bricks): the items' pixels over the band of rows the
+// change spans are kept for the frames after, so those frames neither draw them again nor grow
+// their regions round an image under the change. True when it drew the frame's regions
+// (Diff.Dirty) itself.
+bool SdlPlatform::Impl::KeepBackdrop(const DrawList& frame) {
+    const size_t head = Diff.Head;
+    if (BackdropItems > 0 || head == 0 || head != LastHead) {
+        return false;
+    }
+    Top = Raw;
+    Drawer->WidenRegions(frame, Top, PicScale, head);
+    Snap(Top, PicScale, PicScale, PicX, PicY);
+    if (Top.empty()) {
+        return false;
+    }
+    float y0 = Top[0].y, y1 = Top[0].y + Top[0].h;
+    for (const Rect& r : Top) {
+        y0 = std::min(y0, r.y);
+        y1 = std::max(y1, r.y + r.h);
+    }
+    // Some rows to spare, for a change that grows a little (a pulsing glow).
+    const float spare = std::max(0.25f * (y1 - y0), 2.0f / PicScale);
+    y0 = std::max(y0 - spare, 0.0f);
+    y1 = std::min(y1 + spare, float(LogicalH));
+    std::vector<Rect> band{Rect{0.0f, y0, float(LogicalW), y1 - y0}};
+    Snap(band, PicScale, PicScale, PicX, PicY);
+    SDL_Rect px{};
+    if (!Drawer->ToSdlClip(band[0], float(LogicalH), px) || px.h > Picture->h / 4) {
+        return false;
+    }
+    if (!Backdrop || Backdrop->w < px.w || Backdrop->h < px.h) {
+        const int w = Backdrop ? std::max(Backdrop->w, px.w) : px.w;
+        const int h = Backdrop ? std::max(Backdrop->h, px.h) : px.h;
+        FreeBackdrop();
+        Backdrop = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, Picture->format->format);
+        if (!Backdrop) {
+            return false;
+        }
+        SDL_SetSurfaceBlendMode(Backdrop, SDL_BLENDMODE_NONE);
+    }
+    // This frame's regions take in the band, grown round every image it would cut: the items
+    // below the change are drawn there alone, exactly as a whole frame draws them, the band is
+    // kept, and the items above are drawn over them.
+    AddDirtyRect(Diff.Dirty, band[0]);
+    Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
+    Snap(Diff.Dirty, PicScale, PicScale, PicX, PicY);
+    Drawer->DrawRegions(frame, Diff.Dirty, 0, head);
+    SDL_RenderFlush(Renderer);
+    SDL_Rect from = px;
+    SDL_Rect to{0, 0, px.w, px.h};
+    SDL_BlitSurface(Picture, &from, Backdrop, &to);
+    Drawer->DrawRegions(frame, Diff.Dirty, head);
+    BackdropArea = px;
+    BackdropItems = head;
+    return true;
+}
+
 void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
     SDL_Surface* window = SDL_GetWindowSurface(Window);
     if (!window) {
@@ -1068,24 +1175,43 @@ void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
         }
     }
     bool partial = false;
+    bool kept = false;
+    if (!PictureValid) {
+        DropBackdrop();
+    }
     if (PictureValid && HasLast) {
         DiffFrames(Last, frame, Diff, true);
+        if (Diff.Whole || Diff.Head < BackdropItems) {
+            DropBackdrop();
+        }
         if (!Diff.Whole) {
-            Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
+            Raw = Diff.Dirty;
+            kept = UseBackdrop(frame);
+            if (!kept) {
+                Drawer->WidenRegions(frame, Diff.Dirty, PicScale);
+            }
         }
-        partial = SnapDirty(PicScale, PicScale, PicX, PicY);
+        partial = kept || SnapDirty(PicScale, PicScale, PicX, PicY);
     }
-    if (partial) {
+    if (kept) {
+        const SdlDrawer::Kept below{Backdrop, BackdropArea};
+        Drawer->DrawRegions(frame, Diff.Dirty, BackdropItems, SIZE_MAX, &below);
+    } else if (partial && !KeepBackdrop(frame)) {
         Drawer->DrawRegions(frame, Diff.Dirty);
-        if (Drawer->TakeCopyChange()) {
-            // An image is drawn from a copy of another size now; outside the regions it still
-            // shows the old one, so the whole frame goes.
-            Drawer->Draw(frame);
-            partial = false;
-        }
-    } else {
-        Drawer->Draw(frame);
     }
+    if (partial && Drawer->TakeCopyChange()) {
+        // An image is drawn from a copy of another size now; outside the regions it still
+        // shows the old one, so the whole frame goes (and the kept band with it).
+        DropBackdrop();
+        Drawer->Draw(frame);
+        partial = false;
+    } else if (!partial) {
+        Drawer->Draw(frame);
+        if (Drawer->TakeCopyChange()) {
+            DropBackdrop();
+        }
+    }
+    LastHead = partial ? Diff.Head : 0;
     Drawer->TakeCopyChange();
     SDL_RenderFlush(Renderer);
     PictureValid = true;
@@ -1116,6 +1242,24 @@ void SdlPlatform::Impl::PresentSoftware(const DrawList& frame) {
     }
 }
 
+// A drag eases the brick towards the pointer a little every frame; most of those steps move it
+// by a fraction of an output pixel. Such a frame is held back while it keeps moving: the picture
+// on show is then less than a pixel off, and it is drawn once the moves add up to a pixel or come
+// to rest, where it is the whole frame as built.
+bool SdlPlatform::Impl::HoldsBack(const DrawList& frame) {
+    const float pixelsPerLogical = Picture ? PicScale : (Layer ? float(LayerW) / float(std::max(LogicalW, 1)) : 0.0f);
+    const bool valid = Picture ? PictureValid : LayerValid;
+    if (!valid || !HasLast || Redraw || !(pixelsPerLogical > 0.0f)) {
+        return false;
+    }
+    if (!OnlyMovedLessThan(Last, frame, 1.0f / pixelsPerLogical) || (HasHeld && frame.SameAs(Held))) {
+        return false;
+    }
+    Held = frame;
+    HasHeld = true;
+    return true;
+}
+
 void SdlPlatform::Present(const DrawList& frame) {
     if (!m->Renderer || !m->Drawer) {
         return;
@@ -1130,6 +1274,10 @@ void SdlPlatform::Present(const DrawList& frame) {
         }
         m->PictureValid = false;
     }
+    if (m->HoldsBack(frame)) {
+        return;
+    }
+    m->HasHeld = false;
     if (m->Picture) {
         m->PresentSoftware(frame);
     } else if (m->PrepareLayer() && SDL_SetRenderTarget(m->Renderer, m->Layer) == 0) {

@@ -348,6 +348,119 @@ TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFram
     EXPECT_EQ(resized[0] + resized[1] + resized[2], 0) << "the bar above the picture has the clear colour";
 }
 
+// Moves of less than a window pixel (a dragged brick easing towards the pointer) are not drawn
+// while they go on: they are drawn once they add up to a pixel or come to rest, and the picture
+// is then the frame drawn whole.
+TEST_F(WindowTest, MovesOfLessThanAPixelAreDrawnOnceTheyAddUpOrRest) {
+    const WindowOptions scaled = ScaledSoftware(); // a window pixel is 4/3 logical pixels, 1/37.5 unit
+    BuildQuarters();
+    SpriteRenderer* mover = AddSprite("mover", {0.1f, 0.3f, 0}, Color(1, 1, 1), "UI", 3, {0.3f, 0.3f});
+    SdlPlatform window;
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    window.PumpEvents();
+    H.Step();
+    const uint32_t id = window.WindowId();
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    ASSERT_NE(surface, nullptr);
+    int w = 0, h = 0;
+    // Magenta where nothing was sent since the window was painted over.
+    auto sent = [&](float x) {
+        mover->GetTransform().SetLocalPosition({x, 0.3f, 0});
+        H.Step();
+        const std::vector<uint8_t> p = WindowPixels(id, w, h);
+        const uint8_t* q = p.data() + (size_t(26) * size_t(w) + size_t(79)) * 4;
+        return !(q[0] == 255 && q[1] == 0 && q[2] == 255);
+    };
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    EXPECT_FALSE(sent(0.11f)) << "a third of a pixel";
+    EXPECT_FALSE(sent(0.12f)) << "three quarters of a pixel, in two moves";
+    EXPECT_TRUE(sent(0.12f)) << "at rest";
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    EXPECT_FALSE(sent(0.13f)) << "a third of a pixel";
+    EXPECT_TRUE(sent(0.15f)) << "the moves add up to more than a pixel";
+    EXPECT_TRUE(sent(0.2f)) << "a move of two pixels";
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    EXPECT_FALSE(sent(0.21f)) << "a third of a pixel";
+
+    PushWindowEvent(id, SDL_WINDOWEVENT_EXPOSED);
+    window.PumpEvents();
+    H.Step();
+    const std::vector<uint8_t> shown = WindowPixels(id, w, h);
+    window.Close();
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    window.PumpEvents();
+    H.Step();
+    int w2 = 0, h2 = 0;
+    EXPECT_LE(Worst(WindowPixels(window.WindowId(), w2, h2), shown), 2) << "after a held move the whole frame shows";
+}
+
+// A small item slid along a row over a magnified image (which a region may not cut, so it was
+// drawn whole at every step): what lies under the row is kept, and only the item's places are
+// drawn and sent; the picture is still the frame drawn whole.
+TEST_F(WindowTest, WhatLiesUnderAnItemSlidAlongARowIsKeptNotDrawnAgain) {
+    const WindowOptions scaled = ScaledSoftware();
+    AddCamera();
+    AddSprite("ground", {}, Color(0.2f, 0.2f, 0.4f), "Default", 0, {4, 2});
+    std::vector<uint8_t> checker(8 * 8 * 4);
+    for (int i = 0; i < 64; ++i) {
+        const bool on = ((i % 8) + (i / 8)) % 2 == 0;
+        checker[size_t(i) * 4 + 0] = on ? 250 : 20;
+        checker[size_t(i) * 4 + 1] = uint8_t(i * 4);
+        checker[size_t(i) * 4 + 2] = on ? 30 : 200;
+        checker[size_t(i) * 4 + 3] = 255;
+    }
+    // Logical pixels 75..175 wide, 12.5..87.5 high: 8 texels over 75 window pixels.
+    SpriteRenderer* image = AddSprite("image", {0.5f, 0, 0}, Color::White(), "Default", 1, {2, 1.5f});
+    image->Sprite = Sprite::FromTexture(Texture::Create(8, 8, checker, "checker"), 8.0f);
+    // On the mover's rows, under it.
+    SpriteRenderer* stud = AddSprite("stud", {0.9f, 0, 0}, Color(0, 1, 0), "Default", 2, {0.1f, 0.1f});
+    SpriteRenderer* mover = AddSprite("mover", {-0.5f, 0, 0}, Color(1, 0.5f, 0), "UI", 0, {0.2f, 0.2f});
+
+    SdlPlatform window;
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    ASSERT_TRUE(window.SoftwareRenderer());
+    window.PumpEvents();
+    H.Step();
+    const uint32_t id = window.WindowId();
+    float x = -0.5f;
+    for (int frame = 1; frame <= 3; ++frame) {
+        mover->GetTransform().SetLocalPosition({x += 0.05f, 0, 0});
+        H.Step();
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    mover->GetTransform().SetLocalPosition({x += 0.05f, 0, 0});
+    H.Step();
+    int w = 0, h = 0;
+    const std::vector<uint8_t> sent = WindowPixels(id, w, h);
+    auto magenta = [&](int px, int py) {
+        const uint8_t* q = sent.data() + (size_t(py) * size_t(w) + size_t(px)) * 4;
+        return q[0] == 255 && q[1] == 0 && q[2] == 255;
+    };
+    EXPECT_FALSE(magenta(69, 37)) << "the mover's new place was sent";
+    EXPECT_TRUE(magenta(120, 15)) << "the image far from the mover was neither drawn nor sent again";
+
+    // What lies under the rows changes: what was kept of them is stale from then on.
+    stud->Tint = Color(0, 0, 1);
+    mover->GetTransform().SetLocalPosition({x += 0.05f, 0, 0});
+    H.Step();
+    for (int frame = 1; frame <= 3; ++frame) {
+        mover->GetTransform().SetLocalPosition({x += 0.05f, 0, 0});
+        H.Step();
+    }
+    PushWindowEvent(id, SDL_WINDOWEVENT_EXPOSED);
+    window.PumpEvents();
+    H.Step();
+    const std::vector<uint8_t> shown = WindowPixels(id, w, h);
+    window.Close();
+    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
+    window.PumpEvents();
+    H.Step();
+    int w2 = 0, h2 = 0;
+    EXPECT_LE(Worst(WindowPixels(window.WindowId(), w2, h2), shown), 2) << "the kept rows gave the whole frame";
+}
+
 // The software renderer keeps an image drawn smaller than its texels as a copy at the size drawn,
 // chosen again after the first frame. When the copy changes in a frame drawn only where it
 // changed, the image must not show the new copy inside those places and the old one outside.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/backends/sdl/SoftCopy.h"
 #include "engine/backends/sdl/SoftGeometry.h"
 #include "engine/core/Log.h"
 #include "engine/render/FrameDiff.h"
@@ -452,7 +453,10 @@ void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex, const Cached* cach
     SDL_SetTextureColorMod(tex, r.Colour.r, r.Colour.g, r.Colour.b);
     SDL_SetTextureAlphaMod(tex, r.Colour.a);
     if (r.Flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(m_Renderer, tex, &r.Src, &dst);
+        // SDL would scale a blended copy through a scratch picture it makes and frees every time.
+        if (!m_Target || !DrawSoftwareCopy(m_Renderer, m_Target, tex, r.Src, dst, m_CopyScratch)) {
+            SDL_RenderCopyF(m_Renderer, tex, &r.Src, &dst);
+        }
     } else {
         SDL_RenderCopyExF(m_Renderer, tex, &r.Src, &dst, 0.0, nullptr, SDL_RendererFlip(r.Flip));
     }

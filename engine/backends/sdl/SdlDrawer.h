@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include "engine/backends/sdl/SoftCopy.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -38,8 +39,8 @@ public:
     /// texels at `pixelsPerLogical` (where that rounding would show), so such an image is drawn
     /// whole or not at all. Images of one colour are exempt: they draw exactly at any clip.
     void WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical) const;
-    /// The surface a software renderer draws into: textured triangles are then rasterised straight
-    /// into it (the same pixels as SDL's, for less). Null (the default) leaves them to SDL.
+    /// The surface a software renderer draws into: textured triangles and copies are then drawn
+    /// straight into it (the same pixels as SDL's, for less). Null (the default) leaves them to SDL.
     /// @warning the surface must outlive the drawer, or be unset first.
     void SetSoftwareTarget(SDL_Surface* target) { m_Target = target; }
     /// Where logical pixels land in the target: target = offset + logical * scale (y from the top).
@@ -114,6 +115,8 @@ private:
     std::unordered_map<uint64_t, Cached> m_Cache;
     std::vector<SDL_Vertex> m_Vertices;
     std::vector<int> m_Indices;
+    /// Kept for the software copies drawn straight into m_Target.
+    SoftCopyScratch m_CopyScratch;
     /// Packed pixels inflated for this draw's uploads; freed when the draw ends.
     std::vector<uint8_t> m_Unpacked;
 };

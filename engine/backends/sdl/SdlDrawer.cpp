@@ -405,6 +405,10 @@ bool SdlDrawer::CutForSoftware(const DrawList& list, float height, const Rect* c
         d.w = d.h = 0.0f; // nothing of it shows
         return true;
     }
+    // The drawer's own copy (DirectCopy) samples any cut exactly and computes only what shows.
+    if (DirectCopy(flipX || flipY, ToTarget(d))) {
+        return true;
+    }
     constexpr float kWhole = 0.999f;
     if ((shownW < d.w * kWhole && shownW / d.w * (s1 - s0) < 2.0f) ||
         (shownH < d.h * kWhole && shownH / d.h * (r1 - r0) < 2.0f)) {
@@ -429,6 +433,13 @@ bool SdlDrawer::CutForSoftware(const DrawList& list, float height, const Rect* c
     const float dy0 = std::max(d.y, cy0), dy1 = std::min(d.y + d.h, cy1);
     d = {dx0, dy0, dx1 - dx0, dy1 - dy0};
     return true;
+}
+
+bool SdlDrawer::DirectCopy(bool flipped, const SDL_FRect& dst) const {
+    // Beyond this DrawSoftwareCopy leaves the copy to SDL (which then needs the cuts).
+    constexpr float kDirectLimit = 8000.0f;
+    return m_Software && m_Target && !flipped && std::fabs(dst.x) < kDirectLimit && std::fabs(dst.y) < kDirectLimit &&
+           dst.w < kDirectLimit && dst.h < kDirectLimit;
 }
 
 void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex, const Cached* cached) {
@@ -600,7 +611,15 @@ void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, f
         }
         const float texelsX = std::max(u1 - u0, 0.0f) * texW;
         const float texelsY = std::max(t1 - t0, 0.0f) * texH;
-        return bounds.w * pixelsPerLogical > texelsX + 0.5f || bounds.h * pixelsPerLogical > texelsY + 0.5f;
+        if (bounds.w * pixelsPerLogical <= texelsX + 0.5f && bounds.h * pixelsPerLogical <= texelsY + 0.5f) {
+            return false;
+        }
+        // Copied by the drawer itself, a cut image shows what the whole one shows; triangles too.
+        RectDraw rect;
+        if (m_Target && !AsRect(list, item, float(list.Height()), nullptr, nullptr, rect)) {
+            return false;
+        }
+        return !DirectCopy(rect.Flip != SDL_FLIP_NONE, ToTarget(rect.Dst));
     };
     // Unions are summed in floats: containment allows for their rounding.
     auto inside = [](const Rect& a, const Rect& b) {

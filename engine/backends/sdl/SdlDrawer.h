@@ -37,7 +37,8 @@ public:
     /// For SDL's software renderer, which rounds a clipped copy's image to whole texels: grows
     /// `regions` (logical pixels, y up) until none cuts through an image drawn larger than its
     /// texels at `pixelsPerLogical` (where that rounding would show), so such an image is drawn
-    /// whole or not at all. Images of one colour are exempt: they draw exactly at any clip.
+    /// whole or not at all. Images of one colour are exempt: they draw exactly at any clip; so are,
+    /// with a software target set, the images the drawer copies itself and those drawn as triangles.
     void WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical) const;
     /// The surface a software renderer draws into: textured triangles and copies are then drawn
     /// straight into it (the same pixels as SDL's, for less). Null (the default) leaves them to SDL.
@@ -96,6 +97,9 @@ private:
     bool CutForSoftware(const DrawList& list, float height, const Rect* clip, bool flipX, bool flipY, RectDraw& out,
                         float& s0, float& s1, float& r0, float& r1) const;
     SDL_FRect ToTarget(const SDL_FRect& logicalFromTop) const;
+    /// Whether a copy to `dst` (target pixels) is drawn by DrawSoftwareCopy, which samples a
+    /// clipped copy as the whole one: not SDL's, which rounds the cut and may drop a sliver.
+    bool DirectCopy(bool flipped, const SDL_FRect& dst) const;
     void DrawRect(const RectDraw& rect, SDL_Texture* tex, const Cached* cached);
     void Flush(SDL_Texture* tex);
     void Evict();

@@ -1,10 +1,9 @@
 // The arithmetic follows SDL 2.26's software renderer step for step: SDL_render.c's copy checks,
-// SDL_render_sw.c's rounding and its two ways of scaling (straight onto the picture, or through a
-// copy the whole destination's size when that reaches past the picture), SDL_surface.c's scaled
-// clipping, SDL_stretch.c's linear stretch as its SSE2 path computes it, and the blend of the
-// blitter SDL picks (SDL_blit_A.c's MMX per-pixel alpha without modulation, SDL_blit_slow.c's with
-// it). What differs is the cost: each pixel is stretched and blended in one pass, with no scratch
-// surface between.
+// SDL_render_sw.c's rounding, the way it scales a copy that reaches past the picture (stretched
+// whole, then the part that shows blitted), SDL_stretch.c's linear stretch as its SSE2 path
+// computes it, and the blend of the blitter SDL picks (SDL_blit_A.c's MMX per-pixel alpha without
+// modulation, SDL_blit_slow.c's with it). What differs is the cost: each pixel is stretched and
+// blended in one pass, with no scratch surface between, and only the pixels the clip keeps.
 #include "engine/backends/sdl/SoftCopy.h"
 
 #include <algorithm>
@@ -167,9 +166,9 @@ void Run(const Job& job, SoftCopyScratch& scratch) {
     }
 }
 
-// SDL_UpperBlit's clipping of an unscaled `w` x `h` picture put at `at` on a surface clipped to
-// `clip`: the part kept, as its offset in the picture (x, y) and its size, and where it lands.
-bool ClipUnscaled(int w, int h, SDL_Rect& at, const SDL_Rect& clip, int& srcX, int& srcY) {
+// SDL_UpperBlit's clipping of a `w` x `h` picture put at `at` on a surface clipped to `clip`: the
+// part kept, as its offset in the picture (srcX, srcY) and its size, and where it lands.
+bool ClipBlit(int w, int h, SDL_Rect& at, const SDL_Rect& clip, int& srcX, int& srcY) {
     srcX = 0;
     srcY = 0;
     int dx = clip.x - at.x;
@@ -195,61 +194,6 @@ bool ClipUnscaled(int w, int h, SDL_Rect& at, const SDL_Rect& clip, int& srcX, i
     at.w = w;
     at.h = h;
     return w > 0 && h > 0;
-}
-
-// SDL_PrivateUpperBlitScaled's clipping of `src` (texels of a `texW` x `texH` surface) scaled to
-// `dst` on a surface clipped to `clip`: the texels and the pixels it then stretches them onto.
-bool ClipScaled(const SDL_Rect& src, const SDL_Rect& dst, int texW, int texH, const SDL_Rect& clip, SDL_Rect& finalSrc,
-                SDL_Rect& finalDst) {
-    const double scaleW = double(dst.w) / src.w, scaleH = double(dst.h) / src.h;
-    double dx0 = dst.x, dy0 = dst.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
-    double sx0 = src.x, sy0 = src.y, sx1 = sx0 + src.w, sy1 = sy0 + src.h;
-    if (sx0 < 0) {
-        dx0 -= sx0 * scaleW;
-        sx0 = 0;
-    }
-    if (sx1 > texW) {
-        dx1 -= (sx1 - texW) * scaleW;
-        sx1 = texW;
-    }
-    if (sy0 < 0) {
-        dy0 -= sy0 * scaleH;
-        sy0 = 0;
-    }
-    if (sy1 > texH) {
-        dy1 -= (sy1 - texH) * scaleH;
-        sy1 = texH;
-    }
-    dx0 -= clip.x;
-    dx1 -= clip.x;
-    dy0 -= clip.y;
-    dy1 -= clip.y;
-    if (dx0 < 0) {
-        sx0 -= dx0 / scaleW;
-        dx0 = 0;
-    }
-    if (dx1 > clip.w) {
-        sx1 -= (dx1 - clip.w) / scaleW;
-        dx1 = clip.w;
-    }
-    if (dy0 < 0) {
-        sy0 -= dy0 / scaleH;
-        dy0 = 0;
-    }
-    if (dy1 > clip.h) {
-        sy1 -= (dy1 - clip.h) / scaleH;
-        dy1 = clip.h;
-    }
-    dx0 += clip.x;
-    dx1 += clip.x;
-    dy0 += clip.y;
-    dy1 += clip.y;
-    finalSrc = {int(std::round(sx0)), int(std::round(sy0)), int(std::round(sx1 - sx0)), int(std::round(sy1 - sy0))};
-    finalDst = {int(std::round(dx0)), int(std::round(dy0)), int(std::round(dx1 - dx0)), int(std::round(dy1 - dy0))};
-    const SDL_Rect whole{0, 0, texW, texH};
-    SDL_IntersectRect(&whole, &finalSrc, &finalSrc);
-    SDL_IntersectRect(&clip, &finalDst, &finalDst);
-    return finalDst.w > 0 && finalDst.h > 0 && finalSrc.w > 0 && finalSrc.h > 0;
 }
 
 } // namespace
@@ -286,33 +230,19 @@ bool DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* 
     }
     // SDL_render_sw.c queues the destination's corner and size each cut to whole pixels.
     SDL_Rect d{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
-    SDL_Rect stretchedFrom = texels, at{};
-    if (texels.w == d.w && texels.h == d.h) {
-        // Unscaled: a plain blit, clipped.
-        at = d;
-        if (!ClipUnscaled(d.w, d.h, at, clip, job.X, job.Y)) {
-            return true;
-        }
-        job.DstW = d.w;
-        job.DstH = d.h;
-    } else if (d.x < 0 || d.y < 0 || d.x + d.w > target->w || d.y + d.h > target->h) {
-        // Past the picture SDL stretches the whole copy aside, then blits the part that shows.
-        if (d.w == 0 || d.h == 0) {
-            return true;
-        }
-        at = d;
-        if (!ClipUnscaled(d.w, d.h, at, clip, job.X, job.Y)) {
-            return true;
-        }
-        job.DstW = d.w;
-        job.DstH = d.h;
-    } else {
-        if (!ClipScaled(texels, d, texW, texH, clip, stretchedFrom, at)) {
-            return true;
-        }
-        job.DstW = at.w;
-        job.DstH = at.h;
+    if (d.w == 0 || d.h == 0) {
+        return true;
     }
+    // The whole copy is stretched and the part within the clip blended, as SDL does for a copy
+    // past the picture's edges. (For one inside them SDL stretches a clipped part of the texels
+    // rounded to whole ones instead, so a copy drawn in pieces, clip by clip, would not match the
+    // copy drawn whole; without a clip the two ways give the same pixels.)
+    SDL_Rect at = d;
+    if (!ClipBlit(d.w, d.h, at, clip, job.X, job.Y)) {
+        return true;
+    }
+    job.DstW = d.w;
+    job.DstH = d.h;
     job.W = at.w;
     job.H = at.h;
     // Copies queued before land first.
@@ -322,11 +252,10 @@ bool DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* 
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
         return false;
     }
-    job.Pixels =
-        static_cast<const uint8_t*>(pixels) + ptrdiff_t(stretchedFrom.y) * pitch + ptrdiff_t(stretchedFrom.x) * 4;
+    job.Pixels = static_cast<const uint8_t*>(pixels) + ptrdiff_t(texels.y) * pitch + ptrdiff_t(texels.x) * 4;
     job.Pitch = pitch;
-    job.Width = stretchedFrom.w;
-    job.Height = stretchedFrom.h;
+    job.Width = texels.w;
+    job.Height = texels.h;
     job.OutPitch = target->pitch;
     job.Out = static_cast<uint8_t*>(target->pixels) + ptrdiff_t(at.y) * target->pitch + ptrdiff_t(at.x) * 4;
     Run(job, scratch);

@@ -23,7 +23,10 @@ struct SoftCopyScratch {
 /// Draws the texels `src` of `texture` onto `dst` (target pixels, from the top) on `renderer`, whose
 /// target is the surface `target`, as SDL_RenderCopyF would with the texture's colour and alpha
 /// modulation, and with the same pixels: SDL 2.26's linear stretch (its SSE2 arithmetic, the one
-/// x86-64 builds take) of the part its clipping keeps, blended as its blitters blend.
+/// x86-64 builds take) blended as its blitters blend. One difference: a copy cut by the clip
+/// rectangle shows inside it the pixels of the copy drawn whole (SDL stretches the texels of the
+/// cut part rounded to whole texels, so a picture repainted region by region would differ from
+/// the picture drawn at once where a region's edge crosses a scaled image).
 /// False, with nothing drawn, for what this does not cover (a texture or target that is not RGBA32,
 /// a texture that is not streaming or cannot be locked, a blend other than plain blending, nearest
 /// sampling, a viewport offset, a render scale, a render target, sizes past 16384): the caller then

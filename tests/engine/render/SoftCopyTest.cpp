@@ -25,36 +25,36 @@ struct Case {
 };
 
 // Draws the case both ways, twice over on one scratch and over a queued fill, and says where the
-// pictures differ.
+// pictures differ. With a clip SDL's copy is drawn whole, then kept only within the clip: a copy
+// drawn clip by clip must make the same picture as the copy drawn at once.
 void ExpectSame(const Case& c, SoftCopyScratch& scratch) {
-    Side sdl, direct;
+    Side sdl, direct, before;
     ASSERT_TRUE(sdl.Texture && direct.Texture);
     const SDL_Rect clip{10, 7, 30, 25};
-    for (Side* side : {&sdl, &direct}) {
-        if (c.Clip) {
-            SDL_RenderSetClipRect(side->Renderer, &clip);
-        }
+    const SDL_Rect under{0, 10, kW, 20};
+    for (Side* side : {&sdl, &direct, &before}) {
+        SDL_SetRenderDrawBlendMode(side->Renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(side->Renderer, 20, 200, 90, 160);
+        SDL_RenderFillRect(side->Renderer, &under);
         SDL_SetTextureScaleMode(side->Texture, SDL_ScaleModeLinear);
         SDL_SetTextureColorMod(side->Texture, c.Mod.r, c.Mod.g, c.Mod.b);
         SDL_SetTextureAlphaMod(side->Texture, c.Mod.a);
     }
-    // A fill queued before the copies must land under them.
-    const SDL_Rect under{0, 10, kW, 20};
-    for (Side* side : {&sdl, &direct}) {
-        SDL_SetRenderDrawBlendMode(side->Renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(side->Renderer, 20, 200, 90, 160);
-        SDL_RenderFillRect(side->Renderer, &under);
+    if (c.Clip) {
+        SDL_RenderSetClipRect(direct.Renderer, &clip);
     }
     for (int pass = 0; pass < 2; ++pass) {
         SDL_RenderCopyF(sdl.Renderer, sdl.Texture, &c.Src, &c.Dst);
         ASSERT_TRUE(DrawSoftwareCopy(direct.Renderer, direct.Surface, direct.Texture, c.Src, c.Dst, scratch)) << c.What;
     }
-    const std::vector<uint8_t> want = sdl.Pixels(), got = direct.Pixels();
-    for (size_t i = 0; i < want.size(); ++i) {
-        if (want[i] != got[i]) {
-            const size_t pixel = i / 4;
-            ADD_FAILURE() << c.What << ": pixel " << pixel % kW << "," << pixel / kW << " channel " << i % 4 << " is "
-                          << int(got[i]) << ", SDL draws " << int(want[i]);
+    const std::vector<uint8_t> drawn = sdl.Pixels(), got = direct.Pixels(), untouched = before.Pixels();
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const int x = int(i / 4) % kW, y = int(i / 4) / kW;
+        const bool kept = !c.Clip || (x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h);
+        const uint8_t want = kept ? drawn[i] : untouched[i];
+        if (want != got[i]) {
+            ADD_FAILURE() << c.What << ": pixel " << x << "," << y << " channel " << i % 4 << " is " << int(got[i])
+                          << ", SDL draws " << int(want);
             return;
         }
     }
@@ -69,7 +69,7 @@ TEST(SoftCopyTest, DrawsTheSamePixelsAsSdl) {
         {"grown, tinted and see-through", all, {2, 3, 57, 41}, glow},
         {"faded only", all, {5, 4, 27.9f, 19.2f}, faded},
         {"tinted only", all, {5, 4, 27.9f, 19.2f}, tinted},
-        {"clipped, each side rounded as SDL rounds it", all, {4.5f, 2.25f, 51.3f, 38.8f}, {}, true},
+        {"clipped", all, {4.5f, 2.25f, 51.3f, 38.8f}, {}, true},
         {"clipped and tinted", all, {4.5f, 2.25f, 51.3f, 38.8f}, glow, true},
         {"past the surface's edges", all, {-9.5f, -6.2f, 60, 30}},
         {"past the surface's edges, clipped and faded", all, {30, 20, 50, 40}, faded, true},

@@ -438,8 +438,8 @@ bool SdlDrawer::CutForSoftware(const DrawList& list, float height, const Rect* c
 bool SdlDrawer::DirectCopy(bool flipped, const SDL_FRect& dst) const {
     // Beyond this DrawSoftwareCopy leaves the copy to SDL (which then needs the cuts).
     constexpr float kDirectLimit = 8000.0f;
-    return m_Software && m_Target && !flipped && std::fabs(dst.x) < kDirectLimit && std::fabs(dst.y) < kDirectLimit &&
-           dst.w < kDirectLimit && dst.h < kDirectLimit;
+    return m_Software && m_Target && !flipped && SoftwareCopyBuilt() && std::fabs(dst.x) < kDirectLimit &&
+           std::fabs(dst.y) < kDirectLimit && dst.w < kDirectLimit && dst.h < kDirectLimit;
 }
 
 void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex, const Cached* cached) {

@@ -8,10 +8,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/backends/sdl/SoftGeometry.h"
 
 namespace engine {
+
+#if defined(__SSE2__)
+
+bool SoftwareCopyBuilt() {
+    return true;
+}
+
 namespace {
 
 // Beyond this SDL refuses to scale (65535) or its fixed point would overflow an int; such copies
@@ -89,10 +101,24 @@ void Run(const Job& job, SoftCopyScratch& scratch) {
         c.Left = left * 4;
         c.Right = frac != 0 ? c.Left + 4 : c.Left;
         c.Frac = frac;
+        for (int w = 0; w < 8; w += 2) {
+            c.Weights[w] = int16_t(kFracOne - frac);
+            c.Weights[w + 1] = int16_t(frac);
+        }
     }
     const bool modulate = job.Mod.r != 255 || job.Mod.g != 255 || job.Mod.b != 255 || job.Mod.a != 255;
     const bool modColour = job.Mod.r != 255 || job.Mod.g != 255 || job.Mod.b != 255;
-    const uint32_t mr = job.Mod.r, mg = job.Mod.g, mb = job.Mod.b, ma = job.Mod.a;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod =
+        _mm_set_epi16(0, 0, 0, 0, short(job.Mod.a), short(job.Mod.b), short(job.Mod.g), short(job.Mod.r));
+    const __m128i div255 = _mm_set1_epi16(short(0x8081));
+    // x / 255 for any 16-bit x, exactly.
+    auto over255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, div255), 7); };
+    auto pixel = [](const uint8_t* p) {
+        int32_t v = 0;
+        std::memcpy(&v, p, 4);
+        return _mm_cvtsi32_si128(v);
+    };
     uint8_t* outRow = job.Out;
     for (int r = 0; r < job.H; ++r, outRow += job.OutPitch) {
         const int i = job.Y + r;
@@ -104,64 +130,65 @@ void Run(const Job& job, SoftCopyScratch& scratch) {
             index = i < down.LeftPad ? 0 : job.Height - 1;
             below = 0;
         }
-        const uint32_t above = kFracOne - below;
+        const __m128i vBelow = _mm_set1_epi16(short(below)), vAbove = _mm_set1_epi16(short(kFracOne - below));
         const uint8_t* row0 = job.Pixels + ptrdiff_t(index) * job.Pitch;
         const uint8_t* row1 = below != 0 ? row0 + job.Pitch : row0;
         uint8_t* d = outRow;
         for (int k = 0; k < job.W; ++k, d += 4) {
             const SoftCopyScratch::Column& c = scratch.Columns[size_t(k)];
-            const uint8_t* a0 = row0 + c.Left;
-            const uint8_t* a1 = row1 + c.Left;
-            const uint8_t* b0 = row0 + c.Right;
-            const uint8_t* b1 = row1 + c.Right;
-            const uint32_t right = c.Frac, left = kFracOne - right;
-            // Down first, kept at full precision, then across (the SSE2 path's order).
-            uint32_t s[4];
-            for (int ch = 0; ch < 4; ++ch) {
-                const uint32_t v0 = above * a0[ch] + below * a1[ch];
-                const uint32_t v1 = above * b0[ch] + below * b1[ch];
-                s[ch] = (left * v0 + right * v1) >> (2 * kPrecision);
+            uint32_t p00 = 0, p01 = 0, p10 = 0, p11 = 0;
+            std::memcpy(&p00, row0 + c.Left, 4);
+            std::memcpy(&p01, row0 + c.Right, 4);
+            std::memcpy(&p10, row1 + c.Left, 4);
+            std::memcpy(&p11, row1 + c.Right, 4);
+            if (((p00 | p01 | p10 | p11) & 0xFF000000u) == 0) {
+                continue; // stretched from clear texels: clear, which blends to what is there
             }
+            __m128i s;
+            if (below == 0 && c.Frac == 0) {
+                s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(p00)), zero); // a texel as it is
+            } else {
+                // The left and right texels side by side, down first at full precision, then
+                // across: scale_mat_SSE's steps, lane for lane.
+                const __m128i x0 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(p00)), _mm_cvtsi32_si128(int32_t(p01)));
+                const __m128i x1 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(p10)), _mm_cvtsi32_si128(int32_t(p11)));
+                const __m128i v = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x0, zero), vAbove),
+                                                _mm_mullo_epi16(_mm_unpacklo_epi8(x1, zero), vBelow));
+                const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.Weights));
+                const __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), weights);
+                s = _mm_packs_epi32(_mm_srli_epi32(mixed, 2 * kPrecision), zero); // four channels, 16 bits each
+            }
+            const int alpha = _mm_extract_epi16(s, 3);
             if (!modulate) {
                 // SDL_blit_A.c's MMX per-pixel alpha.
-                const uint32_t alpha = s[3];
                 if (alpha == 0) {
                     continue;
                 }
-                if (alpha == 255) {
-                    d[0] = uint8_t(s[0]);
-                    d[1] = uint8_t(s[1]);
-                    d[2] = uint8_t(s[2]);
-                    d[3] = 255;
-                    continue;
+                if (alpha < 255) {
+                    const __m128i dst = _mm_unpacklo_epi8(pixel(d), zero);
+                    const __m128i a = _mm_set_epi16(0, 0, 0, 0, 255, short(alpha), short(alpha), short(alpha));
+                    const __m128i keep = _mm_set1_epi16(short(255 - alpha));
+                    s = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8),
+                                      _mm_srli_epi16(_mm_mullo_epi16(dst, keep), 8));
                 }
-                const uint32_t keep = 255 - alpha;
-                d[0] = uint8_t(((s[0] * alpha) >> 8) + ((d[0] * keep) >> 8));
-                d[1] = uint8_t(((s[1] * alpha) >> 8) + ((d[1] * keep) >> 8));
-                d[2] = uint8_t(((s[2] * alpha) >> 8) + ((d[2] * keep) >> 8));
-                d[3] = uint8_t(((s[3] * 255) >> 8) + ((d[3] * keep) >> 8));
+                const int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(s, zero));
+                std::memcpy(d, &out, 4);
                 continue;
             }
             // SDL_blit_slow.c, which SDL takes for a modulated blend of these formats.
-            uint32_t sr = s[0], sg = s[1], sb = s[2], sa = s[3];
             if (modColour) {
-                sr = sr * mr / 255;
-                sg = sg * mg / 255;
-                sb = sb * mb / 255;
+                s = over255(_mm_mullo_epi16(s, mod)); // the alpha lane too, by its own modulation
+            } else {
+                s = _mm_insert_epi16(s, (alpha * job.Mod.a) / 255, 3);
             }
-            if (ma != 255) {
-                sa = sa * ma / 255;
-            }
+            const int sa = _mm_extract_epi16(s, 3);
             if (sa < 255) {
-                sr = sr * sa / 255;
-                sg = sg * sa / 255;
-                sb = sb * sa / 255;
+                s = over255(_mm_mullo_epi16(s, _mm_set_epi16(0, 0, 0, 0, 255, short(sa), short(sa), short(sa))));
             }
-            const uint32_t keep = 255 - sa;
-            d[0] = uint8_t(sr + keep * d[0] / 255);
-            d[1] = uint8_t(sg + keep * d[1] / 255);
-            d[2] = uint8_t(sb + keep * d[2] / 255);
-            d[3] = uint8_t(sa + keep * d[3] / 255);
+            const __m128i dst = _mm_unpacklo_epi8(pixel(d), zero);
+            s = _mm_add_epi16(s, over255(_mm_mullo_epi16(dst, _mm_set1_epi16(short(255 - sa)))));
+            const int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(s, zero));
+            std::memcpy(d, &out, 4);
         }
     }
 }
@@ -262,5 +289,18 @@ bool DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* 
     SDL_UnlockTexture(texture);
     return true;
 }
+
+#else
+
+// Elsewhere SDL stretches with other arithmetic (scalar or NEON): its copies are left to it.
+bool SoftwareCopyBuilt() {
+    return false;
+}
+
+bool DrawSoftwareCopy(SDL_Renderer*, SDL_Surface*, SDL_Texture*, const SDL_Rect&, const SDL_FRect&, SoftCopyScratch&) {
+    return false;
+}
+
+#endif
 
 } // namespace engine

@@ -13,12 +13,17 @@ namespace engine {
 /// Sampling tables kept from one copy to the next, so a steady frame allocates nothing.
 struct SoftCopyScratch {
     struct Column {
-        uint32_t Left = 0;  ///< byte offset in a texel row of the left texel
-        uint32_t Right = 0; ///< and of the right one (the left one again where it weighs nothing)
-        uint32_t Frac = 0;  ///< weight of the right texel, out of 128
+        uint32_t Left = 0;    ///< byte offset in a texel row of the left texel
+        uint32_t Right = 0;   ///< and of the right one (the left one again where it weighs nothing)
+        uint32_t Frac = 0;    ///< weight of the right texel, out of 128
+        int16_t Weights[8]{}; ///< the left and right texels' weights, four times over
     };
     std::vector<Column> Columns;
 };
+
+/// Whether this build draws copies itself: SDL's arithmetic is followed where it takes its SSE2 path
+/// (x86-64); elsewhere DrawSoftwareCopy always leaves the copy to SDL.
+bool SoftwareCopyBuilt();
 
 /// Draws the texels `src` of `texture` onto `dst` (target pixels, from the top) on `renderer`, whose
 /// target is the surface `target`, as SDL_RenderCopyF would with the texture's colour and alpha

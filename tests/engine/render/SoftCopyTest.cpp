@@ -1,6 +1,7 @@
 // Texture copies drawn straight into the software surface give SDL_RenderCopyF's pixels.
 #include "engine/backends/sdl/SoftCopy.h"
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/render/SoftSurface.h"
+#include "tests/support/engine/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -105,9 +107,27 @@ TEST(SoftCopyTest, RandomCopiesDrawTheSamePixelsAsSdl) {
         if (coin(random) != 0) {
             c.Mod = {Uint8(byte(random)), Uint8(byte(random)), Uint8(byte(random)), Uint8(byte(random))};
         }
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round);
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << ", round " << round);
         ExpectSame(c, scratch);
     }
+}
+
+TEST(SoftCopyTest, CopiesOnAKeptScratchAllocateNothing) {
+    Side side;
+    ASSERT_TRUE(side.Texture);
+    SoftCopyScratch scratch;
+    const SDL_Rect src{0, 0, 16, 8};
+    const SDL_FRect wide{1.5f, 2.5f, 60.2f, 30.7f}, narrow{4.2f, 6.1f, 21.3f, 9.9f};
+    SDL_SetTextureScaleMode(side.Texture, SDL_ScaleModeLinear);
+    ASSERT_TRUE(DrawSoftwareCopy(side.Renderer, side.Surface, side.Texture, src, wide, scratch));
+    std::optional<testing::AllocationScope> counting;
+    counting.emplace();
+    for (int i = 0; i < 10; ++i) {
+        DrawSoftwareCopy(side.Renderer, side.Surface, side.Texture, src, i % 2 ? wide : narrow, scratch);
+    }
+    const long allocations = counting->Count();
+    counting.reset();
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST(SoftCopyTest, LeavesToSdlWhatItDoesNotCover) {

@@ -260,6 +260,10 @@ bool DrawSoftwareCopy(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* 
     if (d.w == 0 || d.h == 0) {
         return true;
     }
+    const bool modulated = job.Mod.r != 255 || job.Mod.g != 255 || job.Mod.b != 255 || job.Mod.a != 255;
+    if (texels.w == d.w && texels.h == d.h && !modulated) {
+        return false; // SDL blits it as it is, through no scratch and as fast
+    }
     // The whole copy is stretched and the part within the clip blended, as SDL does for a copy
     // past the picture's edges. (For one inside them SDL stretches a clipped part of the texels
     // rounded to whole ones instead, so a copy drawn in pieces, clip by clip, would not match the

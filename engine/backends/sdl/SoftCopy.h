@@ -32,7 +32,8 @@ bool SoftwareCopyBuilt();
 /// rectangle shows inside it the pixels of the copy drawn whole (SDL stretches the texels of the
 /// cut part rounded to whole texels, so a picture repainted region by region would differ from
 /// the picture drawn at once where a region's edge crosses a scaled image).
-/// False, with nothing drawn, for what this does not cover (a texture or target that is not RGBA32,
+/// False, with nothing drawn, for what this does not cover (a copy at its texels' own size with no
+/// modulation, which SDL blits without scratch; a texture or target that is not RGBA32,
 /// a texture that is not streaming or cannot be locked, a blend other than plain blending, nearest
 /// sampling, a viewport offset, a render scale, a render target, sizes past 16384): the caller then
 /// copies through SDL_RenderCopyF.

@@ -47,7 +47,10 @@ void ExpectSame(const Case& c, SoftCopyScratch& scratch) {
     }
     for (int pass = 0; pass < 2; ++pass) {
         SDL_RenderCopyF(sdl.Renderer, sdl.Texture, &c.Src, &c.Dst);
-        ASSERT_TRUE(DrawSoftwareCopy(direct.Renderer, direct.Surface, direct.Texture, c.Src, c.Dst, scratch)) << c.What;
+        // What it leaves to SDL the caller copies through SDL, as the drawer does.
+        if (!DrawSoftwareCopy(direct.Renderer, direct.Surface, direct.Texture, c.Src, c.Dst, scratch)) {
+            SDL_RenderCopyF(direct.Renderer, direct.Texture, &c.Src, &c.Dst);
+        }
     }
     const std::vector<uint8_t> drawn = sdl.Pixels(), got = direct.Pixels(), untouched = before.Pixels();
     for (size_t i = 0; i < drawn.size(); ++i) {
@@ -148,7 +151,11 @@ TEST(SoftCopyTest, LeavesToSdlWhatItDoesNotCover) {
     const SDL_FRect huge{0, 0, 40000, 10};
     EXPECT_FALSE(DrawSoftwareCopy(side.Renderer, side.Surface, side.Texture, src, huge, scratch)) << "too large";
     EXPECT_FALSE(DrawSoftwareCopy(side.Renderer, side.Surface, nullptr, src, dst, scratch)) << "no texture";
-    EXPECT_TRUE(DrawSoftwareCopy(side.Renderer, side.Surface, side.Texture, src, dst, scratch));
+    const SDL_FRect same{3.5f, 4.5f, 16.2f, 8.9f};
+    EXPECT_FALSE(DrawSoftwareCopy(side.Renderer, side.Surface, side.Texture, src, same, scratch)) << "unscaled";
+    EXPECT_TRUE(DrawSoftwareCopy(side.Renderer, side.Surface, side.Texture, src, dst, scratch)) << "scaled";
+    SDL_SetTextureAlphaMod(side.Texture, 200);
+    EXPECT_TRUE(DrawSoftwareCopy(side.Renderer, side.Surface, side.Texture, src, same, scratch)) << "unscaled, faded";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/backends/sdl/SoftCopy.h"
 #include "engine/backends/sdl/SoftGeometry.h"
 #include "engine/core/Log.h"
 #include "engine/render/FrameDiff.h"
@@ -404,6 +405,10 @@ bool SdlDrawer::CutForSoftware(const DrawList& list, float height, const Rect* c
         d.w = d.h = 0.0f; // nothing of it shows
         return true;
     }
+    // The drawer's own copy (DirectCopy) samples any cut exactly and computes only what shows.
+    if (DirectCopy(flipX || flipY, ToTarget(d))) {
+        return true;
+    }
     constexpr float kWhole = 0.999f;
     if ((shownW < d.w * kWhole && shownW / d.w * (s1 - s0) < 2.0f) ||
         (shownH < d.h * kWhole && shownH / d.h * (r1 - r0) < 2.0f)) {
@@ -430,6 +435,13 @@ bool SdlDrawer::CutForSoftware(const DrawList& list, float height, const Rect* c
     return true;
 }
 
+bool SdlDrawer::DirectCopy(bool flipped, const SDL_FRect& dst) const {
+    // Beyond this DrawSoftwareCopy leaves the copy to SDL (which then needs the cuts).
+    constexpr float kDirectLimit = 8000.0f;
+    return m_Software && m_Target && !flipped && SoftwareCopyBuilt() && std::fabs(dst.x) < kDirectLimit &&
+           std::fabs(dst.y) < kDirectLimit && dst.w < kDirectLimit && dst.h < kDirectLimit;
+}
+
 void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex, const Cached* cached) {
     if (!(r.Dst.w > 0.0f) || !(r.Dst.h > 0.0f)) {
         return;
@@ -452,7 +464,10 @@ void SdlDrawer::DrawRect(const RectDraw& r, SDL_Texture* tex, const Cached* cach
     SDL_SetTextureColorMod(tex, r.Colour.r, r.Colour.g, r.Colour.b);
     SDL_SetTextureAlphaMod(tex, r.Colour.a);
     if (r.Flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(m_Renderer, tex, &r.Src, &dst);
+        // SDL would scale a blended copy through a scratch picture it makes and frees every time.
+        if (!m_Target || !DrawSoftwareCopy(m_Renderer, m_Target, tex, r.Src, dst, m_CopyScratch)) {
+            SDL_RenderCopyF(m_Renderer, tex, &r.Src, &dst);
+        }
     } else {
         SDL_RenderCopyExF(m_Renderer, tex, &r.Src, &dst, 0.0, nullptr, SDL_RendererFlip(r.Flip));
     }
@@ -615,7 +630,15 @@ void SdlDrawer::WidenRegions(const DrawList& list, std::vector<Rect>& regions, f
         }
         const float texelsX = std::max(u1 - u0, 0.0f) * texW;
         const float texelsY = std::max(t1 - t0, 0.0f) * texH;
-        return bounds.w * pixelsPerLogical > texelsX + 0.5f || bounds.h * pixelsPerLogical > texelsY + 0.5f;
+        if (bounds.w * pixelsPerLogical <= texelsX + 0.5f && bounds.h * pixelsPerLogical <= texelsY + 0.5f) {
+            return false;
+        }
+        // Copied by the drawer itself, a cut image shows what the whole one shows; triangles too.
+        RectDraw rect;
+        if (m_Target && !AsRect(list, item, float(list.Height()), nullptr, nullptr, rect)) {
+            return false;
+        }
+        return !DirectCopy(rect.Flip != SDL_FLIP_NONE, ToTarget(rect.Dst));
     };
     // Unions are summed in floats: containment allows for their rounding.
     auto inside = [](const Rect& a, const Rect& b) {

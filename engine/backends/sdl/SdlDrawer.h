@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include "engine/backends/sdl/SoftCopy.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -48,12 +49,13 @@ public:
     /// For SDL's software renderer, which rounds a clipped copy's image to whole texels: grows
     /// `regions` (logical pixels, y up) until none cuts through an image drawn larger than its
     /// texels at `pixelsPerLogical` (where that rounding would show), so such an image is drawn
-    /// whole or not at all. Images of one colour are exempt: they draw exactly at any clip.
+    /// whole or not at all. Images of one colour are exempt: they draw exactly at any clip; so are,
+    /// with a software target set, the images the drawer copies itself and those drawn as triangles.
     /// Items below `firstItem` are not looked at (they are not drawn, see DrawRegions).
     void WidenRegions(const DrawList& list, std::vector<Rect>& regions, float pixelsPerLogical,
                       size_t firstItem = 0) const;
-    /// The surface a software renderer draws into: textured triangles are then rasterised straight
-    /// into it (the same pixels as SDL's, for less). Null (the default) leaves them to SDL.
+    /// The surface a software renderer draws into: textured triangles and copies are then drawn
+    /// straight into it (the same pixels as SDL's, for less). Null (the default) leaves them to SDL.
     /// @warning the surface must outlive the drawer, or be unset first.
     void SetSoftwareTarget(SDL_Surface* target) { m_Target = target; }
     /// Where logical pixels land in the target: target = offset + logical * scale (y from the top).
@@ -108,6 +110,9 @@ private:
     bool CutForSoftware(const DrawList& list, float height, const Rect* clip, bool flipX, bool flipY, RectDraw& out,
                         float& s0, float& s1, float& r0, float& r1) const;
     SDL_FRect ToTarget(const SDL_FRect& logicalFromTop) const;
+    /// Whether a copy to `dst` (target pixels) is drawn by DrawSoftwareCopy, which samples a
+    /// clipped copy as the whole one: not SDL's, which rounds the cut and may drop a sliver.
+    bool DirectCopy(bool flipped, const SDL_FRect& dst) const;
     void DrawRect(const RectDraw& rect, SDL_Texture* tex, const Cached* cached);
     void Flush(SDL_Texture* tex);
     void Evict();
@@ -127,6 +132,8 @@ private:
     std::unordered_map<uint64_t, Cached> m_Cache;
     std::vector<SDL_Vertex> m_Vertices;
     std::vector<int> m_Indices;
+    /// Kept for the software copies drawn straight into m_Target.
+    SoftCopyScratch m_CopyScratch;
     /// Packed pixels inflated for this draw's uploads; freed when the draw ends.
     std::vector<uint8_t> m_Unpacked;
 };

@@ -203,14 +203,14 @@ void BlitTriangle(const Image& src, SDL_Surface* dst, const SDL_Rect& clip, SDL_
 
 } // namespace
 
-bool DrawSoftwareGeometry(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* texture,
-                          std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
-    if (!renderer || !target || !texture || indices.size() % 3 != 0 || !target->format ||
-        target->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_GetRenderTarget(renderer) != nullptr) {
+bool SoftwareDrawState(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* texture, SDL_Rect& clip, int& texW,
+                       int& texH) {
+    if (!renderer || !target || !texture || !target->format || target->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        SDL_GetRenderTarget(renderer) != nullptr) {
         return false;
     }
     Uint32 format = 0;
-    int access = 0, texW = 0, texH = 0;
+    int access = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     if (SDL_QueryTexture(texture, &format, &access, &texW, &texH) != 0 || format != SDL_PIXELFORMAT_RGBA32 ||
         access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureBlendMode(texture, &blend) != 0 ||
@@ -222,6 +222,24 @@ bool DrawSoftwareGeometry(SDL_Renderer* renderer, SDL_Surface* target, SDL_Textu
     SDL_Rect viewport{};
     SDL_RenderGetViewport(renderer, &viewport);
     if (scaleX != 1.0f || scaleY != 1.0f || viewport.x != 0 || viewport.y != 0) {
+        return false;
+    }
+    // The surface's clip as the renderer sets it: the clip rectangle within the viewport.
+    clip = viewport;
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_RenderGetClipRect(renderer, &clip);
+        SDL_IntersectRect(&viewport, &clip, &clip);
+    }
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    SDL_IntersectRect(&clip, &whole, &clip);
+    return true;
+}
+
+bool DrawSoftwareGeometry(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* texture,
+                          std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+    SDL_Rect clip{};
+    int texW = 0, texH = 0;
+    if (indices.size() % 3 != 0 || !SoftwareDrawState(renderer, target, texture, clip, texW, texH)) {
         return false;
     }
     // What SDL_RenderGeometry refuses it draws nothing of.
@@ -239,14 +257,6 @@ bool DrawSoftwareGeometry(SDL_Renderer* renderer, SDL_Surface* target, SDL_Textu
             return true;
         }
     }
-    // The surface's clip as the renderer sets it: the clip rectangle within the viewport.
-    SDL_Rect clip = viewport;
-    if (SDL_RenderIsClipEnabled(renderer)) {
-        SDL_RenderGetClipRect(renderer, &clip);
-        SDL_IntersectRect(&viewport, &clip, &clip);
-    }
-    const SDL_Rect whole{0, 0, target->w, target->h};
-    SDL_IntersectRect(&clip, &whole, &clip);
 
     SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
     Uint8 r = 0, g = 0, b = 0, a = 0;
@@ -261,7 +271,7 @@ bool DrawSoftwareGeometry(SDL_Renderer* renderer, SDL_Surface* target, SDL_Textu
         for (int i = 0; i < 3; ++i) {
             const SDL_Vertex& v = vertices[size_t(k[i])];
             s[i] = {int(v.tex_coord.x * float(texW)), int(v.tex_coord.y * float(texH))};
-            d[i] = {int(v.position.x * scaleX), int(v.position.y * scaleY)};
+            d[i] = {int(v.position.x), int(v.position.y)}; // the render scale is 1
             safe = safe && std::abs(d[i].x) <= kSafeCoord && std::abs(d[i].y) <= kSafeCoord;
             d[i].x <<= kFpBits;
             d[i].y <<= kFpBits;

@@ -9,6 +9,14 @@
 
 namespace engine {
 
+/// True when `renderer` draws into the surface `target` as the direct drawing here and in
+/// SoftCopy expects it to (an RGBA32 target, no render target, no render scale, no viewport
+/// offset) and `texture` is an RGBA32 streaming texture with plain blending; then `clip` is the
+/// clip SDL gives the surface for a draw (the clip rectangle within the viewport and the surface)
+/// and `texW`, `texH` the texture's size.
+bool SoftwareDrawState(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* texture, SDL_Rect& clip, int& texW,
+                       int& texH);
+
 /// Draws `indices` (triples into `vertices`, logical pixels from the top) textured with `texture`
 /// on `renderer`, whose target is the surface `target`, as SDL_RenderGeometry would and with the
 /// same pixels: two triangles that make an evenly coloured axis-aligned rectangle go through the

@@ -2,6 +2,7 @@
 #include "engine/backends/sdl/SdlDrawer.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,72 @@ TEST_F(SdlDrawerTest, TexturesDrawnSmallerThanTheirPixelsAreKeptAtTheSizeDrawn) 
     left.AddQuad(half, corners, uvs, Color::White(), {});
     m_Drawer->Draw(left);
     EXPECT_EQ(px[3 * 4 + 4 * m_Surface->pitch], 0) << "the black half only";
+}
+
+// Drawn straight into the software picture, an image drawn scaled and cut by a region is sampled
+// inside it as the image drawn whole is: a frame repainted region by region is the frame drawn
+// at once, whatever the regions' edges (SDL's own copy re-rounds the cut part to whole texels),
+// so regions need not grow to take such images in whole.
+TEST(SdlDrawerRegionsTest, RegionsCuttingScaledImagesRepaintTheFrameDrawnWhole) {
+    constexpr int kSide = 120;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    // Every fourth column white: an image sampled a texel over differs by far.
+    std::vector<uint8_t> stripes(64 * 64 * 4), dots(6 * 6 * 4);
+    for (size_t i = 0; i < 64 * 64; ++i) {
+        const uint8_t v = i % 4 == 0 ? 255 : 0;
+        stripes[i * 4 + 0] = stripes[i * 4 + 1] = v;
+        stripes[i * 4 + 2] = uint8_t(255 - v);
+        stripes[i * 4 + 3] = uint8_t(200 + i % 7 * 9);
+    }
+    for (size_t i = 0; i < dots.size(); ++i) {
+        dots[i] = uint8_t(i * 37 % 256);
+    }
+    const TexturePtr smaller = Texture::Create(64, 64, stripes, "stripes"); // 64 texels over 50 pixels
+    const TexturePtr larger = Texture::Create(6, 6, dots, "dots");          // 6 texels over 35 pixels
+    DrawList list;
+    list.Reset(kSide, kSide, Color(0.1f, 0.2f, 0.3f, 1.0f));
+    const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Vec2 a[4] = {{7.3f, 9.6f}, {74.1f, 9.6f}, {74.1f, 76.3f}, {7.3f, 76.3f}};
+    const Vec2 b[4] = {{60.5f, 55.2f}, {107.2f, 55.2f}, {107.2f, 101.9f}, {60.5f, 101.9f}};
+    list.AddQuad(smaller, a, uvs, Color(1.0f, 0.9f, 0.8f, 0.85f), {});
+    list.AddQuad(larger, b, uvs, Color::White(), {});
+    // The same magnified image mirrored, which SDL copies: regions must still take it in whole.
+    const Vec2 c[4] = {{8, 100}, {28, 100}, {28, 118}, {8, 118}};
+    const Vec2 mirrored[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+    list.AddQuad(larger, c, mirrored, Color::White(), {});
+    // On whole target pixels (4 logical pixels are 3), as the regions must be.
+    const Rect regions[] = {{20, 20, 16, 16}, {0, 40, 64, 8}, {72, 72, 16, 28}, {52, 0, 32, 120}};
+    {
+        SdlDrawer drawer(renderer);
+        drawer.SetSoftwareTarget(surface);
+        drawer.SetTargetTransform(0.75f, 0.0f, 0.0f);
+        for (int i = 0; i < 3; ++i) { // until every copy is chosen
+            drawer.Draw(list);
+        }
+        SDL_RenderFlush(renderer);
+        const auto* px = static_cast<const uint8_t*>(surface->pixels);
+        const std::vector<uint8_t> whole(px, px + size_t(surface->pitch) * kSide);
+        std::vector<Rect> cut{{72, 72, 16, 28}}, mirror{{12, 104, 4, 4}};
+        drawer.WidenRegions(list, cut, 0.75f);
+        drawer.WidenRegions(list, mirror, 0.75f);
+        EXPECT_EQ(cut[0], (Rect{72, 72, 16, 28})) << "a region cutting the drawer's own copies stays as it is";
+        EXPECT_EQ(mirror[0], (Rect{8, 100, 20, 18})) << "a region cutting a copy SDL draws takes it in whole";
+        for (const Rect& region : regions) {
+            drawer.DrawRegions(list, std::span<const Rect>(&region, 1));
+            SDL_RenderFlush(renderer);
+            size_t differ = 0;
+            for (size_t i = 0; i < whole.size(); ++i) {
+                differ += whole[i] != px[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differ, 0u) << "channel values the repaint of " << region.x << "," << region.y << " " << region.w
+                                  << "x" << region.h << " changed";
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 } // namespace

@@ -511,17 +511,9 @@ TEST_F(WindowTest, AnImageWhoseCopyChangesSizeShowsNoSeam) {
     const std::vector<uint8_t> whole = SurfacePixels(surface, w2, h2);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
-    // The right half lies far from every place the mover took. (Where it went, an image drawn
-    // smaller than its texels and clipped to the places redrawn may be sampled a texel over.)
-    auto rightHalf = [w, h](const std::vector<uint8_t>& p) {
-        std::vector<uint8_t> half;
-        for (int y = 0; y < h; ++y) {
-            const auto row = p.begin() + std::ptrdiff_t(size_t(y) * size_t(w) * 4);
-            half.insert(half.end(), row + std::ptrdiff_t(size_t(w / 2) * 4), row + std::ptrdiff_t(size_t(w) * 4));
-        }
-        return half;
-    };
-    EXPECT_LE(Worst(rightHalf(whole), rightHalf(shown)), 2) << "away from the changes the image shows its new copy";
+    // The drawer's own copies sample an image cut by a redrawn place as the whole image: the
+    // places the mover took match too.
+    EXPECT_LE(Worst(whole, shown), 2) << "the image shows its new copy everywhere";
 }
 
 } // namespace

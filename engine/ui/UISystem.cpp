@@ -149,6 +149,30 @@ template <class F> void VisitTree(GameObject& object, const Mat4& m, Clip clip, 
     }
 }
 
+/// The active and the persistent scene (either may be null).
+using Scenes = std::array<const Scene*, 2>;
+
+/// The words a layout and a pointer walk both start from: each scene with its count of the
+/// changes that matter (`changes`), the screen's size and the main camera's view.
+Scenes CaptureScenesAndView(std::vector<uint64_t>& out, uint64_t (Scene::*changes)() const) {
+    auto bits = [](float v) { return uint64_t(std::bit_cast<uint32_t>(v)); };
+    Engine* engine = Engine::TryGet();
+    const Scenes scenes = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
+    for (const Scene* scene : scenes) {
+        out.push_back(uint64_t(reinterpret_cast<uintptr_t>(scene)));
+        out.push_back(scene ? (scene->*changes)() : 0);
+    }
+    out.push_back((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
+    const Camera* cam = Camera::Main();
+    out.push_back(uint64_t(reinterpret_cast<uintptr_t>(cam)));
+    if (cam) {
+        const Rect view = cam->WorldView();
+        out.push_back((bits(view.x) << 32) | bits(view.y));
+        out.push_back((bits(view.w) << 32) | bits(view.h));
+    }
+    return scenes;
+}
+
 } // namespace
 
 void UISystem::FitTree(GameObject& object) {
@@ -306,20 +330,7 @@ void UISystem::CaptureLayoutState(std::vector<uint64_t>& out) {
     auto add = [&out](uint64_t word) { out.push_back(word); };
     auto bits = [](float v) { return uint64_t(std::bit_cast<uint32_t>(v)); };
     auto pair = [&](float a, float b) { add((bits(a) << 32) | bits(b)); };
-    Engine* engine = Engine::TryGet();
-    const Scene* scenes[2] = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
-    for (const Scene* scene : scenes) {
-        add(uint64_t(reinterpret_cast<uintptr_t>(scene)));
-        add(scene ? scene->FitChanges() : 0);
-    }
-    add((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
-    const Camera* cam = Camera::Main();
-    add(uint64_t(reinterpret_cast<uintptr_t>(cam)));
-    if (cam) {
-        const Rect view = cam->WorldView();
-        pair(view.x, view.y);
-        pair(view.w, view.h);
-    }
+    const Scenes scenes = CaptureScenesAndView(out, &Scene::FitChanges);
     SortCanvases();
     for (Canvas* c : m_Sorted) {
         const Scene& scene = c->Object().GetScene();
@@ -426,20 +437,7 @@ void UISystem::CapturePointerState(std::vector<uint64_t>& out) {
     out.clear();
     auto add = [&out](uint64_t word) { out.push_back(word); };
     auto bits = [](float v) { return uint64_t(std::bit_cast<uint32_t>(v)); };
-    Engine* engine = Engine::TryGet();
-    const Scene* scenes[2] = {engine ? &engine->ActiveScene() : nullptr, engine ? &engine->PersistentScene() : nullptr};
-    for (const Scene* scene : scenes) {
-        add(uint64_t(reinterpret_cast<uintptr_t>(scene)));
-        add(scene ? scene->PointerChanges() : 0);
-    }
-    add((uint64_t(uint32_t(Screen::Width())) << 32) | uint32_t(Screen::Height()));
-    const Camera* cam = Camera::Main();
-    add(uint64_t(reinterpret_cast<uintptr_t>(cam)));
-    if (cam) {
-        const Rect view = cam->WorldView();
-        add((bits(view.x) << 32) | bits(view.y));
-        add((bits(view.w) << 32) | bits(view.h));
-    }
+    const Scenes scenes = CaptureScenesAndView(out, &Scene::PointerChanges);
     SortCanvases();
     for (Canvas* c : m_Sorted) {
         add(uint64_t(reinterpret_cast<uintptr_t>(c)));

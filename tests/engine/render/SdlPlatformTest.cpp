@@ -274,6 +274,25 @@ int Worst(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     return worst;
 }
 
+// The picture the window shows once exposed, against the same scene drawn whole in a window opened
+// afresh with `options`: the largest difference of one channel (255 when the sizes differ).
+int WorstAgainstAWholeFrame(SdlPlatform& window, engine::testing::EngineHarness& h, const WindowOptions& options) {
+    const uint32_t id = window.WindowId();
+    PushWindowEvent(id, SDL_WINDOWEVENT_EXPOSED);
+    window.PumpEvents();
+    h.Step();
+    int w = 0, ht = 0;
+    const std::vector<uint8_t> shown = WindowPixels(id, w, ht);
+    window.Close();
+    if (!window.Open(h.GetEngine(), options)) {
+        ADD_FAILURE() << window.LastError();
+        return 255;
+    }
+    window.PumpEvents();
+    h.Step();
+    return Worst(WindowPixels(window.WindowId(), w, ht), shown);
+}
+
 TEST_F(WindowTest, TheSoftwareRendererSendsOnlyWhatChangedAndItMatchesAWholeFrame) {
     // Under the moving square lie a magnified image (8 x 8 texels over 100 x 50 pixels), a tinted
     // one-colour dimmer larger than the screen and the four quarters.
@@ -382,16 +401,7 @@ TEST_F(WindowTest, MovesOfLessThanAPixelAreDrawnOnceTheyAddUpOrRest) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
     EXPECT_FALSE(sent(0.21f)) << "a third of a pixel";
 
-    PushWindowEvent(id, SDL_WINDOWEVENT_EXPOSED);
-    window.PumpEvents();
-    H.Step();
-    const std::vector<uint8_t> shown = WindowPixels(id, w, h);
-    window.Close();
-    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
-    window.PumpEvents();
-    H.Step();
-    int w2 = 0, h2 = 0;
-    EXPECT_LE(Worst(WindowPixels(window.WindowId(), w2, h2), shown), 2) << "after a held move the whole frame shows";
+    EXPECT_LE(WorstAgainstAWholeFrame(window, H, scaled), 2) << "after a held move the whole frame shows";
 }
 
 // A small item slid along a row over a magnified image (which a region may not cut, so it was
@@ -449,16 +459,7 @@ TEST_F(WindowTest, WhatLiesUnderAnItemSlidAlongARowIsKeptNotDrawnAgain) {
         mover->GetTransform().SetLocalPosition({x += 0.05f, 0, 0});
         H.Step();
     }
-    PushWindowEvent(id, SDL_WINDOWEVENT_EXPOSED);
-    window.PumpEvents();
-    H.Step();
-    const std::vector<uint8_t> shown = WindowPixels(id, w, h);
-    window.Close();
-    ASSERT_TRUE(window.Open(H.GetEngine(), scaled)) << window.LastError();
-    window.PumpEvents();
-    H.Step();
-    int w2 = 0, h2 = 0;
-    EXPECT_LE(Worst(WindowPixels(window.WindowId(), w2, h2), shown), 2) << "the kept rows gave the whole frame";
+    EXPECT_LE(WorstAgainstAWholeFrame(window, H, scaled), 2) << "the kept rows gave the whole frame";
 }
 
 // The software renderer keeps an image drawn smaller than its texels as a copy at the size drawn,

@@ -179,7 +179,7 @@ void Run(const Job& job, SoftCopyScratch& scratch) {
             if (modColour) {
                 s = over255(_mm_mullo_epi16(s, mod)); // the alpha lane too, by its own modulation
             } else {
-                s = _mm_insert_epi16(s, (alpha * job.Mod.a) / 255, 3);
+                s = _mm_insert_epi16(s, short((alpha * job.Mod.a) / 255), 3);
             }
             const int sa = _mm_extract_epi16(s, 3);
             if (sa < 255) {

@@ -97,20 +97,21 @@ TEST(WindowKeys, TheWindowReadsNoComposeTableAndItsKeysStillAct) {
     }
     Folder home;
     const fs::path& dir = home.Dir();
-    int display = 0;
-    for (int n = 200 + int(getpid() % 100); n < 400 && display == 0; ++n) {
-        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-            !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-            display = n;
+    // Xvfb picks a free display itself and writes its number once it takes connections: no
+    // guessed number can be taken by another server meanwhile, and no client comes too early.
+    const fs::path number = dir / "display";
+    Child xvfb("Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>'" + number.string() + "'", dir / "xvfb.txt");
+    std::string display;
+    for (int i = 0; i < 1200 && xvfb.Running(); ++i) {
+        const std::string written = Text(number);
+        if (!written.empty() && written.back() == '\n') {
+            display = written.substr(0, written.size() - 1);
+            break;
         }
-    }
-    ASSERT_NE(display, 0);
-    const std::string name = ":" + std::to_string(display);
-    Child xvfb("Xvfb " + name + " -nolisten tcp -screen 0 1280x1024x24", dir / "xvfb.txt");
-    for (int i = 0; i < 200 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i) {
         Pause();
     }
-    ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) << Text(dir / "xvfb.txt");
+    ASSERT_FALSE(display.empty()) << "Xvfb gave no display: " << Text(dir / "xvfb.txt");
+    const std::string name = ":" + display;
 
     // The Compose table Xlib would read is a pipe: a reader opening it is seen by the writing end
     // opening without blocking (and, given nothing, the reader reads an empty table and goes on).
@@ -126,7 +127,8 @@ TEST(WindowKeys, TheWindowReadsNoComposeTableAndItsKeysStillAct) {
                             name + " HOME='" + dir.string() + "' XDG_STATE_HOME='" + (dir / "state").string() +
                             "' XDG_CACHE_HOME='" + (dir / "cache").string() + "' XCOMPOSEFILE='" + compose.string() +
                             "' ";
-    const std::string xdotool = env + "xdotool ";
+    // Bounded: a focus wait that never ends must not hang the suite.
+    const std::string xdotool = env + "timeout 10 xdotool ";
     // Seed 8 opens on the board without an advertisement in front of it.
     const fs::path log = dir / "game.txt";
     Child player(env + game + " --seed 8 --seconds 60 --data-dir '" + data + "'", log);

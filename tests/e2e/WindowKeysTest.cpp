@@ -153,9 +153,8 @@ TEST(WindowKeys, TheWindowReadsNoComposeTableAndItsKeysStillAct) {
         if (on && off) {
             break;
         }
-        if (focused && i % 6 == 0 && pressed < 60) {
+        if (focused && i % 6 == 0 && pressed < 60 && std::system((xdotool + "key r > /dev/null 2>&1").c_str()) == 0) {
             ++pressed;
-            std::system((xdotool + "key r > /dev/null 2>&1").c_str());
         }
         Pause();
     }

@@ -98,9 +98,12 @@ TEST(WindowKeys, TheWindowReadsNoComposeTableAndItsKeysStillAct) {
     Folder home;
     const fs::path& dir = home.Dir();
     // Xvfb picks a free display itself and writes its number once it takes connections: no
-    // guessed number can be taken by another server meanwhile, and no client comes too early.
+    // guessed number can be taken by another server meanwhile, and no client comes too early. The
+    // calendar the suite may be run under is not the server's.
     const fs::path number = dir / "display";
-    Child xvfb("Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>'" + number.string() + "'", dir / "xvfb.txt");
+    Child xvfb("env -u LD_PRELOAD -u FAKETIME Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>'" +
+                   number.string() + "'",
+               dir / "xvfb.txt");
     std::string display;
     for (int i = 0; i < 1200 && xvfb.Running(); ++i) {
         const std::string written = Text(number);

@@ -123,4 +123,41 @@ std::string HintJsonForBoard(const BoardModel& model) {
     return HintToJson(HintSolver::Solve(model));
 }
 
+namespace {
+bool SameBrick(const Brick& a, const Brick& b) {
+    return a.id == b.id && a.size == b.size && a.row == b.row && a.colStart == b.colStart && a.color == b.color &&
+           a.playStep == b.playStep && a.isDestroy == b.isDestroy;
+}
+
+bool SameRows(const BoardModel& model, const std::vector<uint32_t>& rows) {
+    if (rows.size() != size_t(model.Height())) {
+        return false;
+    }
+    for (int r = 0; r < model.Height(); ++r) {
+        if (model.RowBits(r) != rows[size_t(r)]) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+const std::string& HintMemo::JsonFor(const BoardModel& model) {
+    const std::vector<Brick>& bricks = model.Bricks();
+    if (m_Known && m_Width == model.Width() && m_Height == model.Height() && SameRows(model, m_Rows) &&
+        std::equal(bricks.begin(), bricks.end(), m_Bricks.begin(), m_Bricks.end(), SameBrick)) {
+        return m_Json;
+    }
+    m_Json = HintJsonForBoard(model);
+    m_Width = model.Width();
+    m_Height = model.Height();
+    m_Rows.resize(size_t(m_Height));
+    for (int r = 0; r < m_Height; ++r) {
+        m_Rows[size_t(r)] = model.RowBits(r);
+    }
+    m_Bricks.assign(bricks.begin(), bricks.end());
+    m_Known = true;
+    return m_Json;
+}
+
 } // namespace KeloPuzzle::Rules

@@ -20,6 +20,15 @@ void HintSolver::Start(const BoardModel& model) {
         const Brick& b = m_Bricks[i];
         m_Limits[i] = b.row >= 0 && b.row < m_Height ? model.GetDragLimits(b) : DragLimits{};
     }
+    // The order of the settle pass: board rows bottom first, bricks of a row in map order.
+    m_SettleOrder.clear();
+    for (int r = 0; r < m_Height; ++r) {
+        for (size_t i = 0; i < m_Bricks.size(); ++i) {
+            if (m_Bricks[i].row == r) {
+                m_SettleOrder.push_back(uint32_t(i));
+            }
+        }
+    }
     m_Best.reset();
     m_BestCount = 0;
     m_Index = 0;
@@ -72,16 +81,11 @@ int HintSolver::TryMove(size_t index, int colEnd) {
     own |= SpanBits(colEnd, moved.size);
     // One settle pass, bottom row first: every brick drops onto what has settled below it, so
     // bricks above the moved one fall into the gap it left. Nothing is cleared, nothing falls twice.
-    for (int r = 0; r < m_Height; ++r) {
-        for (size_t i = 0; i < m_Bricks.size(); ++i) {
-            const Brick& b = m_Bricks[i];
-            if (b.row != r) {
-                continue;
-            }
-            const int col = i == index ? colEnd : b.colStart;
-            m_Trial[size_t(r)] &= ~SpanBits(col, b.size);
-            DropBrick(b, col);
-        }
+    for (const uint32_t i : m_SettleOrder) {
+        const Brick& b = m_Bricks[i];
+        const int col = i == index ? colEnd : b.colStart;
+        m_Trial[size_t(b.row)] &= ~SpanBits(col, b.size);
+        DropBrick(b, col);
     }
     int full = 0;
     for (int r = 0; r < m_Height; ++r) {

@@ -68,6 +68,7 @@ private:
     std::vector<uint32_t> m_Trial;
     std::vector<Brick> m_Bricks;
     std::vector<DragLimits> m_Limits;
+    std::vector<uint32_t> m_SettleOrder; ///< indices into m_Bricks of the board's bricks, by row
     uint32_t m_FullRow = 0;
     int m_Height = 0;
     std::optional<HintStep> m_Best;

@@ -20,6 +20,15 @@ void HintSolver::Start(const BoardModel& model) {
         const Brick& b = m_Bricks[i];
         m_Limits[i] = b.row >= 0 && b.row < m_Height ? model.GetDragLimits(b) : DragLimits{};
     }
+    // The order of the settle pass: board rows bottom first, bricks of a row in map order.
+    m_SettleOrder.clear();
+    for (int r = 0; r < m_Height; ++r) {
+        for (size_t i = 0; i < m_Bricks.size(); ++i) {
+            if (m_Bricks[i].row == r) {
+                m_SettleOrder.push_back(uint32_t(i));
+            }
+        }
+    }
     m_Best.reset();
     m_BestCount = 0;
     m_Index = 0;
@@ -72,16 +81,11 @@ int HintSolver::TryMove(size_t index, int colEnd) {
     own |= SpanBits(colEnd, moved.size);
     // One settle pass, bottom row first: every brick drops onto what has settled below it, so
     // bricks above the moved one fall into the gap it left. Nothing is cleared, nothing falls twice.
-    for (int r = 0; r < m_Height; ++r) {
-        for (size_t i = 0; i < m_Bricks.size(); ++i) {
-            const Brick& b = m_Bricks[i];
-            if (b.row != r) {
-                continue;
-            }
-            const int col = i == index ? colEnd : b.colStart;
-            m_Trial[size_t(r)] &= ~SpanBits(col, b.size);
-            DropBrick(b, col);
-        }
+    for (const uint32_t i : m_SettleOrder) {
+        const Brick& b = m_Bricks[i];
+        const int col = i == index ? colEnd : b.colStart;
+        m_Trial[size_t(b.row)] &= ~SpanBits(col, b.size);
+        DropBrick(b, col);
     }
     int full = 0;
     for (int r = 0; r < m_Height; ++r) {
@@ -121,6 +125,43 @@ std::string HintToJson(const std::optional<HintStep>& hint) {
 
 std::string HintJsonForBoard(const BoardModel& model) {
     return HintToJson(HintSolver::Solve(model));
+}
+
+namespace {
+bool SameBrick(const Brick& a, const Brick& b) {
+    return a.id == b.id && a.size == b.size && a.row == b.row && a.colStart == b.colStart && a.color == b.color &&
+           a.playStep == b.playStep && a.isDestroy == b.isDestroy;
+}
+
+bool SameRows(const BoardModel& model, const std::vector<uint32_t>& rows) {
+    if (rows.size() != size_t(model.Height())) {
+        return false;
+    }
+    for (int r = 0; r < model.Height(); ++r) {
+        if (model.RowBits(r) != rows[size_t(r)]) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+const std::string& HintMemo::JsonFor(const BoardModel& model) {
+    const std::vector<Brick>& bricks = model.Bricks();
+    if (m_Known && m_Width == model.Width() && m_Height == model.Height() && SameRows(model, m_Rows) &&
+        std::equal(bricks.begin(), bricks.end(), m_Bricks.begin(), m_Bricks.end(), SameBrick)) {
+        return m_Json;
+    }
+    m_Json = HintJsonForBoard(model);
+    m_Width = model.Width();
+    m_Height = model.Height();
+    m_Rows.resize(size_t(m_Height));
+    for (int r = 0; r < m_Height; ++r) {
+        m_Rows[size_t(r)] = model.RowBits(r);
+    }
+    m_Bricks.assign(bricks.begin(), bricks.end());
+    m_Known = true;
+    return m_Json;
 }
 
 } // namespace KeloPuzzle::Rules

@@ -68,6 +68,7 @@ private:
     std::vector<uint32_t> m_Trial;
     std::vector<Brick> m_Bricks;
     std::vector<DragLimits> m_Limits;
+    std::vector<uint32_t> m_SettleOrder; ///< indices into m_Bricks of the board's bricks, by row
     uint32_t m_FullRow = 0;
     int m_Height = 0;
     std::optional<HintStep> m_Best;
@@ -82,5 +83,21 @@ private:
 std::string HintToJson(const std::optional<HintStep>& hint);
 /// The scenario runner's call: the move the hint would show on the model's board, as HintToJson.
 std::string HintJsonForBoard(const BoardModel& model);
+
+/// HintJsonForBoard for a caller that asks again and again, mostly of a board that changed: the
+/// last board's answer is kept, and a board equal to it (same size, same cells, same bricks in the
+/// same order) gets it back without a search.
+class HintMemo {
+public:
+    const std::string& JsonFor(const BoardModel& model);
+
+private:
+    bool m_Known = false;
+    int m_Width = 0;
+    int m_Height = 0;
+    std::vector<uint32_t> m_Rows;
+    std::vector<Brick> m_Bricks;
+    std::string m_Json;
+};
 
 } // namespace KeloPuzzle::Rules

@@ -239,7 +239,9 @@ BoardWatch::BoardView BoardWatch::View() {
     view.gameOver = stage == Rec::GameStage::GAME_OVER;
     const auto* tutorial = Controllers::Get<ITutorialScript>();
     if (stage != Rec::GameStage::GAME_OVER && (tutorial == nullptr || !tutorial->IsTutorial())) {
-        view.hint = Rules::HintJsonForBoard(BoardState::Of().Model());
+        // A refused move or a game at rest looks at the same board again: no new search for it.
+        thread_local Rules::HintMemo memo;
+        view.hint = memo.JsonFor(BoardState::Of().Model());
     }
     return view;
 }

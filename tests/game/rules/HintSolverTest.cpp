@@ -72,6 +72,29 @@ TEST_F(SolverFixture, TiesGoToTheEarlierBrickInMapOrder) {
     }
 }
 
+TEST_F(SolverFixture, TheMemoAnswersEachBoardAsTheSearchDoes) {
+    // One memo asked of boards in turn: a board asked again gets its answer back, and a board that
+    // differs only in its cells or in the order of the same bricks gets its own.
+    struct Case {
+        const char* name;
+        std::initializer_list<B> bricks;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"gap", {{2, 0, 0}, {1, 0, 3}, {1, 1, 0}, {2, 1, 2}}, R"({"row":1,"colStart":2,"to":5,"rows":1})"},
+        {"gap again", {{2, 0, 0}, {1, 0, 3}, {1, 1, 0}, {2, 1, 2}}, R"({"row":1,"colStart":2,"to":5,"rows":1})"},
+        {"one brick moved", {{2, 0, 0}, {1, 0, 3}, {1, 1, 0}, {2, 1, 3}}, R"({"row":0,"colStart":3,"to":6,"rows":1})"},
+        {"lower first", {{3, 0, 0}, {2, 0, 4}, {0, 1, 6}, {0, 2, 6}}, R"({"row":1,"colStart":6,"to":7,"rows":1})"},
+        {"upper first", {{3, 0, 0}, {2, 0, 4}, {0, 2, 6}, {0, 1, 6}}, R"({"row":2,"colStart":6,"to":7,"rows":1})"},
+    };
+    HintMemo memo;
+    for (const Case& c : cases) {
+        Lay(c.bricks);
+        ASSERT_EQ(HintJsonForBoard(model), c.json) << c.name;
+        EXPECT_EQ(memo.JsonFor(model), c.json) << c.name;
+    }
+}
+
 TEST_F(SolverFixture, ABrickMovedOutFromUnderLetsTheUpperOneFallIn) {
     // Row 0: 0..6 with a hole at 7. Row 1: 0..3, 4..5 and the mover at 6. Row 2: a two-cell brick
     // at 6..7 resting on the mover. The mover slid to 7 drops into row 0; the brick above falls

@@ -128,11 +128,6 @@ std::string HintJsonForBoard(const BoardModel& model) {
 }
 
 namespace {
-bool SameBrick(const Brick& a, const Brick& b) {
-    return a.id == b.id && a.size == b.size && a.row == b.row && a.colStart == b.colStart && a.color == b.color &&
-           a.playStep == b.playStep && a.isDestroy == b.isDestroy;
-}
-
 bool SameRows(const BoardModel& model, const std::vector<uint32_t>& rows) {
     if (rows.size() != size_t(model.Height())) {
         return false;
@@ -149,7 +144,7 @@ bool SameRows(const BoardModel& model, const std::vector<uint32_t>& rows) {
 const std::string& HintMemo::JsonFor(const BoardModel& model) {
     const std::vector<Brick>& bricks = model.Bricks();
     if (m_Known && m_Width == model.Width() && m_Height == model.Height() && SameRows(model, m_Rows) &&
-        std::equal(bricks.begin(), bricks.end(), m_Bricks.begin(), m_Bricks.end(), SameBrick)) {
+        bricks == m_Bricks) {
         return m_Json;
     }
     m_Json = HintJsonForBoard(model);

@@ -34,6 +34,7 @@ struct Brick {
 
     int ColEnd() const { return colStart + size; }
     bool IsElectro() const { return color == kElectroColor; }
+    bool operator==(const Brick&) const = default;
 };
 
 /// A player's move: the brick whose leftmost cell is at (row, colStart), slid so its leftmost cell

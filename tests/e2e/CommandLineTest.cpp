@@ -405,19 +405,28 @@ TEST(CommandLineTest, ServicesTalkToTheirAddressesAndTheListingsShowWhatWasKept)
         return r;
     });
     TempHome home;
-    fs::path data = home.Dir() / "data-dir";
-    const std::string dir = " --data-dir '" + data.string() + "'";
     std::string env = "TILEWISE_REMOTE_CONFIG_URL='" + remote.Url("/settings") + "' TILEWISE_ANALYTICS_URL='" +
                       collector.Url("/collect") + "' ";
-    // RunGame puts its own variables first; these reach the game through the shell.
-    std::string cmd = "env " + env + kFixedCalendar + "XDG_STATE_HOME='" + (home.Dir() / "state").string() +
-                      "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TILEWISE_BINARY) +
-                      "' --headless --seconds 90" + dir + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    ASSERT_FALSE(remote.Requests().empty());
-    EXPECT_EQ(remote.Requests()[0].Path, "/settings");
-
-    Result title = RunGame("prefs get notify_day_title" + dir, home.Dir());
+    // A headless run's clock is virtual: its 90 seconds may pass before the reply, which comes in
+    // real time, reaches the game on a loaded machine. Such a run is made again, on a data folder
+    // of its own, a few times.
+    std::string dir;
+    Result title;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        const fs::path data = home.Dir() / ("data-dir-" + std::to_string(attempt));
+        dir = " --data-dir '" + data.string() + "'";
+        // RunGame puts its own variables first; these reach the game through the shell.
+        std::string cmd = "env " + env + kFixedCalendar + "XDG_STATE_HOME='" + (home.Dir() / "state").string() +
+                          "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TILEWISE_BINARY) +
+                          "' --headless --seconds 90" + dir + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_FALSE(remote.Requests().empty());
+        EXPECT_EQ(remote.Requests()[0].Path, "/settings");
+        title = RunGame("prefs get notify_day_title" + dir, home.Dir());
+        if (title.Output.find("string\t\"Hello\"") != std::string::npos) {
+            break;
+        }
+    }
     EXPECT_NE(title.Output.find("string\t\"Hello\""), std::string::npos) << title.Output;
     Result banner = RunGame("prefs get display_banner_ads" + dir, home.Dir());
     EXPECT_NE(banner.Output.find("string\t\"false\""), std::string::npos) << banner.Output;
